@@ -1,0 +1,55 @@
+# Libraries are made from every source file in their folders, so adding a file
+# needs no edit here. A folder with no sources yet gives an interface library.
+function(delvemark_library name)
+    cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LINK" ${ARGN})
+    set(sources "")
+    foreach(dir IN LISTS ARG_DIRS)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
+        list(APPEND sources ${found})
+    endforeach()
+    foreach(pattern IN LISTS ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${pattern}")
+    endforeach()
+    if(sources)
+        add_library(${name} STATIC ${sources})
+        target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${name} PUBLIC ${ARG_LINK})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${name} INTERFACE ${ARG_LINK})
+    endif()
+endfunction()
+
+# One test program per source folder. Files named *ThreadedTest.cpp go into a
+# second program labelled "threaded", which the ThreadSanitizer build runs.
+function(delvemark_tests folder)
+    cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+    file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    set(plain ${all})
+    set(threaded ${all})
+    list(FILTER plain EXCLUDE REGEX "ThreadedTest\\.cpp$")
+    list(FILTER threaded INCLUDE REGEX "ThreadedTest\\.cpp$")
+    foreach(kind plain threaded)
+        if(NOT ${kind})
+            continue()
+        endif()
+        if(kind STREQUAL "plain")
+            set(target test_${folder})
+            set(label unit)
+        else()
+            set(target test_${folder}_threaded)
+            set(label threaded)
+        endif()
+        add_executable(${target} ${${kind}} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+        target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
+        target_compile_definitions(${target} PRIVATE
+            DELVEMARK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+            DELVEMARK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+        gtest_discover_tests(${target}
+            DISCOVERY_MODE PRE_TEST
+            PROPERTIES LABELS ${label}
+            DISCOVERY_TIMEOUT 60)
+    endforeach()
+endfunction()

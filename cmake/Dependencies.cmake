@@ -1,0 +1,26 @@
+# Every dependency comes from Debian bookworm's packages (scripts/install-deps.sh).
+find_package(Threads REQUIRED)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(CLI11 CONFIG REQUIRED)
+find_package(glm REQUIRED)
+
+find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
+add_library(delvemark_stb INTERFACE)
+target_include_directories(delvemark_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
+
+if(DELVEMARK_WINDOWED)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+    pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+    pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+endif()
+
+if(DELVEMARK_BUILD_TESTS)
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+endif()
+if(DELVEMARK_BUILD_BENCHMARKS)
+    find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,131 @@
+#include "engine/Log.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+namespace Engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::shared_ptr<spdlog::logger> console;
+    std::shared_ptr<spdlog::logger> file;
+    std::vector<LogCapture*> captures;
+    std::atomic<bool> consoleEnabled{true};
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+spdlog::level::level_enum ToSpdlog(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+}  // namespace
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void Log::Write(LogLevel level, std::string_view text) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    for (LogCapture* capture : state.captures) {
+        capture->Record(level, text);
+    }
+    if (state.consoleEnabled.load(std::memory_order_relaxed)) {
+        if (!state.console) {
+            state.console = spdlog::stderr_color_st("delvemark");
+            state.console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+        }
+        state.console->log(ToSpdlog(level), "{}", text);
+    }
+    if (state.file) {
+        state.file->log(ToSpdlog(level), "{}", text);
+        state.file->flush();
+    }
+}
+
+bool Log::OpenFile(const std::string& path) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    try {
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_st>(path, true);
+        state.file = std::make_shared<spdlog::logger>("delvemark-file", sink);
+        state.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+        return true;
+    } catch (const spdlog::spdlog_ex&) {
+        state.file.reset();
+        return false;
+    }
+}
+
+void Log::SetConsoleEnabled(bool enabled) {
+    State().consoleEnabled.store(enabled, std::memory_order_relaxed);
+}
+
+LogCapture::LogCapture() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.captures.push_back(this);
+}
+
+LogCapture::~LogCapture() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    std::erase(state.captures, this);
+}
+
+void LogCapture::Record(LogLevel level, std::string_view text) {
+    std::lock_guard lock(mutex);
+    lines.push_back({level, std::string(text)});
+}
+
+std::vector<LogLine> LogCapture::Lines() const {
+    std::lock_guard lock(mutex);
+    return lines;
+}
+
+bool LogCapture::Contains(std::string_view text) const { return CountContaining(text) > 0; }
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+    std::lock_guard lock(mutex);
+    return std::any_of(lines.begin(), lines.end(), [&](const LogLine& line) {
+        return line.level == level && line.text.find(text) != std::string::npos;
+    });
+}
+
+size_t LogCapture::Count(LogLevel level) const {
+    std::lock_guard lock(mutex);
+    return static_cast<size_t>(std::count_if(
+        lines.begin(), lines.end(), [&](const LogLine& line) { return line.level == level; }));
+}
+
+size_t LogCapture::CountContaining(std::string_view text) const {
+    std::lock_guard lock(mutex);
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const LogLine& line) {
+        return line.text.find(text) != std::string::npos;
+    }));
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(mutex);
+    lines.clear();
+}
+
+}  // namespace Engine

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace BrennixFramework {
+
+// Integer and floating-point helpers whose exact rounding world generation relies on.
+class BrenMaths {
+public:
+    static int32_t FloorDouble(double value);
+    static int64_t FloorDoubleToLong(double value);
+    static int32_t NegativeMod(int32_t number, int32_t mod);
+    static float ProportionalOffset(float input, float inputMin, float inputMax);
+    static int32_t ProportionalOffset(int32_t input, int32_t inputMin, int32_t inputMax,
+                                      int32_t outputMin, int32_t outputMax);
+
+    // Saturating float-to-int conversions: NaN gives 0, values past the range
+    // give the nearest end. Plain casts of such values are undefined in C++.
+    static int32_t ToInt(double value);
+    static int64_t ToLong(double value);
+};
+
+}  // namespace BrennixFramework

@@ -1,0 +1,109 @@
+#include "framework/Random.h"
+
+#include <cstdlib>
+
+namespace BrennixFramework {
+namespace {
+
+// The original generator relies on two's-complement wrap-around; in C++ that
+// has to be spelled out through unsigned arithmetic.
+int32_t WrappingSubtract(int32_t left, int32_t right) {
+    return static_cast<int32_t>(static_cast<uint32_t>(left) - static_cast<uint32_t>(right));
+}
+
+int32_t WrappingAdd(int32_t left, int32_t right) {
+    return static_cast<int32_t>(static_cast<uint32_t>(left) + static_cast<uint32_t>(right));
+}
+
+}  // namespace
+
+Random::Random(int32_t seed) { Reseed(seed); }
+
+void Random::Reseed(int32_t seed) {
+    for (int32_t& cell : seedArray) {
+        cell = 0;
+    }
+    const int32_t subtraction = seed == INT32_MIN ? INT32_MAX : std::abs(seed);
+    int32_t mj = MSEED - subtraction;
+    seedArray[55] = mj;
+    int32_t mk = 1;
+    for (int i = 1; i < 55; i++) {
+        const int ii = (21 * i) % 55;
+        seedArray[ii] = mk;
+        mk = WrappingSubtract(mj, mk);
+        if (mk < 0) {
+            mk = WrappingAdd(mk, MBIG);
+        }
+        mj = seedArray[ii];
+    }
+    for (int round = 1; round < 5; round++) {
+        for (int i = 1; i < 56; i++) {
+            seedArray[i] = WrappingSubtract(seedArray[i], seedArray[1 + (i + 30) % 55]);
+            if (seedArray[i] < 0) {
+                seedArray[i] = WrappingAdd(seedArray[i], MBIG);
+            }
+        }
+    }
+    inext = 0;
+    inextp = 21;
+}
+
+int32_t Random::InternalSample() {
+    int32_t nextIndex = inext + 1;
+    if (nextIndex >= 56) {
+        nextIndex = 1;
+    }
+    int32_t nextPairedIndex = inextp + 1;
+    if (nextPairedIndex >= 56) {
+        nextPairedIndex = 1;
+    }
+    int32_t result = WrappingSubtract(seedArray[nextIndex], seedArray[nextPairedIndex]);
+    if (result == MBIG) {
+        result--;
+    }
+    if (result < 0) {
+        result = WrappingAdd(result, MBIG);
+    }
+    seedArray[nextIndex] = result;
+    inext = nextIndex;
+    inextp = nextPairedIndex;
+    return result;
+}
+
+double Random::Sample() { return InternalSample() * (1.0 / MBIG); }
+
+double Random::SampleForLargeRange() {
+    // Two separate draws: the first gives the magnitude, the second the sign.
+    int32_t result = InternalSample();
+    const bool negative = InternalSample() % 2 == 0;
+    if (negative) {
+        result = -result;
+    }
+    double value = result;
+    value += (INT32_MAX - 1);
+    value /= 2.0 * static_cast<uint32_t>(INT32_MAX) - 1;
+    return value;
+}
+
+int32_t Random::Next() { return InternalSample(); }
+
+int32_t Random::Next(int32_t maxValue) { return static_cast<int32_t>(Sample() * maxValue); }
+
+int32_t Random::Next(int32_t minValue, int32_t maxValue) {
+    const int64_t range = static_cast<int64_t>(maxValue) - minValue;
+    if (range <= INT32_MAX) {
+        return static_cast<int32_t>(Sample() * static_cast<double>(range)) + minValue;
+    }
+    const auto scaled = static_cast<int64_t>(SampleForLargeRange() * static_cast<double>(range));
+    return static_cast<int32_t>(scaled + minValue);
+}
+
+double Random::NextDouble() { return Sample(); }
+
+void Random::NextBytes(std::span<uint8_t> buffer) {
+    for (uint8_t& byte : buffer) {
+        byte = static_cast<uint8_t>(InternalSample() & 0xFF);
+    }
+}
+
+}  // namespace BrennixFramework

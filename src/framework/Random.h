@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace BrennixFramework {
+
+// The seeded generator world generation is built on: Knuth's subtractive
+// method, in the exact form of the old seeded generator of the .NET base
+// library. Worlds must match it bit for bit, so all state arithmetic is
+// 32-bit and wraps where the original wrapped.
+class Random {
+public:
+    explicit Random(int32_t seed = 0);
+
+    void Reseed(int32_t seed);
+
+    // A sample in [0, 2147483647).
+    int32_t Next();
+    // [0, maxValue): (int)(NextDouble() * maxValue).
+    int32_t Next(int32_t maxValue);
+    // [minValue, maxValue); ranges wider than int32 use the two-sample draw.
+    int32_t Next(int32_t minValue, int32_t maxValue);
+    // [0, 1).
+    double NextDouble();
+    // One sample per byte, keeping its low 8 bits.
+    void NextBytes(std::span<uint8_t> buffer);
+
+private:
+    int32_t InternalSample();
+    double Sample();
+    double SampleForLargeRange();
+
+    static constexpr int32_t MBIG = 2147483647;
+    static constexpr int32_t MSEED = 161803398;
+
+    int32_t seedArray[56] = {};
+    int32_t inext = 0;
+    int32_t inextp = 21;
+};
+
+}  // namespace BrennixFramework
