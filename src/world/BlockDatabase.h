@@ -35,6 +35,9 @@ public:
     const Block& GetBlock(int32_t blockType) const;
     BlockSubType GetBlockSubType(BlockType blockType) const;
 
+    // GetBlock of the current Instance; the empty definition when there is none.
+    static const Block& Find(BlockType blockType);
+
 private:
     static const Block& EmptyDefinition();
 };

@@ -241,13 +241,20 @@ private:
     void AddToTable(const std::shared_ptr<Chunk>& chunk);
     bool RemoveFromTable(Chunk& chunk);
     ChunkMeshManager* LendBuilder(ChunkMeshManager& builder, Chunk& chunk);
-    void QueueChunk(ChunkQueue& queue, Chunk& chunk, int32_t priority);
-    std::pair<Index, Index> NormaliseStrayPosition(Index regionIndex, Index chunkIndex, int32_t& x,
-                                                   int32_t& y, int32_t& z) const;
+    bool QueueChunk(ChunkQueue& queue, Chunk& chunk, int32_t priority);
     void ReplayStrayData(Chunk& chunk);
+    // The forwarding write's stray fallback: keeps the write for the target
+    // unless the target exists, has generated and is still loaded. Decided
+    // under the stray lock, so a write racing the target's generation is
+    // either replayed or written directly, never lost.
+    bool KeepStrayBlockUnlessReady(const Chunk* target, const Index& regionIndex,
+                                   const Index& chunkIndex, int32_t x, int32_t y, int32_t z,
+                                   BlockType data, bool overwriteExisting);
+    void AppendStrayBlock(const Index& regionIndex, const Index& chunkIndex, int32_t x, int32_t y,
+                          int32_t z, BlockType data, bool overwriteExisting);
 
     std::atomic<int32_t> maxSpawnRange;
-    std::thread::id mainThread;
+    std::atomic<std::thread::id> mainThread;
 
     mutable std::shared_mutex chunkTableLock;
     Table<std::shared_ptr<Chunk>> allChunkData;
