@@ -110,7 +110,9 @@ enum class TextureLayer : int32_t {
 
 constexpr int32_t TextureLayerCount = static_cast<int32_t>(TextureLayer::Count);
 
-constexpr int32_t LayerNumber(TextureLayer layer) { return static_cast<int32_t>(layer); }
+constexpr int32_t LayerNumber(TextureLayer layer) {
+    return static_cast<int32_t>(layer);
+}
 
 // Every layer is a square of this many pixels.
 constexpr int32_t BlockTextureSize = 16;
