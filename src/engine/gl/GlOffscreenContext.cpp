@@ -6,14 +6,17 @@
 namespace Engine::Gl {
 
 std::unique_ptr<GlOffscreenContext> GlOffscreenContext::Create(int width, int height,
-                                                               std::string& whyNot) {
+                                                               std::string& whyNot,
+                                                               GlContextKind kind) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         whyNot = std::string("no video: ") + SDL_GetError();
         return nullptr;
     }
+    const bool es = kind == GlContextKind::Es30;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     std::unique_ptr<GlOffscreenContext> result(new GlOffscreenContext());
@@ -27,7 +30,8 @@ std::unique_ptr<GlOffscreenContext> GlOffscreenContext::Create(int width, int he
     }
     result->context = SDL_GL_CreateContext(result->window);
     if (result->context == nullptr) {
-        whyNot = std::string("no GL 3.3 core context: ") + SDL_GetError();
+        whyNot =
+            std::string(es ? "no GLES 3.0 context: " : "no GL 3.3 core context: ") + SDL_GetError();
         SDL_DestroyWindow(result->window);
         result->window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -42,8 +46,9 @@ GlOffscreenContext::~GlOffscreenContext() {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
     }
     if (window != nullptr) {
+        // The video subsystem stays up: shutting it down unloads the GL
+        // driver, and the next context in the same process would load it again.
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 

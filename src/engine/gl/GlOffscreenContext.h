@@ -9,13 +9,17 @@ struct SDL_Window;
 
 namespace Engine::Gl {
 
-// A hidden window with a GL 3.3 core context, for tests, benchmarks and tools
-// that draw without showing anything. Without a display SDL falls back to its
-// off-screen driver. Create gives null (and the reason) when no context can
-// be had, so callers can skip instead of failing.
+enum class GlContextKind { Desktop33Core, Es30 };
+
+// A hidden window with a GL 3.3 core (or GLES 3.0) context, for tests,
+// benchmarks and tools that draw without showing anything. Without a display
+// SDL falls back to its off-screen driver. Create gives null (and the reason)
+// when no context can be had, so callers can skip instead of failing.
 class GlOffscreenContext {
 public:
-    static std::unique_ptr<GlOffscreenContext> Create(int width, int height, std::string& whyNot);
+    static std::unique_ptr<GlOffscreenContext> Create(
+        int width, int height, std::string& whyNot,
+        GlContextKind kind = GlContextKind::Desktop33Core);
     ~GlOffscreenContext();
     GlOffscreenContext(const GlOffscreenContext&) = delete;
     GlOffscreenContext& operator=(const GlOffscreenContext&) = delete;

@@ -133,4 +133,12 @@ const GlProgram* GlShaders::ProgramFor(ShaderKind kind) {
     return programs[slot].name != 0 ? &programs[slot] : nullptr;
 }
 
+bool GlShaders::PrepareAll() {
+    bool all = true;
+    for (size_t slot = 0; slot < KindCount; slot++) {
+        all = ProgramFor(static_cast<ShaderKind>(slot)) != nullptr && all;
+    }
+    return all;
+}
+
 }  // namespace Engine::Gl

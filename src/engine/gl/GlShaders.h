@@ -40,6 +40,9 @@ public:
 
     // Null when the kind's program could not be built.
     const GlProgram* ProgramFor(ShaderKind kind);
+    // Builds every program now rather than at its first draw, so the first
+    // frames do not stall on the shader compiler. False if any failed.
+    bool PrepareAll();
 
 private:
     static constexpr size_t KindCount = static_cast<size_t>(ShaderKind::UnlitColor) + 1;
