@@ -122,10 +122,11 @@ void BM_UploadSectionMesh(benchmark::State& state) {
 BENCHMARK(BM_UploadSectionMesh)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 17 x 17 chunks of two sections each around the camera, as the streaming
-// keeps them at view distance 8, drawn at 1280 x 720 with fog at the edge.
+// keeps them at view distance 8, drawn with fog at the edge, at the
+// window sizes given as arguments.
 void BM_FrameAtViewDistance8(benchmark::State& state) {
-    constexpr int Width = 1280;
-    constexpr int Height = 720;
+    const int Width = static_cast<int>(state.range(0));
+    const int Height = static_cast<int>(state.range(1));
     auto context = MakeContext(state, Width, Height);
     if (!context) {
         return;
@@ -167,7 +168,11 @@ void BM_FrameAtViewDistance8(benchmark::State& state) {
     state.counters["culled"] = static_cast<double>(renderer.LastStats().culled);
     state.counters["triangles"] = static_cast<double>(renderer.LastStats().triangles);
 }
-BENCHMARK(BM_FrameAtViewDistance8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameAtViewDistance8)
+    ->Args({1280, 720})
+    ->Args({640, 360})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 #endif
 
