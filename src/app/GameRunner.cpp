@@ -23,6 +23,7 @@
 
 #ifdef DELVEMARK_WINDOWED
 #include "engine/gl/GlRenderer.h"
+#include "engine/gl/GlWorldPass.h"
 #include "engine/sdl/SdlWindow.h"
 #endif
 
@@ -66,7 +67,9 @@ std::optional<Display> OpenDisplay(const AppOptions& options) {
         return std::nullopt;
     }
     display.window = std::move(window);
-    display.renderer = std::make_unique<Engine::GlRenderer>();
+    auto renderer = std::make_unique<Engine::GlRenderer>();
+    renderer->AddPass(std::make_unique<Engine::Gl::GlWorldPass>());
+    display.renderer = std::move(renderer);
     return display;
 #else
     Engine::Log::Error(
@@ -81,7 +84,7 @@ std::filesystem::path ScreenshotFilePath() {
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
-    return Engine::DataFolders::PersistentDataFolder() / "Screenshots" /
+    return Engine::DataFolders::PersistentDataFolder() / "screenshots" /
            fmt::format("delvemark_{}.png", stamp);
 }
 

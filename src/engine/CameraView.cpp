@@ -41,3 +41,18 @@ glm::mat4 PerspectiveMatrix(float fieldOfViewDegrees, float aspect, float nearPl
 }
 
 }  // namespace Engine::CameraMath
+
+namespace Engine {
+
+RenderSettings& RenderSettings::Current() {
+    static RenderSettings settings;
+    return settings;
+}
+
+void RenderSettings::FogForViewDistance(float blocks) {
+    const float distance = std::isfinite(blocks) ? std::max(blocks, 1.0f) : 128.0f;
+    fogStart = distance * 0.6f;
+    fogEnd = distance;
+}
+
+}  // namespace Engine

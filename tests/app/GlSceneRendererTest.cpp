@@ -10,9 +10,9 @@
 #include "content/ChunkMaterials.h"
 #include "content/TextureLayers.h"
 #include "engine/CameraView.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
-#include "engine/PngFile.h"
 #include "engine/Shader.h"
 #include "engine/TextMesh.h"
 #include "engine/gl/GlOffscreenContext.h"
@@ -162,7 +162,8 @@ TEST_F(GlSceneRendererTest, DrawsTexturedBlocksCutOutLeavesAndWaterUnderTheSky) 
     auto blocks = MakeRenderer(ground);
 
     const Engine::Texture frame = Draw({{blocks.get(), glm::mat4(1.0f)}});
-    Engine::WritePng(std::filesystem::path(DELVEMARK_BINARY_DIR) / "render_blocks.png", frame);
+    Engine::WritePng(frame.ToImage(),
+                     std::filesystem::path(DELVEMARK_BINARY_DIR) / "render_blocks.png");
 
     // Sky across the top rows, above the horizon.
     for (int x = 0; x < Width; x += 16) {
