@@ -1,5 +1,7 @@
 #include "engine/CameraView.h"
 
+#include "engine/MathHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,10 +12,8 @@
 namespace Engine::CameraMath {
 
 glm::quat RotationFromEuler(float pitchDegrees, float yawDegrees, float rollDegrees) {
-    const glm::quat yaw = glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0));
-    const glm::quat pitch = glm::angleAxis(glm::radians(pitchDegrees), glm::vec3(1, 0, 0));
-    const glm::quat roll = glm::angleAxis(glm::radians(rollDegrees), glm::vec3(0, 0, 1));
-    return yaw * pitch * roll;
+    // The same order as transforms use, so a camera pose reads alike in both.
+    return MathHelpers::Euler(pitchDegrees, yawDegrees, rollDegrees);
 }
 
 glm::vec3 Forward(const glm::quat& rotation) {
