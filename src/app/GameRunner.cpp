@@ -1,7 +1,9 @@
 #include "app/GameRunner.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <ctime>
 #include <memory>
@@ -152,7 +154,18 @@ int RunGame(const AppOptions& options) {
         }
     });
 
-    if (!Engine::SceneManager::LoadSceneNow(MenuSceneName)) {
+    const bool poseIsFinite = std::all_of(options.cameraPose.begin(), options.cameraPose.end(),
+                                          [](float value) { return std::isfinite(value); });
+    if (!poseIsFinite) {
+        Engine::Log::Warning("Ignoring the camera pose: it has a value that is not a number");
+    } else if (options.cameraPose.size() == 5) {
+        CurrentGameSceneSettings().cameraPose =
+            CameraPose{{options.cameraPose[0], options.cameraPose[1], options.cameraPose[2]},
+                       options.cameraPose[3],
+                       options.cameraPose[4]};
+    }
+    const std::string firstScene = options.startScene.empty() ? MenuSceneName : options.startScene;
+    if (!Engine::SceneManager::LoadSceneNow(firstScene)) {
         return ExitSceneFailed;
     }
     std::optional<Engine::Image> lastFrame;
