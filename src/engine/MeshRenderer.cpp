@@ -20,6 +20,12 @@ void MeshRenderer::MakeMaterialsUnique() {
     }
 }
 
+std::shared_ptr<Mesh> MeshRenderer::Borrow(Mesh& owned) {
+    // An aliasing pointer with a control block of its own: it never deletes
+    // the mesh, but weak references to it expire like those to an owned one.
+    return std::shared_ptr<Mesh>(std::make_shared<char>('\0'), &owned);
+}
+
 const std::vector<MeshRenderer*>& MeshRenderer::Enabled() {
     return EnabledRenderers();
 }

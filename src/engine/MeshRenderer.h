@@ -28,6 +28,12 @@ public:
     // property (a chunk's fade-in opacity) leaves other renderers alone.
     void MakeMaterialsUnique();
 
+    // A pointer to a mesh owned elsewhere (a chunk section keeps its meshes
+    // by value), for `mesh`. The owner keeps the mesh alive for as long as
+    // any renderer holds the pointer; the back end forgets its copy once the
+    // last holder lets go.
+    static std::shared_ptr<Mesh> Borrow(Mesh& owned);
+
     // The renderers on active objects that are enabled, in the order they
     // were enabled (main thread).
     static const std::vector<MeshRenderer*>& Enabled();

@@ -280,6 +280,26 @@ TEST_F(GlSceneRendererTest, MeshesUploadOnceAndAgainOnlyWhenTheirRevisionMoves) 
     EXPECT_EQ(cache.CachedCount(), cached - 1);
 }
 
+TEST_F(GlSceneRendererTest, BorrowedMeshesStayCachedWhileHeldAndAreFreedAfterwards) {
+    Engine::Mesh owned;
+    TestMeshes::AppendCube(owned, {0, 1, 0}, Layer(TextureLayer::Stone), 0);
+    auto block = MakeRenderer(Engine::MeshRenderer::Borrow(owned));
+    auto& cache = renderer->Meshes();
+    renderer->CollectUnused();
+    const size_t before = cache.UploadCount();
+    const size_t cached = cache.CachedCount();
+    Draw({{block.get(), glm::mat4(1.0f)}});
+    Draw({{block.get(), glm::mat4(1.0f)}});
+    EXPECT_EQ(cache.UploadCount(), before + 1);
+    owned.MarkChanged();
+    Draw({{block.get(), glm::mat4(1.0f)}});
+    EXPECT_EQ(cache.UploadCount(), before + 2);
+    EXPECT_EQ(cache.CachedCount(), cached + 1);
+    block.reset();
+    renderer->CollectUnused();
+    EXPECT_EQ(cache.CachedCount(), cached);
+}
+
 TEST_F(GlSceneRendererTest, MeshPastSixtyFiveThousandVerticesDrawsItsLastFacesWithWideIndices) {
     auto mesh = std::make_shared<Engine::Mesh>();
     // 2,800 hidden cubes far below, then one visible cube whose vertices lie
