@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CubeMeshes.h"
+#include "app/GameSceneCapture.h"
 #include "content/BlockTextures.h"
 #include "content/ChunkMaterials.h"
 #include "content/TextureLayers.h"
@@ -18,26 +19,9 @@
 #include "engine/gl/GlOffscreenContext.h"
 #include "engine/gl/GlSceneRenderer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
-// The GL driver keeps a few small allocations of its own for the life of the
-// process (display connections, compiler caches); they are not ours to free,
-// so the leak checker does not watch the driver's set-up.
-class DriverAllocationsIgnored {
-public:
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocationsIgnored() {
-        __lsan_disable();
-    }
-    ~DriverAllocationsIgnored() {
-        __lsan_enable();
-    }
-#endif
-};
+using TestCapture::DriverAllocationsIgnored;
 
 std::unique_ptr<Engine::Gl::GlOffscreenContext> CreateContext(
     int width, int height, std::string& whyNot,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CubeMeshes.h"
+#include "app/GameSceneCapture.h"
 #include "content/BlockTextures.h"
 #include "content/ChunkMaterials.h"
 #include "content/TextureLayers.h"
@@ -19,26 +20,12 @@
 #include "engine/gl/GlRenderer.h"
 #include "engine/gl/GlWorldPass.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
 constexpr int Width = 200;
 constexpr int Height = 150;
 
-// See GlSceneRendererTest: the driver's own lifetime allocations.
-struct DriverAllocationsIgnored {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocationsIgnored() {
-        __lsan_disable();
-    }
-    ~DriverAllocationsIgnored() {
-        __lsan_enable();
-    }
-#endif
-};
+using TestCapture::DriverAllocationsIgnored;
 
 struct SceneObjects {
     Engine::MeshRenderer* block = nullptr;
