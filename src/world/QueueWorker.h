@@ -17,10 +17,10 @@
 
 namespace Delvemark {
 
-// One priority queue of the chunk manager as its worker sees it. Each
-// priority has a main pool, which only the worker reads, and a waiting pool,
-// which producers on any thread append to. The chunk manager implements this
-// over its pool tables and index arrays; tests use a fake.
+// One priority queue of the chunk manager as its worker sees it (ChunkQueue
+// and the manager's work item, through ChunkQueueWorkSource; tests use a
+// fake). Each priority has a main pool with a cursor, which only the worker
+// moves, and a waiting pool, which producers on any thread append to.
 //
 // Priorities at or above PriorityCount() (after the view distance shrank
 // mid-pass) must read as empty and ignore writes.
@@ -32,20 +32,22 @@ public:
     // The number of priorities now (the manager's maxSpawnRange). Read on
     // every pass, so the worker follows a resized queue.
     virtual int32_t PriorityCount() const = 0;
-    virtual int32_t MainPoolCount(int32_t priority) const = 0;
-    virtual Item MainPoolEntry(int32_t priority, int32_t position) const = 0;
+    // Entries of the main pool after its cursor.
+    virtual int32_t MainPoolRemaining(int32_t priority) const = 0;
     virtual bool WaitingPoolEmpty(int32_t priority) const = 0;
-    // Excluded with appends to this queue: if `position` has reached the main
-    // pool's count, clears the main pool, swaps the two pools and returns
-    // true. False when an append slipped into the main pool meanwhile.
-    virtual bool RetireMainPool(int32_t priority, int32_t position) = 0;
+    // The entry at the cursor, which moves on; none when the pool is used up.
+    virtual Item TakeNext(int32_t priority) = 0;
+    // Excluded with appends: when the main pool is used up, clears it, sets
+    // the cursor to 0 and swaps the two pools.
+    virtual void SwapIfDrained(int32_t priority) = 0;
     // Appends to the waiting pool of `priority` (an append as any producer's).
     virtual void PutBack(const Item& item, int32_t priority) = 0;
 
     // False once the chunk has been removed.
     virtual bool StillExists(const Item& item) const = 0;
     virtual int32_t SpawnPriority(const Item& item) const = 0;
-    // The work item: true when done, false when not ready yet (put back).
+    // The work item: true when done (or the chunk went meanwhile), false when
+    // not ready yet (put back).
     virtual bool Process(const Item& item, int32_t priority) = 0;
     // Counts one failure (a thrown exception) of the item's work and returns
     // how many it has had.
@@ -92,9 +94,9 @@ struct QueueWorkerCounters {
 //   at most retryLimit times; the worker moves past it instead of restarting
 //   at it, so it cannot hold up its queue.
 // - Stopping is cooperative. The stop is tested at the pause check before
-//   each chunk (the chunk in hand stays in place for the next worker), in the
-//   idle wait and in the back-off; a work item that has started runs to its
-//   end.
+//   each entry is taken (so the entry stays in place for the next worker), in
+//   the idle wait and in the back-off; a work item that has started runs to
+//   its end.
 //
 // One thread runs the loop of a worker. The source and the worker must
 // outlive it; stop it (Threading's StopThread or AbortRunningThreads) before
@@ -117,7 +119,6 @@ public:
 
     // Returns when the stop is requested or the application quits.
     void RunThreadedTasks(std::stop_token stop) {
-        cursors.assign(static_cast<size_t>(std::max(source.PriorityCount(), 0)), 0);
         while (true) {
             PassResult result = PassResult::Failed;
             try {
@@ -178,7 +179,6 @@ private:
         if (count == 0) {
             return PassResult::Empty;
         }
-        cursors.resize(static_cast<size_t>(count), 0);
         putBackThisPass.assign(static_cast<size_t>(count), false);
         bool progress = false;
         int32_t a = 0;
@@ -186,15 +186,15 @@ private:
             if (!ServePriority(a, count, stop, progress)) {
                 return PassResult::Stopped;
             }
-            if (Cursor(a) >= source.MainPoolCount(a) && !putBackThisPass[Slot(a)] &&
-                source.RetireMainPool(a, Cursor(a))) {
-                Cursor(a) = 0;
+            if (source.MainPoolRemaining(a) == 0 && !putBackThisPass[Slot(a)]) {
+                source.SwapIfDrained(a);
             }
             const int32_t urgent = FindMoreUrgentWork(a, count);
             a = urgent >= 0 ? urgent : a + 1;
         }
-        const bool retriesLeft = std::find(putBackThisPass.begin(), putBackThisPass.end(), true) !=
-                                 putBackThisPass.end();
+        const bool retriesLeft =
+            std::find(putBackThisPass.begin(), putBackThisPass.end(), true) !=
+            putBackThisPass.end();
         if (!retriesLeft) {
             return PassResult::Empty;
         }
@@ -203,23 +203,24 @@ private:
 
     // Walks the main pool of `a` from its cursor. False when the worker must stop.
     bool ServePriority(int32_t a, int32_t count, std::stop_token stop, bool& progress) {
-        const int32_t poolCount = source.MainPoolCount(a);
         int32_t handled = 0;
-        while (Cursor(a) < poolCount) {
-            const Item item = source.MainPoolEntry(a, Cursor(a));
+        while (source.MainPoolRemaining(a) > 0) {
+            if (!threading.SleepOrAbortIfAppInactive(stop)) {
+                return false;
+            }
+            const Item item = source.TakeNext(a);
+            if (!item) {
+                break;
+            }
             // A chunk that has gone, or has become more than one step less
-            // urgent than this priority, is passed over; it leaves the queue
-            // when the pool is cleared.
+            // urgent than this priority, is passed over; it was queued again
+            // where it belongs.
             if (source.StillExists(item) && source.SpawnPriority(item) <= a + 1) {
-                if (!threading.SleepOrAbortIfAppInactive(stop)) {
-                    return false;
-                }
                 if (Handle(item, a, count) == Outcome::Done) {
                     progress = true;
                 }
                 handled++;
             }
-            Cursor(a)++;
             if (handled > 10 && a > count / 2) {
                 break;
             }
@@ -231,15 +232,11 @@ private:
     // pool when its main pool is used up; -1 when there is none.
     int32_t FindMoreUrgentWork(int32_t a, int32_t count) {
         for (int32_t j = 0; j <= a && j < count; j++) {
-            if (source.MainPoolCount(j) > Cursor(j)) {
+            if (source.MainPoolRemaining(j) > 0) {
                 return j;
             }
             if (!putBackThisPass[Slot(j)] && !source.WaitingPoolEmpty(j)) {
-                // When the swap is refused, an append slipped into the main
-                // pool instead: serve that.
-                if (source.RetireMainPool(j, Cursor(j))) {
-                    Cursor(j) = 0;
-                }
+                source.SwapIfDrained(j);
                 return j;
             }
         }
@@ -294,15 +291,12 @@ private:
             }
             idlePolls.fetch_add(1, std::memory_order_relaxed);
             const int32_t count = std::max(source.PriorityCount(), 0);
-            cursors.resize(static_cast<size_t>(count), 0);
             for (int32_t p = 0; p < count; p++) {
-                if (source.MainPoolCount(p) > Cursor(p)) {
+                if (source.MainPoolRemaining(p) > 0) {
                     return true;
                 }
                 if (!source.WaitingPoolEmpty(p)) {
-                    if (source.RetireMainPool(p, Cursor(p))) {
-                        Cursor(p) = 0;
-                    }
+                    source.SwapIfDrained(p);
                     return true;
                 }
             }
@@ -318,7 +312,6 @@ private:
     }
 
     static size_t Slot(int32_t priority) { return static_cast<size_t>(priority); }
-    int32_t& Cursor(int32_t priority) { return cursors[Slot(priority)]; }
 
     QueueWorkSource<Item>& source;
     BrennixFramework::Threading& threading;
@@ -327,7 +320,6 @@ private:
     WorkSignal signal;
 
     // The worker thread's own state.
-    std::vector<int32_t> cursors;
     std::vector<bool> putBackThisPass;
     bool loopFailureLogged = false;
 

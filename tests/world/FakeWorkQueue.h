@@ -78,30 +78,33 @@ public:
         std::lock_guard lock(mutex);
         return static_cast<int32_t>(pools.size());
     }
-    int32_t MainPoolCount(int32_t priority) const override {
+    int32_t MainPoolRemaining(int32_t priority) const override {
         std::lock_guard lock(mutex);
-        return InRange(priority) ? static_cast<int32_t>(Main(priority).size()) : 0;
-    }
-    ChunkRef MainPoolEntry(int32_t priority, int32_t position) const override {
-        std::lock_guard lock(mutex);
-        return Main(priority)[static_cast<size_t>(position)];
+        if (!InRange(priority)) {
+            return 0;
+        }
+        return static_cast<int32_t>(Main(priority).size() - At(priority).cursor);
     }
     bool WaitingPoolEmpty(int32_t priority) const override {
         std::lock_guard lock(mutex);
         return !InRange(priority) || Waiting(priority).empty();
     }
-    bool RetireMainPool(int32_t priority, int32_t position) override {
+    ChunkRef TakeNext(int32_t priority) override {
         std::lock_guard lock(mutex);
-        if (!InRange(priority)) {
-            return true;
+        if (!InRange(priority) || At(priority).cursor >= Main(priority).size()) {
+            return nullptr;
         }
-        if (position < static_cast<int32_t>(Main(priority).size())) {
-            return false;
+        return Main(priority)[At(priority).cursor++];
+    }
+    void SwapIfDrained(int32_t priority) override {
+        std::lock_guard lock(mutex);
+        if (!InRange(priority) || At(priority).cursor < Main(priority).size()) {
+            return;
         }
         Main(priority).clear();
-        pools[static_cast<size_t>(priority)].mainIndex ^= 1;
+        At(priority).cursor = 0;
+        At(priority).mainIndex ^= 1;
         swaps++;
-        return true;
     }
     void PutBack(const ChunkRef& chunk, int32_t priority) override {
         std::lock_guard lock(mutex);
@@ -130,7 +133,10 @@ private:
     struct Priority {
         std::array<std::vector<ChunkRef>, 2> lists;
         int mainIndex = 0;
+        size_t cursor = 0;
     };
+    Priority& At(int priority) { return pools[static_cast<size_t>(priority)]; }
+    const Priority& At(int priority) const { return pools[static_cast<size_t>(priority)]; }
     bool InRange(int32_t priority) const {
         return priority >= 0 && priority < static_cast<int32_t>(pools.size());
     }
