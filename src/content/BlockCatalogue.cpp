@@ -17,7 +17,9 @@ struct Faces {
     bool customSides;
 };
 
-constexpr Faces All(int32_t layer) { return {{layer, layer, layer, layer, layer, layer}, false}; }
+constexpr Faces All(int32_t layer) {
+    return {{layer, layer, layer, layer, layer, layer}, false};
+}
 constexpr Faces TopBottomSides(int32_t top, int32_t bottom, int32_t sides) {
     return {{top, bottom, sides, sides, sides, sides}, true};
 }
