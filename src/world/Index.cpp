@@ -38,9 +38,15 @@ int64_t Index::HashIndex() {
     return hashIndex;
 }
 
-void Index::ModifyX(int32_t change) { SetX(x + change); }
-void Index::ModifyY(int32_t change) { SetY(y + change); }
-void Index::ModifyZ(int32_t change) { SetZ(z + change); }
+void Index::ModifyX(int32_t change) {
+    SetX(x + change);
+}
+void Index::ModifyY(int32_t change) {
+    SetY(y + change);
+}
+void Index::ModifyZ(int32_t change) {
+    SetZ(z + change);
+}
 
 void Index::Clamp(int32_t maxValue) {
     SetX(x % maxValue);
@@ -66,8 +72,8 @@ Index Index::GetAdjacentIndex(int32_t x, int32_t y, int32_t z, Direction directi
                               int32_t distance) {
     const auto d = static_cast<int32_t>(direction);
     if (!IsValidDirection(d)) {
-        Engine::Log::Error(fmt::format("Failed to find adjacent index for: {}, {}, {} Direction: {}",
-                                       x, y, z, d));
+        Engine::Log::Error(
+            fmt::format("Failed to find adjacent index for: {}, {}, {} Direction: {}", x, y, z, d));
         return Index(x, y, z);
     }
     return Index(x + offsets[d][0] * distance, y + offsets[d][1] * distance,
@@ -75,11 +81,16 @@ Index Index::GetAdjacentIndex(int32_t x, int32_t y, int32_t z, Direction directi
 }
 
 Direction Index::GetDirection(int32_t x, int32_t y, int32_t z) {
-    if (x > 0) return Direction::Right;
-    if (x < 0) return Direction::Left;
-    if (y > 0) return Direction::Top;
-    if (y < 0) return Direction::Bottom;
-    if (z < 0) return Direction::Back;
+    if (x > 0)
+        return Direction::Right;
+    if (x < 0)
+        return Direction::Left;
+    if (y > 0)
+        return Direction::Top;
+    if (y < 0)
+        return Direction::Bottom;
+    if (z < 0)
+        return Direction::Back;
     return Direction::Front;
 }
 
@@ -87,8 +98,12 @@ bool Index::InSameColumn(const Index& other) const {
     return other.x == x && other.z == z && other.y > y;
 }
 
-Index operator+(const Index& a, const Index& b) { return Index(a.x + b.x, a.y + b.y, a.z + b.z); }
-Index operator-(const Index& a, const Index& b) { return Index(a.x - b.x, a.y - b.y, a.z - b.z); }
+Index operator+(const Index& a, const Index& b) {
+    return Index(a.x + b.x, a.y + b.y, a.z + b.z);
+}
+Index operator-(const Index& a, const Index& b) {
+    return Index(a.x - b.x, a.y - b.y, a.z - b.z);
+}
 
 Index operator+(const Index& a, const glm::vec3& b) {
     return Index(a.x + BrenMaths::ToInt(b.x), a.y + BrenMaths::ToInt(b.y),
@@ -104,7 +119,9 @@ glm::vec3 Index::ToVector3() const {
     return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
 }
 
-std::string Index::ToString() const { return fmt::format("{},{},{}", x, y, z); }
+std::string Index::ToString() const {
+    return fmt::format("{},{},{}", x, y, z);
+}
 
 Index Index::FromString(std::string_view indexString) {
     int32_t values[3] = {0, 0, 0};
@@ -120,10 +137,14 @@ Index Index::FromString(std::string_view indexString) {
         const size_t end = comma == std::string_view::npos ? indexString.size() : comma;
         std::string_view text = indexString.substr(start, end - start);
         // Like the platform's integer parse, surrounding white space is allowed.
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-        if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-        const auto [ptr, error] = std::from_chars(text.data(), text.data() + text.size(), values[piece]);
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+            text.remove_suffix(1);
+        if (!text.empty() && text.front() == '+')
+            text.remove_prefix(1);
+        const auto [ptr, error] =
+            std::from_chars(text.data(), text.data() + text.size(), values[piece]);
         if (text.empty() || error != std::errc() || ptr != text.data() + text.size()) {
             Engine::Log::Error(
                 "Index.FromString: Invalid format. String must be in \"x,y,z\" format.");

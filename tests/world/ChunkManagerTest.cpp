@@ -138,6 +138,16 @@ TEST_F(ChunkManagerTest, QueueEntriesAndBits) {
     EXPECT_EQ(chunk->lightQueueMask.load(), 0u);
 }
 
+TEST_F(ChunkManagerTest, AChunkPassedOverIsServedAtItsNewPriority) {
+    std::shared_ptr<Chunk> chunk = Spawn(1, 0, 1, 2);
+    chunk->spawnPriority = 6;
+    const QueueStep step = manager->ProcessNext(ChunkQueueKind::Generation);
+    EXPECT_FALSE(step.ran);
+    EXPECT_EQ(chunk->generateQueueMask.load(), 1u << 6);
+    EXPECT_TRUE(manager->ProcessNext(ChunkQueueKind::Generation).ran);
+    EXPECT_FALSE(chunk->terrainNeedsGenerated);
+}
+
 TEST_F(ChunkManagerTest, OnePriorityMappingForAllQueues) {
     std::shared_ptr<Chunk> chunk = Generated(1, 0, 1);
     struct Case {
