@@ -50,7 +50,7 @@ inline Capture CaptureGameScene(const Delvemark::App::CameraPose& pose, int fram
     Capture result;
     std::unique_ptr<Engine::Gl::GlOffscreenContext> context;
     {
-        DriverAllocationsIgnored ignored;
+        [[maybe_unused]] DriverAllocationsIgnored ignored;
         context = Engine::Gl::GlOffscreenContext::Create(width, height, result.skipReason);
     }
     if (!context) {
@@ -73,7 +73,7 @@ inline Capture CaptureGameScene(const Delvemark::App::CameraPose& pose, int fram
         if (frame == frames) {
             loop.RequestCapture();
         }
-        DriverAllocationsIgnored ignored;
+        [[maybe_unused]] DriverAllocationsIgnored ignored;
         loop.RunFrame();
     }
     if (auto captured = loop.TakeCapture()) {

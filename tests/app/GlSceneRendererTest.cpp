@@ -26,7 +26,7 @@ using TestCapture::DriverAllocationsIgnored;
 std::unique_ptr<Engine::Gl::GlOffscreenContext> CreateContext(
     int width, int height, std::string& whyNot,
     Engine::Gl::GlContextKind kind = Engine::Gl::GlContextKind::Desktop33Core) {
-    DriverAllocationsIgnored ignored;
+    [[maybe_unused]] DriverAllocationsIgnored ignored;
     return Engine::Gl::GlOffscreenContext::Create(width, height, whyNot, kind);
 }
 
@@ -59,7 +59,7 @@ protected:
             skipReason = whyNot;
             return;
         }
-        DriverAllocationsIgnored ignored;
+        [[maybe_unused]] DriverAllocationsIgnored ignored;
         renderer = new Engine::Gl::GlSceneRenderer();
         compiled = renderer->Shaders().PrepareAll();
     }
@@ -95,7 +95,7 @@ protected:
 
     Engine::Texture Draw(const std::vector<Engine::DrawItem>& items) {
         // llvmpipe compiles draw-state variants on first use.
-        DriverAllocationsIgnored ignored;
+        [[maybe_unused]] DriverAllocationsIgnored ignored;
         renderer->Render(camera, settings, items, Width, Height);
         return Engine::Gl::ReadFramebuffer(Width, Height);
     }
@@ -344,7 +344,7 @@ TEST_F(GlSceneRendererTest, OverlayTextIsDrawnInScreenSpace) {
     overlay.materials = {std::make_shared<Engine::Material>(Engine::ShaderKind::UnlitColor,
                                                             Engine::RenderQueue::Overlay)};
     {
-        DriverAllocationsIgnored ignored;
+        [[maybe_unused]] DriverAllocationsIgnored ignored;
         renderer->RenderScreenSpace(overlay, Width, Height);
     }
     const Engine::Texture frame = Engine::Gl::ReadFramebuffer(Width, Height);
@@ -370,7 +370,7 @@ TEST(GlShaderDialectTest, EveryProgramBuildsForGlesThree) {
         GTEST_SKIP() << whyNot;
     }
     Engine::LogCapture log;
-    DriverAllocationsIgnored ignored;
+    [[maybe_unused]] DriverAllocationsIgnored ignored;
     Engine::Gl::GlShaders shaders(Engine::Gl::GlslDialect::Es300);
     for (auto kind : {Engine::ShaderKind::ChunkOpaque, Engine::ShaderKind::ChunkFading,
                       Engine::ShaderKind::ChunkCutout, Engine::ShaderKind::ChunkWater,

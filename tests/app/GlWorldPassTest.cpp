@@ -11,6 +11,7 @@
 #include "content/TextureLayers.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Runtime.h"
 #include "engine/SceneManager.h"
@@ -38,7 +39,7 @@ TEST(GlWorldPassTest, DrawsTheScenesMeshRenderersFromTheMainCamera) {
     std::unique_ptr<Engine::Gl::GlOffscreenContext> context;
     std::string whyNot;
     {
-        DriverAllocationsIgnored ignored;
+        [[maybe_unused]] DriverAllocationsIgnored ignored;
         context = Engine::Gl::GlOffscreenContext::Create(Width, Height, whyNot);
     }
     if (!context) {
@@ -75,11 +76,12 @@ TEST(GlWorldPassTest, DrawsTheScenesMeshRenderersFromTheMainCamera) {
     ASSERT_TRUE(Engine::SceneManager::LoadSceneNow("RenderPassTest"));
     ASSERT_EQ(Engine::MeshRenderer::Enabled().size(), 2u);
 
+    Engine::LogCapture log;
     Engine::GlRenderer renderer;
     renderer.AddPass(std::make_unique<Engine::Gl::GlWorldPass>());
     Engine::Image frame;
     {
-        DriverAllocationsIgnored ignored;
+        [[maybe_unused]] DriverAllocationsIgnored ignored;
         renderer.RenderFrame(Engine::Camera::Main(), Width, Height);
         frame = renderer.ReadPixels();
     }
@@ -99,11 +101,12 @@ TEST(GlWorldPassTest, DrawsTheScenesMeshRenderersFromTheMainCamera) {
     objects.block->SetEnabled(false);
     EXPECT_EQ(Engine::MeshRenderer::Enabled().size(), 1u);
     {
-        DriverAllocationsIgnored ignored;
+        [[maybe_unused]] DriverAllocationsIgnored ignored;
         renderer.RenderFrame(Engine::Camera::Main(), Width, Height);
         frame = renderer.ReadPixels();
     }
     EXPECT_NEAR(frame.Pixel(Width / 2, Height / 2)[2], 204, 2);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u) << "no GL errors, no failed shaders";
 }
 
 }  // namespace

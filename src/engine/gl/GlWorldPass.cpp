@@ -1,7 +1,11 @@
 #include "engine/gl/GlWorldPass.h"
 
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Transform.h"
 
 namespace Engine::Gl {
@@ -28,6 +32,13 @@ void GlWorldPass::Render(const FrameContext& frame) {
     renderer.Draw(frame.view, frame.projection, settings, items);
     for (const MeshRenderer* overlay : overlays) {
         renderer.RenderScreenSpace(*overlay, frame.width, frame.height);
+    }
+    // A GL error is a fault of ours; one line is enough to find it, a line
+    // every frame would drown the log.
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR && !errorReported) {
+        errorReported = true;
+        Log::Error(fmt::format("Drawing the world raised GL error 0x{:04X}", error));
     }
     if (++framesSinceCollection >= FramesBetweenCollections) {
         framesSinceCollection = 0;

@@ -25,6 +25,7 @@ private:
     std::vector<DrawItem> items;
     std::vector<const MeshRenderer*> overlays;
     bool prepared = false;
+    bool errorReported = false;
     int framesSinceCollection = 0;
 };
 
