@@ -50,7 +50,8 @@ bool FileSystem::WriteFileAtomically(const std::filesystem::path& path,
                     temporaryCounter.fetch_add(1, std::memory_order_relaxed));
     const std::filesystem::path temporary = folder / temporaryName;
 
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int descriptor =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor < 0) {
         Log::Error(fmt::format("Failed to save {}: creating the temporary file: {}", path.string(),
                                std::strerror(errno)));
@@ -94,8 +95,17 @@ std::optional<std::vector<uint8_t>> FileSystem::ReadFile(const std::filesystem::
         Log::Warning(fmt::format("Failed to read {}: opening the file", path.string()));
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)),
-                               std::istreambuf_iterator<char>());
+    // One read of the whole size: region files run to megabytes, and reading
+    // them character by character took most of the time of loading a region.
+    stream.seekg(0, std::ios::end);
+    const std::streamoff size = stream.tellg();
+    stream.seekg(0, std::ios::beg);
+    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    if (!bytes.empty()) {
+        stream.read(reinterpret_cast<char*>(bytes.data()),
+                    static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(stream.gcount()));
+    }
     if (stream.bad()) {
         Log::Warning(fmt::format("Failed to read {}: reading the file", path.string()));
         return std::nullopt;
