@@ -348,6 +348,8 @@ TEST_F(GlSceneRendererTest, OverlayTextIsDrawnInScreenSpace) {
         renderer->RenderScreenSpace(overlay, Width, Height);
     }
     const Engine::Texture frame = Engine::Gl::ReadFramebuffer(Width, Height);
+    Engine::WritePng(frame.ToImage(),
+                     std::filesystem::path(DELVEMARK_BINARY_DIR) / "render_overlay.png");
     int white = 0;
     int dimmed = 0;
     // The panel's rows, counted from the bottom of the frame.
