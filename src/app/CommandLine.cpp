@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/WorldsCommand.h"
+
 namespace Delvemark::App {
 
 void BuildCommandLine(CLI::App& app, AppOptions& options) {
@@ -7,6 +9,7 @@ void BuildCommandLine(CLI::App& app, AppOptions& options) {
         "Delvemark: a voxel sandbox and survival game. Without options it opens a window and "
         "shows the main menu.");
     RegisterPlayOptions(app, options);
+    RegisterWorldsCommand(app, options);
 }
 
 void RegisterPlayOptions(CLI::App& app, AppOptions& options) {
