@@ -186,7 +186,7 @@ TEST_F(GlSceneRendererTest, TimeOfDayAndVertexLightDarkenBlocksButNotTheSky) {
     Engine::Shader::SetGlobalFloat("_TimeOfDay", 0.25f);
     const Engine::Texture night = Draw({{blocks.get(), glm::mat4(1.0f)}});
     const int atNight = Brightness::Of(PixelAt(night, {-1, 1, -0.5f}));
-    EXPECT_NEAR(atNight, bright / 4, bright / 10 + 3);
+    EXPECT_NEAR(atNight, bright * 0.25, bright * 0.1 + 3.0);
     EXPECT_TRUE(IsSky(night.GetPixel(2, Height - 2), settings));
 }
 

@@ -105,7 +105,8 @@ TEST(GlWorldPassTest, DrawsTheScenesMeshRenderersFromTheMainCamera) {
         renderer.RenderFrame(Engine::Camera::Main(), Width, Height);
         frame = renderer.ReadPixels();
     }
-    EXPECT_NEAR(frame.Pixel(Width / 2, Height / 2)[2], 204, 2);
+    const uint8_t* middle = frame.Pixel(Width / 2, Height / 2);
+    EXPECT_NEAR(middle[2], 204, 2);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u) << "no GL errors, no failed shaders";
 }
 
