@@ -1,5 +1,6 @@
 #include "gameplay/FlyingCamera.h"
 
+#include "engine/CameraView.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -35,6 +36,15 @@ FlyingCameraInput FlyingCamera::ReadInput() {
     input.upwards = KeyPair(KeyCode::Space, KeyCode::LeftShift);
     input.fast = Engine::Input::GetKey(KeyCode::LeftControl);
     return input;
+}
+
+PlayerPose FlyingCamera::StreamingPose() const {
+    const glm::quat heading = Engine::CameraMath::RotationFromEuler(0.0f, motion.yawDegrees);
+    PlayerPose pose;
+    pose.position = motion.position;
+    pose.forward = Engine::CameraMath::Forward(heading);
+    pose.right = Engine::CameraMath::Right(heading);
+    return pose;
 }
 
 void FlyingCamera::Update() {

@@ -2,6 +2,7 @@
 
 #include "engine/Component.h"
 #include "gameplay/FlyingCameraMotion.h"
+#include "world/WorldStreaming.h"
 
 namespace Delvemark {
 
@@ -18,6 +19,11 @@ public:
 
     // The input of this frame, as the engine's input gives it.
     static FlyingCameraInput ReadInput();
+
+    // Where the world streams around until the player exists: the camera's
+    // position and its heading on the ground (pitch left out, as a walking
+    // player's body would face).
+    PlayerPose StreamingPose() const;
 };
 
 }  // namespace Delvemark

@@ -68,6 +68,13 @@ TEST_F(FlyingCameraTest, HeldKeysFlyAndTheMouseTurnsTheView) {
     EXPECT_NEAR(forward.x, 1.0f, 1e-3f);
     EXPECT_GT(camera->transform().position().x, afterKeys.x + 5.0f);
 
+    // The world streams around the camera, heading along the ground.
+    const Delvemark::PlayerPose pose = camera->StreamingPose();
+    EXPECT_EQ(pose.position, camera->transform().position());
+    EXPECT_NEAR(pose.forward.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(pose.forward.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(pose.right.z, -1.0f, 1e-4f);
+
     // Escape frees the cursor, and then the mouse no longer turns the view.
     window.PressKey(161, KeyCode::Escape);
     window.MoveMouse(163, {600, 0});
