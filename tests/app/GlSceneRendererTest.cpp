@@ -131,15 +131,25 @@ protected:
 
 TEST_F(GlSceneRendererTest, DrawsTexturedBlocksCutOutLeavesAndWaterUnderTheSky) {
     auto ground = std::make_shared<Engine::Mesh>();
+    const float grassLayers[6] = {Layer(TextureLayer::GrassSide), Layer(TextureLayer::GrassSide),
+                                  Layer(TextureLayer::GrassTop),  Layer(TextureLayer::Dirt),
+                                  Layer(TextureLayer::GrassSide), Layer(TextureLayer::GrassSide)};
     for (int x = -6; x <= 6; x++) {
         for (int z = 0; z <= 10; z++) {
-            TestMeshes::AppendCube(*ground, {x, 0, z}, Layer(TextureLayer::GrassTop),
+            TestMeshes::AppendCube(*ground, {x, 0, z}, grassLayers,
                                    Slot(ChunkMaterialSlot::Opaque));
         }
     }
+    const float woodLayers[6] = {
+        Layer(TextureLayer::OakWoodSide), Layer(TextureLayer::OakWoodSide),
+        Layer(TextureLayer::OakWoodTop),  Layer(TextureLayer::OakWoodTop),
+        Layer(TextureLayer::OakWoodSide), Layer(TextureLayer::OakWoodSide)};
+    TestMeshes::AppendCube(*ground, {-2, 1, 3}, woodLayers, Slot(ChunkMaterialSlot::Opaque));
+    TestMeshes::AppendCube(*ground, {-4, 1, 5}, Layer(TextureLayer::OakPlanks),
+                           Slot(ChunkMaterialSlot::Opaque));
     TestMeshes::AppendCube(*ground, {0, 1, 3}, Layer(TextureLayer::Stone),
                            Slot(ChunkMaterialSlot::Opaque));
-    TestMeshes::AppendCube(*ground, {-2, 1, 3}, Layer(TextureLayer::OakLeaves),
+    TestMeshes::AppendCube(*ground, {-2, 2, 3}, Layer(TextureLayer::OakLeaves),
                            Slot(ChunkMaterialSlot::Cutout));
     TestMeshes::AppendTopQuad(*ground, {1.5f, 0.6f, 0.5f}, 4.0f, Layer(TextureLayer::Water),
                               Slot(ChunkMaterialSlot::Water));
