@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "meshing/CustomMeshData.h"
+#include "world/CustomMeshData.h"
 #include "world/BlockType.h"
 
 namespace Delvemark {

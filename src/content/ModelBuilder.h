@@ -5,7 +5,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "meshing/CustomMeshData.h"
+#include "world/CustomMeshData.h"
 
 namespace Delvemark {
 

@@ -33,7 +33,7 @@ TEST(BlockModelsTest, EveryModelIsWellFormed) {
     for (size_t type = 0; type < models.size(); type++) {
         const CustomMeshData& model = models[type];
         SCOPED_TRACE(Delvemark::BlockTypeName(static_cast<BlockType>(type)));
-        EXPECT_EQ(!model.Empty(), BlockModels::HasModel(static_cast<BlockType>(type)));
+        EXPECT_EQ(!model.customMeshVertices.empty(), BlockModels::HasModel(static_cast<BlockType>(type)));
         EXPECT_EQ(model.customMeshVerticeCount,
                   static_cast<int32_t>(model.customMeshVertices.size()));
         EXPECT_EQ(model.customMeshUVs.size(), model.customMeshVertices.size());
@@ -45,7 +45,7 @@ TEST(BlockModelsTest, EveryModelIsWellFormed) {
         for (size_t i = 0; i < model.customMeshFaces.size(); i += 3) {
             EXPECT_GT(glm::length(TriangleNormal(model, i)), 1e-6f) << "degenerate triangle " << i;
         }
-        if (!model.Empty()) {
+        if (!model.customMeshVertices.empty()) {
             EXPECT_TRUE(model.ignoreUVData);
         }
     }
