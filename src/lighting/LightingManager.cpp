@@ -10,10 +10,6 @@
 namespace Delvemark {
 
 LightingManager* LightingManager::Instance = nullptr;
-int32_t LightingManager::MaxLight = 16;
-int32_t LightingManager::MinLight = 1;
-int32_t LightingManager::TransparentLightLoss = 6;
-int32_t LightingManager::AirLightLoss = 3;
 std::mutex LightingManager::ThreadLock;
 
 LightingManager::LightingManager()
@@ -32,10 +28,10 @@ void LightingManager::Initialise() {
         transparentLightLoss = 6;
         airLightLoss = 3;
     }
-    MaxLight = maxLight;
-    MinLight = minLight;
-    TransparentLightLoss = transparentLightLoss;
-    AirLightLoss = airLightLoss;
+    LightLevels::MaxLight = maxLight;
+    LightLevels::MinLight = minLight;
+    LightLevels::TransparentLightLoss = transparentLightLoss;
+    LightLevels::AirLightLoss = airLightLoss;
     if (!dayTimeIntensityCurve) {
         dayTimeIntensityCurve = DefaultDayIntensityCurve(minimumLight);
     }
@@ -89,10 +85,6 @@ void LightingManager::ApplyLoadedTime(float savedTime) {
 
 void LightingManager::SaveTimeOfDay(TimeOfDayStore& store) const {
     store.SaveFloat(CurrentTimeSaveTag, startingTime);
-}
-
-float LightingManager::LightValueToIntensity(float light) {
-    return EaseInOut(light / static_cast<float>(MaxLight));
 }
 
 }  // namespace Delvemark

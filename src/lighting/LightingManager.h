@@ -1,40 +1,39 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "lighting/LightCurve.h"
+#include "lighting/LightLevels.h"
 #include "world/BlockType.h"
+#include "world/ChunkServices.h"
 
 namespace Delvemark {
 
+class BlockDatabase;
+class Chunk;
+class NeighbourChunks;
 class TimeOfDayStore;
 
 // Block light from the sky and the day and night cycle. One instance, made
 // by the game scene. The light pass itself lives in LightPropagation.cpp,
 // the vertex brightness in VertexLight.cpp, the cycle in TimeOfDay.cpp.
-class LightingManager {
+class LightingManager : public ChunkLighting {
 public:
     static LightingManager* Instance;
-
-    // Copies of the instance settings, made by Initialise before any worker
-    // starts; read by every thread afterwards.
-    static int32_t MaxLight;
-    static int32_t MinLight;
-    static int32_t TransparentLightLoss;
-    static int32_t AirLightLoss;
-    static constexpr int32_t NoLight = 0;
     static constexpr const char* CurrentTimeSaveTag = "TimeOfDay";
     // One chunk's light calculation at a time, worker or instant rebuild.
     static std::mutex ThreadLock;
 
-    // Settings. disableAllLighting is read by the workers, hence atomic.
-    std::atomic<bool> disableAllLighting{false};
+    // Settings; Initialise copies the four levels to LightLevels.
+    // disableAllLighting (read by every thread) comes from ChunkLighting.
     int32_t maxLight = 16;
     int32_t minLight = 1;
     int32_t transparentLightLoss = 6;
@@ -76,12 +75,41 @@ public:
     float TimeOfDay() const { return timeOfDay; }
     static constexpr const char* TimeOfDayShaderGlobal = "_TimeOfDay";
 
-    // Light arithmetic shared by every pass.
-    static int32_t GetNewLightLevel(BlockType blockType, int32_t light, bool downwards);
-    static float LightValueToIntensity(float light);
+    // ---- block light (any thread; see LightPropagation.cpp)
+    // Full light calculation of one chunk, always starting from the sky fill.
+    // A chunk still generating is left alone (its flags untouched).
+    void CalculateLight(Chunk& chunk, bool calculatingInstantly) override;
+    // Sky light per column: full above the ground in every non-solid cell.
+    void PopulateInitialLightLevels(Chunk& chunk) override;
+    float LightValueToIntensity(float light) const override {
+        return LightLevels::LightValueToIntensity(light);
+    }
+    int32_t MaxLight() const override { return LightLevels::MaxLight; }
+
+    // ---- vertex light (mesh worker; see VertexLight.cpp)
+    // Appends one light pair per vertex, in order, reading the light through
+    // the calculation's own neighbour table.
+    static void PopulateLightList(const std::vector<glm::vec3>& vertices,
+                                  std::vector<glm::vec2>& lightData,
+                                  const NeighbourChunks& neighbours);
+    static void PopulateLightList(const std::vector<glm::vec3>& vertices,
+                                  std::vector<glm::vec2>& lightData, Chunk& chunk);
+    static glm::vec2 CalculateIntensity(const glm::vec3& position,
+                                        const NeighbourChunks& neighbours);
 
 private:
     void ApplyLoadedTime(float savedTime);
+    void CalculateLightLocked(Chunk& chunk);
+    void FillSkyLight(Chunk& chunk, const BlockDatabase& database, std::vector<uint8_t>& levels);
+    void PrimeLightProcessingQueue(Chunk& chunk);
+    void ProcessLightQueue(Chunk& chunk, const NeighbourChunks& neighbours);
+
+    // Working state of the pass, used only under ThreadLock: the chunk's
+    // levels, the loss class of every block type and the FIFO of raw indices.
+    std::vector<uint8_t> levels;
+    std::vector<uint8_t> cellKinds;
+    std::vector<int32_t> queue;
+    std::array<uint8_t, 256> kindOfType{};
 
     float sunIntensity = 1.0f;
     glm::vec3 sunRotation{0.0f, 0.0f, 15.0f};

@@ -92,11 +92,11 @@ TEST_F(TimeOfDayTest, UnusableSavedTimesFallBack) {
 TEST(LightCurveTest, LightValueToIntensityEasesInAndOut) {
     LightingManager lighting;
     lighting.Initialise();
-    EXPECT_FLOAT_EQ(LightingManager::LightValueToIntensity(0), 0.0f);
-    EXPECT_FLOAT_EQ(LightingManager::LightValueToIntensity(8), 0.5f);
-    EXPECT_FLOAT_EQ(LightingManager::LightValueToIntensity(16), 1.0f);
-    EXPECT_FLOAT_EQ(LightingManager::LightValueToIntensity(20), 1.0f);
-    EXPECT_FLOAT_EQ(LightingManager::LightValueToIntensity(4), 0.15625f);  // 3/16 - 2/64
+    EXPECT_FLOAT_EQ(Delvemark::LightLevels::LightValueToIntensity(0), 0.0f);
+    EXPECT_FLOAT_EQ(Delvemark::LightLevels::LightValueToIntensity(8), 0.5f);
+    EXPECT_FLOAT_EQ(Delvemark::LightLevels::LightValueToIntensity(16), 1.0f);
+    EXPECT_FLOAT_EQ(Delvemark::LightLevels::LightValueToIntensity(20), 1.0f);
+    EXPECT_FLOAT_EQ(Delvemark::LightLevels::LightValueToIntensity(4), 0.15625f);  // 3/16 - 2/64
 }
 
 }  // namespace

@@ -1,0 +1,427 @@
+#include "meshing/ChunkMeshCreator.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/MeshData.h"
+#include "lighting/LightingManager.h"
+#include "meshing/ChunkSections.h"
+#include "meshing/MeshTables.h"
+#include "world/Block.h"
+#include "world/BlockDatabase.h"
+#include "world/Chunk.h"
+#include "world/ChunkManager.h"
+
+namespace Delvemark {
+namespace {
+
+int32_t SectionHeight(const ChunkManager& manager) {
+    return manager.meshCount > 0 ? manager.chunkHeight / manager.meshCount : manager.chunkHeight;
+}
+
+// One step towards a direction, indexed by Direction.
+constexpr int32_t StepX[6] = {0, 0, 1, -1, 0, 0};
+constexpr int32_t StepY[6] = {1, -1, 0, 0, 0, 0};
+constexpr int32_t StepZ[6] = {0, 0, 0, 0, 1, -1};
+
+}  // namespace
+
+std::atomic<int32_t> ChunkMeshCreator::materialCount{1};
+
+ChunkMeshCreator::ChunkMeshCreator(int32_t meshIndex, ChunkMeshBuilder* chunkMeshManager,
+                                   const ChunkManager& manager, MeshingServices services)
+    : meshIndex(meshIndex),
+      minY(meshIndex * SectionHeight(manager) - 1),
+      maxY(meshIndex * SectionHeight(manager) + SectionHeight(manager) - 1),
+      chunkMeshManager(chunkMeshManager),
+      manager(manager),
+      services(services) {
+    const size_t capacity = static_cast<size_t>(InitialListSize);
+    verticeList.reserve(capacity);
+    uvList.reserve(capacity);
+    lightList.reserve(capacity);
+    solidColliderVerticesList.reserve(capacity);
+    solidColliderFacesList.reserve(capacity);
+    triggerColliderVerticesList.reserve(capacity);
+    triggerColliderFacesList.reserve(capacity);
+    faceList.resize(static_cast<size_t>(std::max(1, materialCount.load())));
+    for (auto& list : faceList) {
+        list.reserve(capacity);
+    }
+}
+
+bool ChunkMeshCreator::CalculateMesh() {
+    Chunk* target = chunk.load();
+    if (target == nullptr) {
+        return false;
+    }
+    try {
+        const bool done = CalculateMeshUnguarded(*target);
+        neighbours.Clear();
+        current = nullptr;
+        return done;
+    } catch (const std::exception& error) {
+        neighbours.Clear();
+        current = nullptr;
+        Engine::Log::Error("Create Error: " + target->chunkIndex.ToString());
+        Engine::Log::Error(std::string(error.what()) + ", ");
+        return false;
+    }
+}
+
+bool ChunkMeshCreator::CalculateMeshUnguarded(Chunk& target) {
+    // Blocks of a chunk still generating are not final; meshing them now
+    // would show half a world.
+    if (target.terrainNeedsGenerated.load()) {
+        return false;
+    }
+    database = BlockDatabase::Instance;
+    if (database == nullptr) {
+        Engine::Log::Error("Create Error: " + target.chunkIndex.ToString());
+        Engine::Log::Error("No block database, ");
+        return false;
+    }
+    current = &target;
+    width = target.Width();
+    height = target.Height();
+    packed = false;
+    reportedVertexLimit = false;
+    PrepareDefinitions();
+    // The table is built here, on the calculating thread, and holds every
+    // neighbour for the whole pass.
+    neighbours.Fill(target);
+
+    verticeList.clear();
+    lightList.clear();
+    uvList.clear();
+    const size_t materials = static_cast<size_t>(std::max(1, materialCount.load()));
+    if (faceList.size() != materials) {
+        faceList.resize(materials);
+    }
+    for (auto& list : faceList) {
+        list.clear();
+    }
+    solidColliderVerticesList.clear();
+    solidColliderFacesList.clear();
+    triggerColliderVerticesList.clear();
+    triggerColliderFacesList.clear();
+    faceCount = 0;
+    solidFaceCount = 0;
+    triggerFaceCount = 0;
+
+    const int32_t top = std::min(maxY, height - 1);
+    const int32_t bottom = std::max(minY + 1, 0);
+    for (int32_t y = top; y >= bottom; y--) {
+        for (int32_t x = 0; x < width; x++) {
+            for (int32_t z = 0; z < width; z++) {
+                const BlockType type = target.GetBlockTypeSimple(x, y, z);
+                const int32_t value = static_cast<int32_t>(type);
+                if (type == BlockType::PlayerPlacedWater) {
+                    CreateWaterBlock2(Definition(type), x, y, z);
+                    continue;
+                }
+                if (value < SkippedStartingBlocks) {
+                    continue;
+                }
+                const Block& block = Definition(type);
+                if (block.customMesh) {
+                    // A model walled in by six solid blocks can never be seen
+                    // or touched: no mesh, no collider.
+                    if (!CheckAllAdjacent(x, y, z)) {
+                        CreateCustomMesh(block, x, y, z);
+                    }
+                    continue;
+                }
+                CreateCubeBlock(block, x, y, z);
+            }
+        }
+    }
+    packed = true;
+
+    lightComputed = false;
+    const ChunkLighting* lighting = manager.services.lighting;
+    if (lighting != nullptr && lighting->disableAllLighting.load()) {
+        // No light this pass: the arrays of an earlier pass must not be
+        // handed over with this mesh.
+        return true;
+    }
+    LightingManager::PopulateLightList(verticeList, lightList, neighbours);
+    lightComputed = true;
+    return true;
+}
+
+void ChunkMeshCreator::PrepareDefinitions() {
+    for (size_t type = 0; type < definitions.size(); type++) {
+        // Last (81) reads as definition 0, like every value outside the catalogue.
+        definitions[type] = &database->GetBlock(type < 81 ? static_cast<int32_t>(type) : 0);
+    }
+}
+
+const Block& ChunkMeshCreator::Definition(BlockType type) const {
+    const auto value = static_cast<uint32_t>(type);
+    return *definitions[value < definitions.size() ? value : 0];
+}
+
+BlockType ChunkMeshCreator::TypeAt(int32_t x, int32_t y, int32_t z) const {
+    if (x >= 0 && x < width && y >= 0 && y < height && z >= 0 && z < width) {
+        return current->GetBlockTypeSimple(x, y, z);
+    }
+    return neighbours.GetBlockType(x, y, z);
+}
+
+int32_t ChunkMeshCreator::FirstTextureLayer(const Block& block) const {
+    return block.texture.empty() ? 0 : block.texture[0];
+}
+
+bool ChunkMeshCreator::CheckAdjacent(int32_t x, int32_t y, int32_t z, Direction direction,
+                                     Transparency own) const {
+    const auto side = static_cast<size_t>(direction);
+    const int32_t nx = x + StepX[side];
+    const int32_t ny = y + StepY[side];
+    const int32_t nz = z + StepZ[side];
+    const int32_t neighbour = static_cast<int32_t>(TypeAt(nx, ny, nz));
+    if (neighbour == static_cast<int32_t>(BlockType::Uncalculated)) {
+        if (own != Transparency::Transparent) {
+            return true;
+        }
+        // An empty cell of a chunk that exists and has finished generating
+        // (an empty sky chunk, say) is open air; only a missing or generating
+        // neighbour hides a transparent face until it is ready.
+        return !neighbours.CellChunkMissing(nx, ny, nz);
+    }
+    if (neighbour < SkippedStartingBlocks) {
+        return true;
+    }
+    if (neighbour > 80) {
+        Engine::Log::Error("Null block!");
+        return false;
+    }
+    if (own == Transparency::Transparent) {
+        return false;
+    }
+    return definitions[static_cast<size_t>(neighbour)]->transparency != Transparency::Solid;
+}
+
+bool ChunkMeshCreator::CheckAllAdjacent(int32_t x, int32_t y, int32_t z) const {
+    for (Direction direction : {Direction::Top, Direction::Bottom, Direction::Right,
+                                Direction::Left, Direction::Front, Direction::Back}) {
+        const auto side = static_cast<size_t>(direction);
+        const BlockType type = TypeAt(x + StepX[side], y + StepY[side], z + StepZ[side]);
+        if (Definition(type).transparency != Transparency::Solid) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ChunkMeshCreator::CreateCubeBlock(const Block& block, int32_t x, int32_t y, int32_t z) {
+    const MeshTables::VerticalSides sides =
+        MeshTables::TextureSides(static_cast<int32_t>(current->GetBlockDirection(x, y, z)));
+    const std::pair<Direction, Direction> faces[6] = {
+        {Direction::Front, sides.front},  {Direction::Back, sides.back},
+        {Direction::Top, Direction::Top}, {Direction::Bottom, Direction::Bottom},
+        {Direction::Left, sides.left},    {Direction::Right, sides.right},
+    };
+    const bool transparent = block.transparency == Transparency::Transparent;
+    for (const auto& [side, uvDirection] : faces) {
+        if (!CheckAdjacent(x, y, z, side, block.transparency)) {
+            continue;
+        }
+        CreateFace(side, x, y, z);
+        AddColliderAndUVS(block, block.colliderType, uvDirection);
+        if (transparent) {
+            CreateFlippedFace(block, side, x, y, z, uvDirection);
+        }
+    }
+}
+
+void ChunkMeshCreator::CreateFace(Direction side, int32_t x, int32_t y, int32_t z) {
+    const glm::vec3 centre(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    for (const glm::vec3& corner : MeshTables::faceCorners[static_cast<size_t>(side)]) {
+        verticeList.push_back(centre + corner);
+    }
+}
+
+std::vector<uint32_t>& ChunkMeshCreator::IndexList(const Block& block) {
+    const int32_t last = static_cast<int32_t>(faceList.size()) - 1;
+    return faceList[static_cast<size_t>(std::clamp(block.materialIndex, 0, last))];
+}
+
+void ChunkMeshCreator::AddColliderAndUVS(const Block& block, ColliderType colliderType,
+                                         Direction uvDirection) {
+    if (colliderType == ColliderType::Cube) {
+        if (block.colliderIsTrigger) {
+            GenerateColliderFace(triggerColliderVerticesList, triggerColliderFacesList,
+                                 triggerFaceCount);
+        } else {
+            GenerateColliderFace(solidColliderVerticesList, solidColliderFacesList, solidFaceCount);
+        }
+    }
+    AddUVS(block, uvDirection);
+    CheckVertexLimit(0);
+}
+
+void ChunkMeshCreator::AddUVS(const Block& block, Direction direction) {
+    AddUVS(block, manager.GetTextureIndex(block, static_cast<int32_t>(direction)));
+}
+
+void ChunkMeshCreator::AddUVS(const Block& block, int32_t textureIndex) {
+    const float layer = static_cast<float>(textureIndex);
+    uvList.emplace_back(0.0f, 0.0f, layer);
+    uvList.emplace_back(1.0f, 0.0f, layer);
+    uvList.emplace_back(1.0f, 1.0f, layer);
+    uvList.emplace_back(0.0f, 1.0f, layer);
+    std::vector<uint32_t>& indices = IndexList(block);
+    const uint32_t f = faceCount;
+    indices.insert(indices.end(), {f, f + 1, f + 3, f + 1, f + 2, f + 3});
+    faceCount += 4;
+}
+
+void ChunkMeshCreator::CreateFlippedFace(const Block& block, Direction side, int32_t x, int32_t y,
+                                         int32_t z, Direction uvDirection) {
+    CreateFace(side, x, y, z);
+    AddFlippedUVS(block, manager.GetTextureIndex(block, static_cast<int32_t>(uvDirection)));
+    CheckVertexLimit(0);
+}
+
+void ChunkMeshCreator::AddFlippedUVS(const Block& block, int32_t textureIndex) {
+    const float layer = static_cast<float>(textureIndex);
+    uvList.emplace_back(0.0f, 1.0f, layer);
+    uvList.emplace_back(1.0f, 1.0f, layer);
+    uvList.emplace_back(1.0f, 0.0f, layer);
+    uvList.emplace_back(0.0f, 0.0f, layer);
+    std::vector<uint32_t>& indices = IndexList(block);
+    const uint32_t f = faceCount;
+    indices.insert(indices.end(), {f + 3, f + 2, f + 1, f + 3, f + 1, f});
+    faceCount += 4;
+}
+
+void ChunkMeshCreator::GenerateColliderFace(std::vector<glm::vec3>& vertices,
+                                            std::vector<uint32_t>& faces, uint32_t& count) {
+    vertices.insert(vertices.end(), verticeList.end() - 4, verticeList.end());
+    const uint32_t c = count;
+    faces.insert(faces.end(), {c, c + 1, c + 3, c + 1, c + 2, c + 3});
+    count += 4;
+}
+
+void ChunkMeshCreator::AddColliderAndUVSFourTriangles(const Block& block, ColliderType colliderType,
+                                                      Direction uvDirection) {
+    if (colliderType == ColliderType::Cube) {
+        if (block.colliderIsTrigger) {
+            GenerateColliderFaceFourTriangles(triggerColliderVerticesList, triggerColliderFacesList,
+                                              triggerFaceCount);
+        } else {
+            GenerateColliderFaceFourTriangles(solidColliderVerticesList, solidColliderFacesList,
+                                              solidFaceCount);
+        }
+    }
+    AddUVSFourTriangles(block, uvDirection);
+    CheckVertexLimit(0);
+}
+
+void ChunkMeshCreator::AddUVSFourTriangles(const Block& block, Direction direction) {
+    const float layer =
+        static_cast<float>(manager.GetTextureIndex(block, static_cast<int32_t>(direction)));
+    uvList.emplace_back(0.0f, 0.0f, layer);
+    uvList.emplace_back(1.0f, 0.0f, layer);
+    uvList.emplace_back(1.0f, 1.0f, layer);
+    uvList.emplace_back(0.0f, 1.0f, layer);
+    uvList.emplace_back(0.5f, 0.5f, layer);
+    std::vector<uint32_t>& indices = IndexList(block);
+    const uint32_t f = faceCount;
+    indices.insert(indices.end(),
+                   {f, f + 1, f + 4, f + 1, f + 2, f + 4, f + 2, f + 3, f + 4, f + 3, f, f + 4});
+    faceCount += 5;
+}
+
+void ChunkMeshCreator::GenerateColliderFaceFourTriangles(std::vector<glm::vec3>& vertices,
+                                                         std::vector<uint32_t>& faces,
+                                                         uint32_t& count) {
+    vertices.insert(vertices.end(), verticeList.end() - 5, verticeList.end());
+    const uint32_t c = count;
+    faces.insert(faces.end(),
+                 {c, c + 1, c + 4, c + 1, c + 2, c + 4, c + 2, c + 3, c + 4, c + 3, c, c + 4});
+    count += 5;
+}
+
+void ChunkMeshCreator::CheckVertexLimit(size_t adding) {
+    if (verticeList.size() + adding > VertexLimit) {
+        CreateNewMeshObject();
+    }
+}
+
+void ChunkMeshCreator::CreateNewMeshObject() {
+    // The indices are 32-bit, so a big section still draws whole; say so once
+    // per pass rather than once per face.
+    if (!reportedVertexLimit) {
+        reportedVertexLimit = true;
+        Engine::Log::Warning("*** SHIT ***");
+    }
+}
+
+bool ChunkMeshCreator::BuildMesh() {
+    Chunk* target = chunk.load();
+    if (target == nullptr) {
+        return false;
+    }
+    auto* sections = dynamic_cast<ChunkSections*>(target->sceneSide.get());
+    if (sections == nullptr) {
+        // A headless chunk without a scene side shows nothing; its data is
+        // still complete.
+        return packed;
+    }
+    ChunkSections::Section* section = sections->GetSection(meshIndex);
+    if (section == nullptr) {
+        return false;
+    }
+    return BuildMesh(section->render, section->solidCollider, section->triggerCollider);
+}
+
+bool ChunkMeshCreator::BuildMesh(Engine::Mesh& render, Engine::Mesh& solidCollider,
+                                 Engine::Mesh& triggerCollider) const {
+    if (!packed) {
+        return false;
+    }
+    if (lightComputed &&
+        (lightList.size() != verticeList.size() || uvList.size() != verticeList.size())) {
+        return false;
+    }
+    try {
+        render.Clear();
+        render.positions.assign(verticeList.begin(), verticeList.end());
+        render.SetSubMeshCount(faceList.size());
+        if (lightComputed) {
+            render.uv1.assign(lightList.begin(), lightList.end());
+        }
+        for (size_t i = 0; i < faceList.size(); i++) {
+            render.subMeshes[i].assign(faceList[i].begin(), faceList[i].end());
+        }
+        render.uv0.assign(uvList.begin(), uvList.end());
+        render.RecalculateNormals();
+        render.RecalculateTangents();
+
+        solidCollider.Clear();
+        solidCollider.SetSubMeshCount(1);
+        solidCollider.positions.assign(solidColliderVerticesList.begin(),
+                                       solidColliderVerticesList.end());
+        solidCollider.subMeshes[0].assign(solidColliderFacesList.begin(),
+                                          solidColliderFacesList.end());
+        solidCollider.RecalculateNormals();
+
+        triggerCollider.Clear();
+        triggerCollider.SetSubMeshCount(1);
+        triggerCollider.positions.assign(triggerColliderVerticesList.begin(),
+                                         triggerColliderVerticesList.end());
+        triggerCollider.subMeshes[0].assign(triggerColliderFacesList.begin(),
+                                            triggerColliderFacesList.end());
+        triggerCollider.RecalculateNormals();
+    } catch (const std::exception& error) {
+        Engine::Log::Error(error.what());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Delvemark
