@@ -38,18 +38,10 @@ ChunkMeshCreator::ChunkMeshCreator(int32_t meshIndex, ChunkMeshBuilder* chunkMes
       chunkMeshManager(chunkMeshManager),
       manager(manager),
       services(services) {
-    const size_t capacity = static_cast<size_t>(InitialListSize);
-    verticeList.reserve(capacity);
-    uvList.reserve(capacity);
-    lightList.reserve(capacity);
-    solidColliderVerticesList.reserve(capacity);
-    solidColliderFacesList.reserve(capacity);
-    triggerColliderVerticesList.reserve(capacity);
-    triggerColliderFacesList.reserve(capacity);
+    // The lists grow to what the sections need and keep that storage from
+    // then on; reserving the full initial size up front would cost a
+    // megabyte per creator across a pool of a hundred builders.
     faceList.resize(static_cast<size_t>(std::max(1, materialCount.load())));
-    for (auto& list : faceList) {
-        list.reserve(capacity);
-    }
 }
 
 bool ChunkMeshCreator::CalculateMesh() {

@@ -26,7 +26,7 @@ bool IsWallDirection(int32_t direction) {
 
 void ChunkMeshCreator::CreateCustomMesh(const Block& block, int32_t x, int32_t y, int32_t z) {
     const int32_t direction = static_cast<int32_t>(current->GetBlockDirection(x, y, z));
-    glm::mat4 matrix = manager.GetDirectionMatrixValue(direction);
+    glm::mat4 matrix = manager.GetDirectionMatrix(direction);
     // Models stand on the cell's floor; turned upside down they hang from
     // its ceiling.
     const float base = direction < 0 ? 0.5f : -0.5f;
@@ -108,7 +108,7 @@ void ChunkMeshCreator::CreateCustomMesh(const Block& block, int32_t x, int32_t y
             if (neighbour.eventType != BlockEventType::FencePost) {
                 continue;
             }
-            glm::mat4 railingMatrix = manager.GetDirectionMatrixValue(static_cast<int32_t>(side));
+            glm::mat4 railingMatrix = manager.GetDirectionMatrix(static_cast<int32_t>(side));
             railingMatrix[3] = glm::vec4(static_cast<float>(x), static_cast<float>(y) - 0.5f,
                                          static_cast<float>(z), 1.0f);
             // The railing wears its neighbour's texture, passed along rather
