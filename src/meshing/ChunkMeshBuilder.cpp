@@ -64,6 +64,9 @@ bool ChunkMeshBuilder::CalculateMesh() {
             if (!IsSelected(i)) {
                 continue;
             }
+            // The pool may have moved the builder to another chunk since it
+            // was last initialised; the creators follow the builder.
+            meshCreators[i]->chunk = target;
             if (!meshCreators[i]->CalculateMesh()) {
                 calculating = false;
                 inUse = false;
@@ -91,10 +94,12 @@ bool ChunkMeshBuilder::BuildMesh() {
         return false;
     }
     building = true;
+    Chunk* target = chunk.load();
     for (size_t i = 0; i < meshCreators.size(); i++) {
         if (!IsSelected(i)) {
             continue;
         }
+        meshCreators[i]->chunk = target;
         bool built = false;
         try {
             built = meshCreators[i]->BuildMesh();

@@ -14,8 +14,8 @@ namespace {
 using Delvemark::BlockType;
 using Delvemark::Chunk;
 using Delvemark::ChunkMeshCreator;
-using Delvemark::Index;
 using Delvemark::Direction;
+using Delvemark::Index;
 using DelvemarkTests::CutoutMaterial;
 using DelvemarkTests::OpaqueMaterial;
 using DelvemarkTests::TinyWorld;
