@@ -5,16 +5,6 @@
 
 namespace Delvemark {
 
-float EaseInOut(float t) {
-    if (!(t > 0.0f)) {  // also NaN
-        return 0.0f;
-    }
-    if (t >= 1.0f) {
-        return 1.0f;
-    }
-    return t * t * (3.0f - 2.0f * t);
-}
-
 LightCurve DefaultDayIntensityCurve(float floor) {
     return [floor](float t) {
         // Dawn takes the first fifth of the day, dusk the last fifth.

@@ -35,8 +35,4 @@ int32_t LightLevels::GetNewLightLevel(const BlockDatabase& database, BlockType b
     return std::max(light - loss, MinLight);
 }
 
-float LightLevels::LightValueToIntensity(float light) {
-    return EaseInOut(light / static_cast<float>(MaxLight));
-}
-
 }  // namespace Delvemark

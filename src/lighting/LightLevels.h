@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "lighting/LightCurve.h"
 #include "world/BlockType.h"
 
 namespace Delvemark {
@@ -23,7 +24,9 @@ struct LightLevels {
     static int32_t GetNewLightLevel(const BlockDatabase& database, BlockType blockType,
                                     int32_t light, bool downwards);
     // lightCurve(light / MaxLight): ease-in-out from 0 to 1.
-    static float LightValueToIntensity(float light);
+    static float LightValueToIntensity(float light) {
+        return EaseInOut(light / static_cast<float>(MaxLight));
+    }
 };
 
 }  // namespace Delvemark

@@ -19,6 +19,7 @@ namespace Delvemark {
 
 class BlockDatabase;
 class Chunk;
+class LightBox;
 class NeighbourChunks;
 class TimeOfDayStore;
 
@@ -92,6 +93,8 @@ public:
     static void PopulateLightList(const std::vector<glm::vec3>& vertices,
                                   std::vector<glm::vec2>& lightData,
                                   const NeighbourChunks& neighbours);
+    static void PopulateLightList(const std::vector<glm::vec3>& vertices,
+                                  std::vector<glm::vec2>& lightData, const LightBox& box);
     static void PopulateLightList(const std::vector<glm::vec3>& vertices,
                                   std::vector<glm::vec2>& lightData, Chunk& chunk);
     static glm::vec2 CalculateIntensity(const glm::vec3& position,

@@ -84,6 +84,7 @@ bool ChunkMeshCreator::CalculateMeshUnguarded(Chunk& target) {
     // The table is built here, on the calculating thread, and holds every
     // neighbour for the whole pass.
     neighbours.Fill(target);
+    FillCells();
 
     verticeList.clear();
     lightList.clear();
@@ -108,8 +109,8 @@ bool ChunkMeshCreator::CalculateMeshUnguarded(Chunk& target) {
     for (int32_t y = top; y >= bottom; y--) {
         for (int32_t x = 0; x < width; x++) {
             for (int32_t z = 0; z < width; z++) {
-                const BlockType type = target.GetBlockTypeSimple(x, y, z);
-                const int32_t value = static_cast<int32_t>(type);
+                const int32_t value = cells[static_cast<size_t>(CellIndex(x, y, z))];
+                const auto type = static_cast<BlockType>(value);
                 if (type == BlockType::PlayerPlacedWater) {
                     CreateWaterBlock2(Definition(type), x, y, z);
                     continue;
@@ -139,7 +140,8 @@ bool ChunkMeshCreator::CalculateMeshUnguarded(Chunk& target) {
         // handed over with this mesh.
         return true;
     }
-    LightingManager::PopulateLightList(verticeList, lightList, neighbours);
+    lightBox.Fill(neighbours, minY, maxY + 1);
+    LightingManager::PopulateLightList(verticeList, lightList, lightBox);
     lightComputed = true;
     return true;
 }
@@ -148,7 +150,40 @@ void ChunkMeshCreator::PrepareDefinitions() {
     for (size_t type = 0; type < definitions.size(); type++) {
         // Last (81) reads as definition 0, like every value outside the catalogue.
         definitions[type] = &database->GetBlock(type < 81 ? static_cast<int32_t>(type) : 0);
+        transparencies[type] = definitions[type]->transparency;
     }
+}
+
+void ChunkMeshCreator::FillCells() {
+    cellsWidth = width + 2;
+    cellsLayer = cellsWidth * cellsWidth;
+    const int32_t rows = maxY - minY + 2;
+    cells.resize(static_cast<size_t>(cellsLayer) * static_cast<size_t>(rows));
+    size_t cell = 0;
+    for (int32_t y = minY; y <= maxY + 1; y++) {
+        const bool rowInside = y >= 0 && y < height;
+        for (int32_t z = -1; z <= width; z++) {
+            for (int32_t x = -1; x <= width; x++, cell++) {
+                if (rowInside && x >= 0 && x < width && z >= 0 && z < width) {
+                    cells[cell] = static_cast<uint16_t>(current->GetBlockTypeSimple(x, y, z));
+                } else if (neighbours.CellChunkMissing(x, y, z)) {
+                    cells[cell] = MissingCell;
+                } else {
+                    cells[cell] = static_cast<uint16_t>(neighbours.GetBlockType(x, y, z));
+                }
+            }
+        }
+    }
+}
+
+uint16_t ChunkMeshCreator::CellAt(int32_t x, int32_t y, int32_t z) const {
+    if (InCellBox(x, y, z)) {
+        return cells[static_cast<size_t>(CellIndex(x, y, z))];
+    }
+    if (neighbours.CellChunkMissing(x, y, z)) {
+        return MissingCell;
+    }
+    return static_cast<uint16_t>(neighbours.GetBlockType(x, y, z));
 }
 
 const Block& ChunkMeshCreator::Definition(BlockType type) const {
@@ -157,31 +192,24 @@ const Block& ChunkMeshCreator::Definition(BlockType type) const {
 }
 
 BlockType ChunkMeshCreator::TypeAt(int32_t x, int32_t y, int32_t z) const {
-    if (x >= 0 && x < width && y >= 0 && y < height && z >= 0 && z < width) {
-        return current->GetBlockTypeSimple(x, y, z);
-    }
-    return neighbours.GetBlockType(x, y, z);
+    const uint16_t cell = CellAt(x, y, z);
+    return cell == MissingCell ? BlockType::Uncalculated : static_cast<BlockType>(cell);
 }
 
 int32_t ChunkMeshCreator::FirstTextureLayer(const Block& block) const {
     return block.texture.empty() ? 0 : block.texture[0];
 }
 
-bool ChunkMeshCreator::CheckAdjacent(int32_t x, int32_t y, int32_t z, Direction direction,
-                                     Transparency own) const {
-    const auto side = static_cast<size_t>(direction);
-    const int32_t nx = x + StepX[side];
-    const int32_t ny = y + StepY[side];
-    const int32_t nz = z + StepZ[side];
-    const int32_t neighbour = static_cast<int32_t>(TypeAt(nx, ny, nz));
-    if (neighbour == static_cast<int32_t>(BlockType::Uncalculated)) {
-        if (own != Transparency::Transparent) {
-            return true;
-        }
+bool ChunkMeshCreator::FaceVisible(uint16_t neighbour, Transparency own) const {
+    if (neighbour == MissingCell) {
+        // A missing or generating neighbour: solid faces show (the edge of
+        // the loaded world is closed), transparent ones wait until it is ready.
+        return own != Transparency::Transparent;
+    }
+    if (neighbour == static_cast<uint16_t>(BlockType::Uncalculated)) {
         // An empty cell of a chunk that exists and has finished generating
-        // (an empty sky chunk, say) is open air; only a missing or generating
-        // neighbour hides a transparent face until it is ready.
-        return !neighbours.CellChunkMissing(nx, ny, nz);
+        // (an empty sky chunk, say) is open air.
+        return true;
     }
     if (neighbour < SkippedStartingBlocks) {
         return true;
@@ -193,7 +221,13 @@ bool ChunkMeshCreator::CheckAdjacent(int32_t x, int32_t y, int32_t z, Direction 
     if (own == Transparency::Transparent) {
         return false;
     }
-    return definitions[static_cast<size_t>(neighbour)]->transparency != Transparency::Solid;
+    return transparencies[neighbour] != Transparency::Solid;
+}
+
+bool ChunkMeshCreator::CheckAdjacent(int32_t x, int32_t y, int32_t z, Direction direction,
+                                     Transparency own) const {
+    const auto side = static_cast<size_t>(direction);
+    return FaceVisible(CellAt(x + StepX[side], y + StepY[side], z + StepZ[side]), own);
 }
 
 bool ChunkMeshCreator::CheckAllAdjacent(int32_t x, int32_t y, int32_t z) const {
@@ -209,6 +243,25 @@ bool ChunkMeshCreator::CheckAllAdjacent(int32_t x, int32_t y, int32_t z) const {
 }
 
 void ChunkMeshCreator::CreateCubeBlock(const Block& block, int32_t x, int32_t y, int32_t z) {
+    // Most blocks of a section are buried: six solid neighbours, no faces.
+    const int32_t cell = CellIndex(x, y, z);
+    const uint16_t around[6] = {
+        cells[static_cast<size_t>(cell + cellsLayer)],
+        cells[static_cast<size_t>(cell - cellsLayer)],
+        cells[static_cast<size_t>(cell + 1)],
+        cells[static_cast<size_t>(cell - 1)],
+        cells[static_cast<size_t>(cell + cellsWidth)],
+        cells[static_cast<size_t>(cell - cellsWidth)],
+    };
+    bool anyVisible = false;
+    bool visible[6];
+    for (size_t side = 0; side < 6; side++) {
+        visible[side] = FaceVisible(around[side], block.transparency);
+        anyVisible = anyVisible || visible[side];
+    }
+    if (!anyVisible) {
+        return;
+    }
     const MeshTables::VerticalSides sides =
         MeshTables::TextureSides(static_cast<int32_t>(current->GetBlockDirection(x, y, z)));
     const std::pair<Direction, Direction> faces[6] = {
@@ -218,7 +271,7 @@ void ChunkMeshCreator::CreateCubeBlock(const Block& block, int32_t x, int32_t y,
     };
     const bool transparent = block.transparency == Transparency::Transparent;
     for (const auto& [side, uvDirection] : faces) {
-        if (!CheckAdjacent(x, y, z, side, block.transparency)) {
+        if (!visible[static_cast<size_t>(side)]) {
             continue;
         }
         CreateFace(side, x, y, z);

@@ -9,6 +9,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "lighting/LightBox.h"
 #include "lighting/NeighbourChunks.h"
 #include "meshing/MeshingServices.h"
 #include "world/BlockType.h"
@@ -97,10 +98,25 @@ public:
     bool Packed() const { return packed; }
 
 private:
+    // A cell of a chunk that is missing or still generating; reads as
+    // Uncalculated (definition 0).
+    static constexpr uint16_t MissingCell = 0xFFFF;
+
     bool CalculateMeshUnguarded(Chunk& target);
     void PrepareDefinitions();
+    void FillCells();
     const Block& Definition(BlockType type) const;
     BlockType TypeAt(int32_t x, int32_t y, int32_t z) const;
+    // The raw cell (MissingCell included) at a position, from the box when
+    // it lies inside.
+    uint16_t CellAt(int32_t x, int32_t y, int32_t z) const;
+    int32_t CellIndex(int32_t x, int32_t y, int32_t z) const {
+        return (x + 1) + (z + 1) * cellsWidth + (y - minY) * cellsLayer;
+    }
+    bool InCellBox(int32_t x, int32_t y, int32_t z) const {
+        return x >= -1 && x <= width && z >= -1 && z <= width && y >= minY && y <= maxY + 1;
+    }
+    bool FaceVisible(uint16_t neighbour, Transparency own) const;
     int32_t FirstTextureLayer(const Block& block) const;
 
     // Cube faces.
@@ -146,6 +162,13 @@ private:
     bool reportedVertexLimit = false;
     // Definitions and transparencies of every type for the running pass.
     std::array<const Block*, 82> definitions{};
+    std::array<Transparency, 82> transparencies{};
+    // The section's cells with one cell around them (rows minY...maxY + 1),
+    // copied once per pass so that neighbour tests are array reads.
+    std::vector<uint16_t> cells;
+    int32_t cellsWidth = 0;
+    int32_t cellsLayer = 0;
+    LightBox lightBox;
 
     std::vector<glm::vec3> verticeList;
     std::vector<std::vector<uint32_t>> faceList;
