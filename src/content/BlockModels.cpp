@@ -1,6 +1,7 @@
 #include "content/BlockModels.h"
 
 #include "content/ModelBuilder.h"
+#include "content/TextureLayers.h"
 
 namespace Delvemark {
 namespace {
@@ -107,9 +108,14 @@ CustomMeshData BlockModels::Plant() {
 }
 
 CustomMeshData BlockModels::Cactus() {
+    // Inset sides with the cactus skin, full-size top and bottom.
+    const float side = static_cast<float>(LayerNumber(TextureLayer::CactusSide));
+    const float top = static_cast<float>(LayerNumber(TextureLayer::CactusTop));
+    const uint32_t sides = Side::SideFront | Side::SideBack | Side::SideLeft | Side::SideRight;
     return ModelBuilder()
-        .AddBox({-7 * Pixel, 0, -7 * Pixel}, {7 * Pixel, 1, 7 * Pixel})
-        .IgnoreUVData(true)
+        .AddBox({-7 * Pixel, 0, -7 * Pixel}, {7 * Pixel, 1, 7 * Pixel}, sides, side)
+        .AddBox({-7 * Pixel, 0, -7 * Pixel}, {7 * Pixel, 1, 7 * Pixel},
+                Side::SideTop | Side::SideBottom, top)
         .Finish();
 }
 

@@ -2,15 +2,15 @@
 
 #include <vector>
 
-#include "world/CustomMeshData.h"
 #include "world/BlockType.h"
+#include "world/CustomMeshData.h"
 
 namespace Delvemark {
 
 // The block models the game draws instead of cubes, made from boxes and
-// crossed quads in sixteenths of a block. Every model takes its texture layer
-// from its block's first texture (ignoreUVData), so the catalogue decides
-// what each looks like.
+// crossed quads in sixteenths of a block. Models take their texture layer
+// from their block's first texture (ignoreUVData), so the catalogue decides
+// what each looks like; only the cactus names its two layers itself.
 class BlockModels {
 public:
     // One record per block type 0...80; types drawn as cubes get an empty one.

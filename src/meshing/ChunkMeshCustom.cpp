@@ -99,7 +99,9 @@ void ChunkMeshCreator::CreateCustomMesh(const Block& block, int32_t x, int32_t y
         faceCount += static_cast<uint32_t>(vertexCount);
     }
 
-    if (block.eventType == BlockEventType::FencePost) {
+    // Railings share the posts' behaviour, but only a post draws railings: a
+    // railing asking its own cell's neighbours again would never end.
+    if (block.eventType == BlockEventType::FencePost && block.type != BlockType::FenceRailing) {
         const Block& railing = Definition(BlockType::FenceRailing);
         const std::pair<Direction, glm::ivec3> sides[2] = {{Direction::Right, {1, 0, 0}},
                                                            {Direction::Front, {0, 0, 1}}};

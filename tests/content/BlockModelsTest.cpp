@@ -2,7 +2,10 @@
 
 #include <glm/geometric.hpp>
 
+#include "content/BlockCatalogue.h"
 #include "content/BlockModels.h"
+#include "world/Block.h"
+#include "world/BlockDatabase.h"
 
 namespace {
 
@@ -33,7 +36,8 @@ TEST(BlockModelsTest, EveryModelIsWellFormed) {
     for (size_t type = 0; type < models.size(); type++) {
         const CustomMeshData& model = models[type];
         SCOPED_TRACE(Delvemark::BlockTypeName(static_cast<BlockType>(type)));
-        EXPECT_EQ(!model.customMeshVertices.empty(), BlockModels::HasModel(static_cast<BlockType>(type)));
+        EXPECT_EQ(!model.customMeshVertices.empty(),
+                  BlockModels::HasModel(static_cast<BlockType>(type)));
         EXPECT_EQ(model.customMeshVerticeCount,
                   static_cast<int32_t>(model.customMeshVertices.size()));
         EXPECT_EQ(model.customMeshUVs.size(), model.customMeshVertices.size());
@@ -46,13 +50,25 @@ TEST(BlockModelsTest, EveryModelIsWellFormed) {
             EXPECT_GT(glm::length(TriangleNormal(model, i)), 1e-6f) << "degenerate triangle " << i;
         }
         if (!model.customMeshVertices.empty()) {
-            EXPECT_TRUE(model.ignoreUVData);
+            EXPECT_EQ(model.ignoreUVData, static_cast<BlockType>(type) != BlockType::Cactus);
         }
     }
 }
 
 // Closed convex boxes: every triangle must face away from the box's centre,
 // which is what clockwise-from-outside means for the normal's cross product.
+TEST(BlockModelsTest, CatalogueDrawsExactlyTheModelledTypesFromModels) {
+    const auto blocks = Delvemark::BuildBlockCatalogue();
+    for (const Delvemark::Block& block : blocks) {
+        EXPECT_EQ(block.customMesh, BlockModels::HasModel(block.type))
+            << Delvemark::BlockTypeName(block.type);
+    }
+    Delvemark::BlockDatabase database;
+    Delvemark::FillBlockDatabase(database);
+    EXPECT_FALSE(
+        database.customMeshData[static_cast<size_t>(BlockType::Torch)].customMeshVertices.empty());
+}
+
 TEST(BlockModelsTest, BoxModelsFaceOutwards) {
     struct Case {
         const char* name;

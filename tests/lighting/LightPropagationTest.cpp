@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lighting/NeighbourChunks.h"
 #include "support/TinyWorld.h"
 
 namespace {
@@ -177,12 +178,22 @@ TEST(LightPropagationTest, DisabledLightingLeavesLevelsAtZero) {
 }
 
 TEST(LightPropagationTest, EmptySkyChunkGetsTheSkyFill) {
-    TinyWorld world;
-    auto sky = world.MakeChunk(Index(0, 1, 0),
-                               [](int32_t, int32_t, int32_t) { return BlockType::Uncalculated; });
-    world.lighting.PopulateInitialLightLevels(*sky);
+    TinyWorld world;  // terrain reaches at most row 32: chunk row 4 lies above it
+    auto sky = world.MakeChunk(
+        Index(0, 4, 0), [](int32_t, int32_t, int32_t) { return BlockType::Uncalculated; }, false);
+    EXPECT_FALSE(sky->GenerateBlocks());
+    EXPECT_FALSE(sky->terrainNeedsGenerated);
+    EXPECT_FALSE(sky->meshNeedsLight);
     EXPECT_EQ(Light(*sky, 2, 0, 2), 16);
     EXPECT_EQ(Light(*sky, 2, 7, 2), 16);
+    // The top faces of the chunk below are lit from it, not black.
+    auto below =
+        world.MakeChunk(Index(0, 3, 0), [](int32_t, int32_t, int32_t) { return BlockType::Stone; });
+    world.lighting.CalculateLight(*below, false);
+    Delvemark::NeighbourChunks neighbours;
+    neighbours.Fill(*below);
+    EXPECT_FLOAT_EQ(
+        Delvemark::LightingManager::CalculateIntensity({1.5f, 7.5f, 1.5f}, neighbours).x, 1.0f);
 }
 
 }  // namespace

@@ -397,6 +397,8 @@ TEST(ChunkMeshCreatorTest, FenceRailingsRunFromEachPostTowardsPlusXAndPlusZ) {
     // Posts at (1,1,1), (2,1,1) and (1,1,2); a different post type at (3,1,1).
     world.Definition(BlockType::CornerSteps).eventType = Delvemark::BlockEventType::FencePost;
     world.Definition(BlockType::CornerSteps).texture = {77};
+    // The game's catalogue gives railings the posts' behaviour too.
+    world.Definition(BlockType::FenceRailing).eventType = Delvemark::BlockEventType::FencePost;
     auto chunk = world.MakeChunk(Index(0, 0, 0), [](int32_t x, int32_t y, int32_t z) {
         if (y != 1) {
             return BlockType::Air;
