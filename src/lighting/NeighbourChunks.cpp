@@ -48,43 +48,4 @@ void NeighbourChunks::MarkMissing(int32_t dx, int32_t dy, int32_t dz) {
     owners[slot].reset();
 }
 
-BlockType NeighbourChunks::GetBlockType(int32_t x, int32_t y, int32_t z) const {
-    const int32_t sx = Step(x, width);
-    const int32_t sy = Step(y, height);
-    const int32_t sz = Step(z, width);
-    if (sx == 2 || sy == 2 || sz == 2) {
-        return Centre().GetBlockType(x, y, z);
-    }
-    const Chunk* chunk = raw[static_cast<size_t>(Slot(sx, sy, sz))];
-    if (chunk == nullptr) {
-        return BlockType::Uncalculated;
-    }
-    return chunk->GetBlockTypeSimple(x - sx * width, y - sy * height, z - sz * width);
-}
-
-bool NeighbourChunks::CellChunkMissing(int32_t x, int32_t y, int32_t z) const {
-    const int32_t sx = Step(x, width);
-    const int32_t sy = Step(y, height);
-    const int32_t sz = Step(z, width);
-    if (sx == 2 || sy == 2 || sz == 2) {
-        return true;
-    }
-    return raw[static_cast<size_t>(Slot(sx, sy, sz))] == nullptr;
-}
-
-bool NeighbourChunks::TryGetLight(int32_t x, int32_t y, int32_t z, int32_t& light) const {
-    const int32_t sx = Step(x, width);
-    const int32_t sy = Step(y, height);
-    const int32_t sz = Step(z, width);
-    if (sx == 2 || sy == 2 || sz == 2) {
-        return false;
-    }
-    const Chunk* chunk = raw[static_cast<size_t>(Slot(sx, sy, sz))];
-    if (chunk == nullptr) {
-        return false;
-    }
-    light = chunk->GetLightValue(x - sx * width, y - sy * height, z - sz * width);
-    return true;
-}
-
 }  // namespace Delvemark

@@ -5,10 +5,9 @@
 #include <memory>
 
 #include "world/BlockType.h"
+#include "world/Chunk.h"
 
 namespace Delvemark {
-
-class Chunk;
 
 // The 3 x 3 x 3 neighbourhood of one chunk for one light or mesh calculation.
 // It is built on the calculating thread, lives on that thread's stack and
@@ -32,13 +31,46 @@ public:
 
     // Block type at a centre-local position up to one chunk outside;
     // Uncalculated when that chunk is missing.
-    BlockType GetBlockType(int32_t x, int32_t y, int32_t z) const;
+    BlockType GetBlockType(int32_t x, int32_t y, int32_t z) const {
+        const int32_t sx = Step(x, width);
+        const int32_t sy = Step(y, height);
+        const int32_t sz = Step(z, width);
+        if (sx == 2 || sy == 2 || sz == 2) {
+            return Centre().GetBlockType(x, y, z);
+        }
+        const Chunk* chunk = raw[static_cast<size_t>(Slot(sx, sy, sz))];
+        if (chunk == nullptr) {
+            return BlockType::Uncalculated;
+        }
+        return chunk->GetBlockTypeSimple(x - sx * width, y - sy * height, z - sz * width);
+    }
     // Whether the cell at a centre-local position lies in a chunk that is
     // missing or still generating.
-    bool CellChunkMissing(int32_t x, int32_t y, int32_t z) const;
+    bool CellChunkMissing(int32_t x, int32_t y, int32_t z) const {
+        const int32_t sx = Step(x, width);
+        const int32_t sy = Step(y, height);
+        const int32_t sz = Step(z, width);
+        if (sx == 2 || sy == 2 || sz == 2) {
+            return true;
+        }
+        return raw[static_cast<size_t>(Slot(sx, sy, sz))] == nullptr;
+    }
     // Light level at a centre-local position up to one chunk outside; false
     // when that chunk is missing.
-    bool TryGetLight(int32_t x, int32_t y, int32_t z, int32_t& light) const;
+    bool TryGetLight(int32_t x, int32_t y, int32_t z, int32_t& light) const {
+        const int32_t sx = Step(x, width);
+        const int32_t sy = Step(y, height);
+        const int32_t sz = Step(z, width);
+        if (sx == 2 || sy == 2 || sz == 2) {
+            return false;
+        }
+        const Chunk* chunk = raw[static_cast<size_t>(Slot(sx, sy, sz))];
+        if (chunk == nullptr) {
+            return false;
+        }
+        light = chunk->GetLightValue(x - sx * width, y - sy * height, z - sz * width);
+        return true;
+    }
 
     // Layer 1 - dy (0 above, 1 same level, 2 below), slot 4 + dx - 3 dz.
     static constexpr int32_t Slot(int32_t dx, int32_t dy, int32_t dz) {

@@ -19,6 +19,12 @@ inline int32_t CeilToInt(float value) {
     return BrennixFramework::BrenMaths::ToInt(std::ceil(value));
 }
 
+inline glm::vec2 Brightness(int32_t total, int32_t count) {
+    const float light = count > 0 ? static_cast<float>(total) / static_cast<float>(count) : 0.0f;
+    const float brightness = LightLevels::LightValueToIntensity(light);
+    return {brightness, brightness};
+}
+
 // One block's share of a vertex: a missing chunk counts as full light (the
 // edge of the loaded world must not look like a wall of darkness), a level
 // of 0 (solid, or not reached) does not count.
@@ -54,6 +60,37 @@ glm::vec2 Intensity(const glm::vec3& position, const Sampler& sampler) {
     const float light = count > 0 ? static_cast<float>(total) / static_cast<float>(count) : 0.0f;
     const float brightness = LightLevels::LightValueToIntensity(light);
     return {brightness, brightness};
+}
+
+// The same mean read straight out of the box when the vertex's eight cells
+// lie inside it, as every cube face vertex of the section does; each corner
+// is averaged once per pass.
+glm::vec2 Intensity(const glm::vec3& position, const LightBox& box) {
+    const int32_t index =
+        box.CornerIndex(CeilToInt(position.x), CeilToInt(position.y), CeilToInt(position.z));
+    if (index < 0) {
+        return Intensity<LightBox>(position, box);
+    }
+    float brightness = 0.0f;
+    if (box.CachedCorner(index, brightness)) {
+        return {brightness, brightness};
+    }
+    int32_t cells[8];
+    box.CornerCells(index, cells);
+    int32_t total = 0;
+    int32_t count = 0;
+    for (int32_t light : cells) {
+        if (light < 0) {
+            light = LightLevels::MaxLight;
+        }
+        if (light != 0) {
+            total += light;
+            count++;
+        }
+    }
+    const glm::vec2 result = Brightness(total, count);
+    box.StoreCorner(index, result.x);
+    return result;
 }
 
 }  // namespace

@@ -118,6 +118,18 @@ bool ChunkMeshCreator::CalculateMeshUnguarded(Chunk& target) {
                 if (value < SkippedStartingBlocks) {
                     continue;
                 }
+                if (value <= 80 && buriedCube[static_cast<size_t>(value)]) {
+                    // Most blocks of a section are solid cubes under solid
+                    // cubes: no face can show.
+                    const size_t cell = static_cast<size_t>(CellIndex(x, y, z));
+                    if (HidesSolidFace(cells[cell + cellsLayerSize]) &&
+                        HidesSolidFace(cells[cell - cellsLayerSize]) &&
+                        HidesSolidFace(cells[cell + 1]) && HidesSolidFace(cells[cell - 1]) &&
+                        HidesSolidFace(cells[cell + cellsWidthSize]) &&
+                        HidesSolidFace(cells[cell - cellsWidthSize])) {
+                        continue;
+                    }
+                }
                 const Block& block = Definition(type);
                 if (block.customMesh) {
                     // A model walled in by six solid blocks can never be seen
@@ -152,26 +164,62 @@ void ChunkMeshCreator::PrepareDefinitions() {
         definitions[type] = &database->GetBlock(type < 81 ? static_cast<int32_t>(type) : 0);
         transparencies[type] = definitions[type]->transparency;
     }
+    for (uint16_t type = 0; type < 82; type++) {
+        const bool real = type >= SkippedStartingBlocks && type <= 80;
+        // Empty neighbours (Uncalculated cells of a ready chunk, Air,
+        // CheckNeighbour, placed water) always show the face.
+        visibleBesideOpaque[type] = !real || transparencies[type] != Transparency::Solid;
+        visibleBesideTransparent[type] = !real;
+    }
+    visibleBesideOpaque[81] = false;
+    visibleBesideTransparent[81] = false;
+    hidesSolidFace.fill(false);
+    for (size_t type = 0; type < 82; type++) {
+        // Solid cubes whose faces only a non-solid neighbour can reveal.
+        buriedCube[type] = type >= SkippedStartingBlocks && type <= 80 &&
+                           !definitions[type]->customMesh &&
+                           transparencies[type] != Transparency::Transparent;
+        hidesSolidFace[type] = !visibleBesideOpaque[type];
+    }
 }
 
 void ChunkMeshCreator::FillCells() {
     cellsWidth = width + 2;
     cellsLayer = cellsWidth * cellsWidth;
+    cellsWidthSize = static_cast<size_t>(cellsWidth);
+    cellsLayerSize = static_cast<size_t>(cellsLayer);
     const int32_t rows = maxY - minY + 2;
     cells.resize(static_cast<size_t>(cellsLayer) * static_cast<size_t>(rows));
+    // Row by row: each row of the box crosses at most three chunks (the one
+    // at x = -1, the one holding x = 0...W-1 and the one at x = W).
     size_t cell = 0;
     for (int32_t y = minY; y <= maxY + 1; y++) {
-        const bool rowInside = y >= 0 && y < height;
+        const int32_t sy = y < 0 ? -1 : (y >= height ? 1 : 0);
+        const int32_t localY = y - sy * height;
         for (int32_t z = -1; z <= width; z++) {
-            for (int32_t x = -1; x <= width; x++, cell++) {
-                if (rowInside && x >= 0 && x < width && z >= 0 && z < width) {
-                    cells[cell] = static_cast<uint16_t>(current->GetBlockTypeSimple(x, y, z));
-                } else if (neighbours.CellChunkMissing(x, y, z)) {
-                    cells[cell] = MissingCell;
-                } else {
-                    cells[cell] = static_cast<uint16_t>(neighbours.GetBlockType(x, y, z));
+            const int32_t sz = z < 0 ? -1 : (z >= width ? 1 : 0);
+            const int32_t localZ = z - sz * width;
+            const Chunk* left = neighbours.Get(-1, sy, sz);
+            const Chunk* middle = neighbours.Get(0, sy, sz);
+            const Chunk* right = neighbours.Get(1, sy, sz);
+            cells[cell++] =
+                left != nullptr
+                    ? static_cast<uint16_t>(left->GetBlockTypeSimple(width - 1, localY, localZ))
+                    : MissingCell;
+            if (middle != nullptr) {
+                const int32_t raw = middle->ConvertBlockIndex(0, localY, localZ);
+                for (int32_t x = 0; x < width; x++) {
+                    cells[cell++] = static_cast<uint16_t>(middle->GetBlockTypeSimple(raw + x));
+                }
+            } else {
+                for (int32_t x = 0; x < width; x++) {
+                    cells[cell++] = MissingCell;
                 }
             }
+            cells[cell++] =
+                right != nullptr
+                    ? static_cast<uint16_t>(right->GetBlockTypeSimple(0, localY, localZ))
+                    : MissingCell;
         }
     }
 }
@@ -201,6 +249,10 @@ int32_t ChunkMeshCreator::FirstTextureLayer(const Block& block) const {
 }
 
 bool ChunkMeshCreator::FaceVisible(uint16_t neighbour, Transparency own) const {
+    if (neighbour <= 80) {
+        return own == Transparency::Transparent ? visibleBesideTransparent[neighbour]
+                                                : visibleBesideOpaque[neighbour];
+    }
     if (neighbour == MissingCell) {
         // A missing or generating neighbour: solid faces show (the edge of
         // the loaded world is closed), transparent ones wait until it is ready.

@@ -163,11 +163,24 @@ private:
     // Definitions and transparencies of every type for the running pass.
     std::array<const Block*, 82> definitions{};
     std::array<Transparency, 82> transparencies{};
+    // Whether a face shows towards a neighbour of each type, for a block that
+    // is not Transparent and for one that is.
+    std::array<bool, 82> visibleBesideOpaque{};
+    std::array<bool, 82> visibleBesideTransparent{};
+    // Types drawn as cubes that are not Transparent, and the neighbour types
+    // that hide every face of such a block (a missing chunk hides none).
+    std::array<bool, 82> buriedCube{};
+    std::array<bool, 82> hidesSolidFace{};
+    bool HidesSolidFace(uint16_t neighbour) const {
+        return neighbour < 82 && hidesSolidFace[neighbour];
+    }
     // The section's cells with one cell around them (rows minY...maxY + 1),
     // copied once per pass so that neighbour tests are array reads.
     std::vector<uint16_t> cells;
     int32_t cellsWidth = 0;
     int32_t cellsLayer = 0;
+    size_t cellsWidthSize = 0;
+    size_t cellsLayerSize = 0;
     LightBox lightBox;
 
     std::vector<glm::vec3> verticeList;
