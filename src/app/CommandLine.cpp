@@ -1,5 +1,8 @@
 #include "app/CommandLine.h"
 
+#include "app/MapCommand.h"
+#include "app/WorldsCommand.h"
+
 namespace Delvemark::App {
 
 void BuildCommandLine(CLI::App& app, AppOptions& options) {
@@ -7,6 +10,8 @@ void BuildCommandLine(CLI::App& app, AppOptions& options) {
         "Delvemark: a voxel sandbox and survival game. Without options it opens a window and "
         "shows the main menu.");
     RegisterPlayOptions(app, options);
+    RegisterWorldsCommand(app, options);
+    RegisterMapCommand(app, options.command);
 }
 
 void RegisterPlayOptions(CLI::App& app, AppOptions& options) {
