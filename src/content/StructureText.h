@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "generation/StructureNames.h"
 #include "generation/StructureTemplate.h"
-#include "generation/Structures.h"
 
 namespace Delvemark::StructureBuilding {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "generation/BlockWriter.h"
+#include "generation/StructureNames.h"
 #include "generation/StructureTemplate.h"
-#include "generation/Structures.h"
 #include "world/Index.h"
 
 namespace Delvemark::StructureBuilding {

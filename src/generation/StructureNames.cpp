@@ -1,4 +1,4 @@
-#include "generation/Structures.h"
+#include "generation/StructureNames.h"
 
 #include <array>
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Delvemark {
+
+// Kinds of creature. Declared here, below gameplay, because biomes name the
+// herds they offer and generation requests them.
+enum class AnimalTypes : int32_t {
+    None = 0,
+    Zapple = 1,
+    Lumewool = 2,
+    Brinehorn = 3,
+    Pebblox = 4,
+    Puddlet = 5,
+    Reefgem = 6,
+    Driftjelly = 7,
+    Last = 8,
+};
+
+}  // namespace Delvemark
