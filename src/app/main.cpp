@@ -1,6 +1,5 @@
-#include "engine/Log.h"
+#include "app/GameRunner.h"
 
-int main() {
-    Engine::Log::Info("Delvemark");
-    return 0;
+int main(int argc, char** argv) {
+    return Delvemark::App::Main(argc, argv);
 }

@@ -50,7 +50,8 @@ bool FileSystem::WriteFileAtomically(const std::filesystem::path& path,
                     temporaryCounter.fetch_add(1, std::memory_order_relaxed));
     const std::filesystem::path temporary = folder / temporaryName;
 
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int descriptor =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor < 0) {
         Log::Error(fmt::format("Failed to save {}: creating the temporary file: {}", path.string(),
                                std::strerror(errno)));

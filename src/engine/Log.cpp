@@ -38,9 +38,15 @@ spdlog::level::level_enum ToSpdlog(LogLevel level) {
 
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
@@ -101,7 +107,9 @@ std::vector<LogLine> LogCapture::Lines() const {
     return lines;
 }
 
-bool LogCapture::Contains(std::string_view text) const { return CountContaining(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return CountContaining(text) > 0;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     std::lock_guard lock(mutex);

@@ -3,6 +3,17 @@
 #include <cmath>
 
 namespace BrennixFramework {
+namespace {
+
+int32_t WrappingSubtract(int32_t left, int32_t right) {
+    return static_cast<int32_t>(static_cast<uint32_t>(left) - static_cast<uint32_t>(right));
+}
+
+int32_t WrappingAdd(int32_t left, int32_t right) {
+    return static_cast<int32_t>(static_cast<uint32_t>(left) + static_cast<uint32_t>(right));
+}
+
+}  // namespace
 
 int32_t BrenMaths::ToInt(double value) {
     if (std::isnan(value)) {
@@ -30,14 +41,22 @@ int64_t BrenMaths::ToLong(double value) {
     return static_cast<int64_t>(value);
 }
 
+// Values below the range saturate at its lowest end: stepping one further
+// down would overflow.
 int32_t BrenMaths::FloorDouble(double value) {
     const int32_t truncated = ToInt(value);
-    return truncated > value ? truncated - 1 : truncated;
+    if (truncated > value && truncated != INT32_MIN) {
+        return truncated - 1;
+    }
+    return truncated;
 }
 
 int64_t BrenMaths::FloorDoubleToLong(double value) {
     const int64_t truncated = ToLong(value);
-    return static_cast<double>(truncated) > value ? truncated - 1 : truncated;
+    if (static_cast<double>(truncated) > value && truncated != INT64_MIN) {
+        return truncated - 1;
+    }
+    return truncated;
 }
 
 int32_t BrenMaths::NegativeMod(int32_t number, int32_t mod) {
@@ -45,11 +64,16 @@ int32_t BrenMaths::NegativeMod(int32_t number, int32_t mod) {
     if (mod == 0) {
         remainder = number;
     } else if (mod == -1) {
+        // Also keeps INT32_MIN % -1, which traps, from ever being evaluated.
         remainder = 0;
     } else {
         remainder = number % mod;
     }
-    return remainder < 0 ? remainder + mod : remainder;
+    if (remainder >= 0) {
+        return remainder;
+    }
+    // For a negative mod the sum can leave int32; it wraps as it always has.
+    return static_cast<int32_t>(static_cast<uint32_t>(remainder) + static_cast<uint32_t>(mod));
 }
 
 float BrenMaths::ProportionalOffset(float input, float inputMin, float inputMax) {
@@ -58,9 +82,12 @@ float BrenMaths::ProportionalOffset(float input, float inputMin, float inputMax)
 
 int32_t BrenMaths::ProportionalOffset(int32_t input, int32_t inputMin, int32_t inputMax,
                                       int32_t outputMin, int32_t outputMax) {
-    const float proportion =
-        static_cast<float>(input - inputMin) / static_cast<float>(inputMax - inputMin);
-    return outputMin + ToInt(proportion * static_cast<float>(outputMax - outputMin));
+    // The differences wrap like the original's unchecked int arithmetic; the
+    // products stay in float exactly as written there.
+    const float proportion = static_cast<float>(WrappingSubtract(input, inputMin)) /
+                             static_cast<float>(WrappingSubtract(inputMax, inputMin));
+    const float scaled = proportion * static_cast<float>(WrappingSubtract(outputMax, outputMin));
+    return WrappingAdd(outputMin, ToInt(scaled));
 }
 
 }  // namespace BrennixFramework

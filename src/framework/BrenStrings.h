@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,11 @@ class BrenStrings {
 public:
     // Inserts paddingChars before every upper-case letter at startIndex or later:
     // "IronPickaxe" with " " becomes "Iron Pickaxe".
+    // Only ASCII letters count as upper case: item and block names are ASCII.
+    // A negative startIndex counts from the start.
+    static std::string PadCamelCases(std::string_view input, std::string_view paddingChars);
     static std::string PadCamelCases(std::string_view input, std::string_view paddingChars,
-                                     size_t startIndex = 1);
+                                     int32_t startIndex);
 };
 
 }  // namespace BrennixFramework

@@ -4,9 +4,13 @@
 
 namespace BrennixFramework {
 
-float ExtensionMethods::NextFloat(Random& random) { return static_cast<float>(random.NextDouble()); }
+float ExtensionMethods::NextFloat(Random& random) {
+    return static_cast<float>(random.NextDouble());
+}
 
-bool ExtensionMethods::NextBool(Random& random) { return random.NextDouble() < 0.5; }
+bool ExtensionMethods::NextBool(Random& random) {
+    return random.NextDouble() < 0.5;
+}
 
 int64_t ExtensionMethods::NextLong(Random& random, int64_t min, int64_t max) {
     const uint64_t range = static_cast<uint64_t>(max) - static_cast<uint64_t>(min);
@@ -28,7 +32,9 @@ int64_t ExtensionMethods::NextLong(Random& random, int64_t min, int64_t max) {
     return static_cast<int64_t>(bits % range + static_cast<uint64_t>(min));
 }
 
-int64_t ExtensionMethods::NextLong(Random& random, int64_t max) { return NextLong(random, 0, max); }
+int64_t ExtensionMethods::NextLong(Random& random, int64_t max) {
+    return NextLong(random, 0, max);
+}
 
 int64_t ExtensionMethods::NextLong(Random& random) {
     return NextLong(random, INT64_MIN, INT64_MAX);

@@ -17,7 +17,9 @@ int32_t WrappingAdd(int32_t left, int32_t right) {
 
 }  // namespace
 
-Random::Random(int32_t seed) { Reseed(seed); }
+Random::Random(int32_t seed) {
+    Reseed(seed);
+}
 
 void Random::Reseed(int32_t seed) {
     for (int32_t& cell : seedArray) {
@@ -70,7 +72,9 @@ int32_t Random::InternalSample() {
     return result;
 }
 
-double Random::Sample() { return InternalSample() * (1.0 / MBIG); }
+double Random::Sample() {
+    return InternalSample() * (1.0 / MBIG);
+}
 
 double Random::SampleForLargeRange() {
     // Two separate draws: the first gives the magnitude, the second the sign.
@@ -85,12 +89,22 @@ double Random::SampleForLargeRange() {
     return value;
 }
 
-int32_t Random::Next() { return InternalSample(); }
+int32_t Random::Next() {
+    return InternalSample();
+}
 
-int32_t Random::Next(int32_t maxValue) { return static_cast<int32_t>(Sample() * maxValue); }
+int32_t Random::Next(int32_t maxValue) {
+    return static_cast<int32_t>(Sample() * maxValue);
+}
 
 int32_t Random::Next(int32_t minValue, int32_t maxValue) {
     const int64_t range = static_cast<int64_t>(maxValue) - minValue;
+    if (range < 0) {
+        // An inverted range has no value in it. The platform refuses it with
+        // an exception; scaling by a negative range could leave int32 (and a
+        // plain cast of that is undefined), so the lower bound is the answer.
+        return minValue;
+    }
     if (range <= INT32_MAX) {
         return static_cast<int32_t>(Sample() * static_cast<double>(range)) + minValue;
     }
@@ -98,7 +112,9 @@ int32_t Random::Next(int32_t minValue, int32_t maxValue) {
     return static_cast<int32_t>(scaled + minValue);
 }
 
-double Random::NextDouble() { return Sample(); }
+double Random::NextDouble() {
+    return Sample();
+}
 
 void Random::NextBytes(std::span<uint8_t> buffer) {
     for (uint8_t& byte : buffer) {

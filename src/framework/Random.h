@@ -17,9 +17,11 @@ public:
 
     // A sample in [0, 2147483647).
     int32_t Next();
-    // [0, maxValue): (int)(NextDouble() * maxValue).
+    // [0, maxValue): (int)(NextDouble() * maxValue). A negative maxValue
+    // gives (maxValue, 0] by the same arithmetic.
     int32_t Next(int32_t maxValue);
     // [minValue, maxValue); ranges wider than int32 use the two-sample draw.
+    // minValue > maxValue gives minValue without drawing.
     int32_t Next(int32_t minValue, int32_t maxValue);
     // [0, 1).
     double NextDouble();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace Delvemark {
 
@@ -18,6 +19,20 @@ enum class Direction : int32_t {
 
 constexpr int32_t DirectionCount = 6;
 
-constexpr bool IsValidDirection(int32_t direction) { return direction >= 0 && direction < 6; }
+constexpr bool IsValidDirection(int32_t direction) {
+    return direction >= 0 && direction < 6;
+}
+
+// The text a direction shows in log lines: its name for a named value,
+// otherwise the number (a flipped facing such as -3, or a corrupt value).
+inline std::string DirectionToString(Direction direction) {
+    static constexpr const char* names[] = {"Top",   "Bottom", "Right", "Left",
+                                            "Front", "Back",   "Last"};
+    const auto value = static_cast<int32_t>(direction);
+    if (value >= 0 && value <= static_cast<int32_t>(Direction::Last)) {
+        return names[value];
+    }
+    return std::to_string(value);
+}
 
 }  // namespace Delvemark

@@ -11,10 +11,12 @@ namespace Delvemark {
 // several threads, so each is a relaxed atomic cell.
 class HeightMapData {
 public:
+    // The chunk manager passes its chunkWidth; a width below 1 gives an empty record.
     explicit HeightMapData(int32_t chunkWidth)
-        : width(chunkWidth), data(std::make_unique<std::atomic<int32_t>[]>(
-                                 static_cast<size_t>(chunkWidth) * static_cast<size_t>(chunkWidth))) {
-        for (int32_t i = 0; i < chunkWidth * chunkWidth; i++) {
+        : width(chunkWidth > 0 ? chunkWidth : 0),
+          data(std::make_unique<std::atomic<int32_t>[]>(static_cast<size_t>(width) *
+                                                        static_cast<size_t>(width))) {
+        for (int32_t i = 0; i < width * width; i++) {
             data[static_cast<size_t>(i)].store(0, std::memory_order_relaxed);
         }
     }

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <vector>
 
 #include <fmt/format.h>
 
@@ -15,13 +14,74 @@ using BrennixFramework::BrenMaths;
 
 namespace {
 
+constexpr std::string_view formatError =
+    "Index.FromString: Invalid format. String must be in \"x,y,z\" format.";
+
 int32_t RoundHalfToEven(float value) {
     return BrenMaths::ToInt(std::nearbyint(static_cast<double>(value)));
 }
 
-constexpr int32_t offsets[6][3] = {
+// Coordinates far outside the world must not make arithmetic undefined, so
+// sums wrap the way the original's unchecked int arithmetic did.
+int32_t WrappingAdd(int32_t left, int32_t right) {
+    return static_cast<int32_t>(static_cast<uint32_t>(left) + static_cast<uint32_t>(right));
+}
+
+int32_t WrappingSubtract(int32_t left, int32_t right) {
+    return static_cast<int32_t>(static_cast<uint32_t>(left) - static_cast<uint32_t>(right));
+}
+
+int32_t WrappingMultiply(int32_t left, int32_t right) {
+    return static_cast<int32_t>(static_cast<uint32_t>(left) * static_cast<uint32_t>(right));
+}
+
+// Truncating remainder that is defined for every divisor: x % 0 has no value
+// (the coordinate stays), and x % -1 is 0 (INT32_MIN % -1 would trap).
+int32_t TruncatingRemainder(int32_t value, int32_t divisor) {
+    if (divisor == 0) {
+        return value;
+    }
+    if (divisor == -1) {
+        return 0;
+    }
+    return value % divisor;
+}
+
+constexpr int32_t offsets[DirectionCount][3] = {
     {0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1},
 };
+
+// The platform's integer parse accepts white space around the number.
+bool IsWhiteSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string_view TrimWhiteSpace(std::string_view text) {
+    while (!text.empty() && IsWhiteSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsWhiteSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// A decimal int32 with an optional sign and surrounding white space.
+bool ParseCoordinate(std::string_view text, int32_t& value) {
+    text = TrimWhiteSpace(text);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return false;
+        }
+    }
+    if (text.empty()) {
+        return false;
+    }
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && ptr == end;
+}
 
 }  // namespace
 
@@ -31,27 +91,24 @@ Index::Index(const glm::vec3& position)
       z(RoundHalfToEven(position.z)),
       hashIndex(HashMarker) {}
 
-int64_t Index::HashIndex() {
-    if (hashIndex == HashMarker) {
-        hashIndex = ComputeHash();
-    }
-    return hashIndex;
+void Index::ModifyX(int32_t change) {
+    SetX(WrappingAdd(x, change));
+}
+void Index::ModifyY(int32_t change) {
+    SetY(WrappingAdd(y, change));
+}
+void Index::ModifyZ(int32_t change) {
+    SetZ(WrappingAdd(z, change));
 }
 
-void Index::ModifyX(int32_t change) { SetX(x + change); }
-void Index::ModifyY(int32_t change) { SetY(y + change); }
-void Index::ModifyZ(int32_t change) { SetZ(z + change); }
-
 void Index::Clamp(int32_t maxValue) {
-    SetX(x % maxValue);
-    SetZ(z % maxValue);
+    SetX(TruncatingRemainder(x, maxValue));
+    SetZ(TruncatingRemainder(z, maxValue));
 }
 
 void Index::NegativeClamp(int32_t maxValue) {
-    int32_t rx = x % maxValue;
-    int32_t rz = z % maxValue;
-    SetX(rx < 0 ? rx + maxValue : rx);
-    SetZ(rz < 0 ? rz + maxValue : rz);
+    SetX(BrenMaths::NegativeMod(x, maxValue));
+    SetZ(BrenMaths::NegativeMod(z, maxValue));
 }
 
 Index Index::GetAdjacentIndex(Direction direction, int32_t distance) const {
@@ -66,20 +123,32 @@ Index Index::GetAdjacentIndex(int32_t x, int32_t y, int32_t z, Direction directi
                               int32_t distance) {
     const auto d = static_cast<int32_t>(direction);
     if (!IsValidDirection(d)) {
-        Engine::Log::Error(fmt::format("Failed to find adjacent index for: {}, {}, {} Direction: {}",
-                                       x, y, z, d));
+        Engine::Log::Error(
+            fmt::format("Failed to find adjacent index for: {}, {}, {} Direction: {}", x, y, z,
+                        DirectionToString(direction)));
         return Index(x, y, z);
     }
-    return Index(x + offsets[d][0] * distance, y + offsets[d][1] * distance,
-                 z + offsets[d][2] * distance);
+    return Index(WrappingAdd(x, WrappingMultiply(offsets[d][0], distance)),
+                 WrappingAdd(y, WrappingMultiply(offsets[d][1], distance)),
+                 WrappingAdd(z, WrappingMultiply(offsets[d][2], distance)));
 }
 
 Direction Index::GetDirection(int32_t x, int32_t y, int32_t z) {
-    if (x > 0) return Direction::Right;
-    if (x < 0) return Direction::Left;
-    if (y > 0) return Direction::Top;
-    if (y < 0) return Direction::Bottom;
-    if (z < 0) return Direction::Back;
+    if (x > 0) {
+        return Direction::Right;
+    }
+    if (x < 0) {
+        return Direction::Left;
+    }
+    if (y > 0) {
+        return Direction::Top;
+    }
+    if (y < 0) {
+        return Direction::Bottom;
+    }
+    if (z < 0) {
+        return Direction::Back;
+    }
     return Direction::Front;
 }
 
@@ -87,48 +156,51 @@ bool Index::InSameColumn(const Index& other) const {
     return other.x == x && other.z == z && other.y > y;
 }
 
-Index operator+(const Index& a, const Index& b) { return Index(a.x + b.x, a.y + b.y, a.z + b.z); }
-Index operator-(const Index& a, const Index& b) { return Index(a.x - b.x, a.y - b.y, a.z - b.z); }
+Index operator+(const Index& a, const Index& b) {
+    return Index(WrappingAdd(a.x, b.x), WrappingAdd(a.y, b.y), WrappingAdd(a.z, b.z));
+}
+
+Index operator-(const Index& a, const Index& b) {
+    return Index(WrappingSubtract(a.x, b.x), WrappingSubtract(a.y, b.y),
+                 WrappingSubtract(a.z, b.z));
+}
 
 Index operator+(const Index& a, const glm::vec3& b) {
-    return Index(a.x + BrenMaths::ToInt(b.x), a.y + BrenMaths::ToInt(b.y),
-                 a.z + BrenMaths::ToInt(b.z));
+    return Index(WrappingAdd(a.x, BrenMaths::ToInt(b.x)), WrappingAdd(a.y, BrenMaths::ToInt(b.y)),
+                 WrappingAdd(a.z, BrenMaths::ToInt(b.z)));
 }
 
 Index operator-(const Index& a, const glm::vec3& b) {
-    return Index(a.x - BrenMaths::ToInt(b.x), a.y - BrenMaths::ToInt(b.y),
-                 a.z - BrenMaths::ToInt(b.z));
+    return Index(WrappingSubtract(a.x, BrenMaths::ToInt(b.x)),
+                 WrappingSubtract(a.y, BrenMaths::ToInt(b.y)),
+                 WrappingSubtract(a.z, BrenMaths::ToInt(b.z)));
 }
 
 glm::vec3 Index::ToVector3() const {
     return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
 }
 
-std::string Index::ToString() const { return fmt::format("{},{},{}", x, y, z); }
+// Each call formats into its own buffer: chunk loading and saving format
+// indices on worker threads while the main thread may format them too.
+std::string Index::ToString() const {
+    return fmt::format("{},{},{}", x, y, z);
+}
 
 Index Index::FromString(std::string_view indexString) {
     int32_t values[3] = {0, 0, 0};
     size_t start = 0;
     for (int piece = 0; piece < 3; piece++) {
+        if (start > indexString.size()) {
+            Engine::Log::Error(formatError);
+            return Index(0, 0, 0);
+        }
         const size_t comma = indexString.find(',', start);
-        const bool last = piece == 2;
-        if (comma == std::string_view::npos && !last) {
-            Engine::Log::Error(
-                "Index.FromString: Invalid format. String must be in \"x,y,z\" format.");
-            return Index(0, 0, 0);
-        }
         const size_t end = comma == std::string_view::npos ? indexString.size() : comma;
-        std::string_view text = indexString.substr(start, end - start);
-        // Like the platform's integer parse, surrounding white space is allowed.
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-        if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-        const auto [ptr, error] = std::from_chars(text.data(), text.data() + text.size(), values[piece]);
-        if (text.empty() || error != std::errc() || ptr != text.data() + text.size()) {
-            Engine::Log::Error(
-                "Index.FromString: Invalid format. String must be in \"x,y,z\" format.");
+        if (!ParseCoordinate(indexString.substr(start, end - start), values[piece])) {
+            Engine::Log::Error(formatError);
             return Index(0, 0, 0);
         }
+        // Past the end when there was no comma; the next piece then fails.
         start = end + 1;
     }
     return Index(values[0], values[1], values[2]);

@@ -19,8 +19,9 @@ public:
     int32_t x = 0;
     int32_t y = 0;
     int32_t z = 0;
-    // HashMarker means "not computed yet". A default-initialised index holds 0,
-    // which is also the correct hash of (0, 0, 0).
+    // HashMarker means "not computed yet": every constructor and change of a
+    // coordinate puts it back. A default-initialised index holds 0, which is
+    // also the correct hash of (0, 0, 0). HashIndex() does not depend on it.
     int64_t hashIndex = 0;
 
     constexpr Index() = default;
@@ -30,8 +31,15 @@ public:
 
     static const Index Invalid;
 
-    int64_t HashIndex();
-    // The hash without touching the cache (usable on const indices).
+    // Always derived from the coordinates. Caching it in hashIndex on first
+    // use would turn every read of an index shared between threads (a
+    // chunk's own index) into a write, and a write to a coordinate field that
+    // bypassed the setters could leave a stale key; the three operations cost
+    // less than the test of the marker.
+    constexpr int64_t HashIndex() const { return ComputeHash(); }
+    // x ^ (y << 20) ^ (z << 40) over sign-extended coordinates, done in
+    // unsigned arithmetic so that negative coordinates shift without undefined
+    // behaviour; bits past bit 63 fall away.
     constexpr int64_t ComputeHash() const {
         const uint64_t ux = static_cast<uint64_t>(static_cast<int64_t>(x));
         const uint64_t uy = static_cast<uint64_t>(static_cast<int64_t>(y));
@@ -42,19 +50,30 @@ public:
     int32_t X() const { return x; }
     int32_t Y() const { return y; }
     int32_t Z() const { return z; }
-    void SetX(int32_t value) { x = value, hashIndex = HashMarker; }
-    void SetY(int32_t value) { y = value, hashIndex = HashMarker; }
-    void SetZ(int32_t value) { z = value, hashIndex = HashMarker; }
+    void SetX(int32_t value) {
+        x = value;
+        hashIndex = HashMarker;
+    }
+    void SetY(int32_t value) {
+        y = value;
+        hashIndex = HashMarker;
+    }
+    void SetZ(int32_t value) {
+        z = value;
+        hashIndex = HashMarker;
+    }
     void ModifyX(int32_t change);
     void ModifyY(int32_t change);
     void ModifyZ(int32_t change);
 
     // x and z become their truncating remainders (sign of the dividend).
+    // A maxValue of 0 leaves them unchanged (there is no remainder to take).
     void Clamp(int32_t maxValue);
-    // x and z become their non-negative remainders.
+    // x and z become their non-negative remainders (BrenMaths::NegativeMod).
     void NegativeClamp(int32_t maxValue);
     Index Clone() const { return Index(x, y, z); }
 
+    // Coordinate sums wrap at the int32 range rather than overflow.
     Index GetAdjacentIndex(Direction direction, int32_t distance = 1) const;
     static Index GetAdjacentIndex(const Index& index, Direction direction);
     static Index GetAdjacentIndex(int32_t x, int32_t y, int32_t z, Direction direction,
@@ -67,6 +86,7 @@ public:
         return a.x == b.x && a.y == b.y && a.z == b.z;
     }
 
+    // Per coordinate, wrapping at the int32 range.
     friend Index operator+(const Index& a, const Index& b);
     friend Index operator-(const Index& a, const Index& b);
     // Vector components are truncated toward zero before they are added.

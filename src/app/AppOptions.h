@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Delvemark::App {
+
+// Everything the command line decides. Each group of options fills its own
+// fields; a subcommand sets `command`, which then runs instead of the game.
+struct AppOptions {
+    bool headless = false;
+    int64_t frames = 0;  // 0: until the player quits
+    std::string screenshotPath;
+    std::string dataDir;
+    double fixedDelta = 0.0;  // > 0: every frame lasts exactly this long
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+
+    std::function<int()> command;
+};
+
+}  // namespace Delvemark::App

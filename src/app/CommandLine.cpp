@@ -1,0 +1,43 @@
+#include "app/CommandLine.h"
+
+namespace Delvemark::App {
+
+void BuildCommandLine(CLI::App& app, AppOptions& options) {
+    app.description(
+        "Delvemark: a voxel sandbox and survival game. Without options it opens a window and "
+        "shows the main menu.");
+    RegisterPlayOptions(app, options);
+}
+
+void RegisterPlayOptions(CLI::App& app, AppOptions& options) {
+    app.add_flag("--headless", options.headless,
+                 "Run the same scenes without a window (no display needed)");
+    app.add_option("--frames", options.frames, "Stop after this many frames")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--screenshot", options.screenshotPath,
+                   "Write the last frame to this PNG file when the game ends");
+    app.add_option("--data-dir", options.dataDir,
+                   "Keep worlds, preferences and the log in this folder "
+                   "(default: $DELVEMARK_DATA_DIR, else ~/.local/share/delvemark)");
+    app.add_option("--fixed-delta", options.fixedDelta,
+                   "Advance the game clock by exactly this many seconds per frame")
+        ->check(CLI::Range(0.0001, 1.0));
+    app.add_option("--width", options.width, "Window width in pixels")
+        ->check(CLI::Range(64, 16384));
+    app.add_option("--height", options.height, "Window height in pixels")
+        ->check(CLI::Range(64, 16384));
+    app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen");
+}
+
+std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) {
+    CLI::App app;
+    BuildCommandLine(app, options);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error);
+    }
+    return std::nullopt;
+}
+
+}  // namespace Delvemark::App

@@ -1,0 +1,198 @@
+#include "app/GameRunner.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <memory>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "app/CommandLine.h"
+#include "app/Scenes.h"
+#include "engine/Clock.h"
+#include "engine/DataFolders.h"
+#include "engine/FileSystem.h"
+#include "engine/FrameLoop.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/headless/HeadlessRenderer.h"
+#include "engine/headless/HeadlessWindow.h"
+
+#ifdef DELVEMARK_WINDOWED
+#include "engine/gl/GlRenderer.h"
+#include "engine/sdl/SdlWindow.h"
+#endif
+
+namespace Delvemark::App {
+namespace {
+
+// Headless runs on a real clock would otherwise spin a core at full speed.
+constexpr int HeadlessFrameRate = 60;
+// A cap for windows whose swap does not wait for the display (Xvfb, some drivers).
+constexpr int WindowFrameRateCap = 300;
+
+std::atomic<bool> stopSignalled{false};
+
+extern "C" void OnStopSignal(int) {
+    stopSignalled.store(true);
+}
+
+struct Display {
+    std::unique_ptr<Engine::Window> window;
+    std::unique_ptr<Engine::Renderer> renderer;
+};
+
+std::optional<Display> OpenDisplay(const AppOptions& options) {
+    Display display;
+    if (options.headless) {
+        display.window = std::make_unique<Engine::HeadlessWindow>(options.width, options.height);
+        display.renderer =
+            std::make_unique<Engine::HeadlessRenderer>(options.width, options.height);
+        return display;
+    }
+#ifdef DELVEMARK_WINDOWED
+    Engine::WindowSettings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.fullscreen = options.fullscreen;
+    std::string error;
+    std::unique_ptr<Engine::SdlWindow> window = Engine::SdlWindow::Create(settings, error);
+    if (!window) {
+        Engine::Log::Error(fmt::format(
+            "Cannot open the game window: {}. Run with --headless to play without one.", error));
+        return std::nullopt;
+    }
+    display.window = std::move(window);
+    display.renderer = std::make_unique<Engine::GlRenderer>();
+    return display;
+#else
+    Engine::Log::Error(
+        "This build has no window support. Run with --headless to play without a window.");
+    return std::nullopt;
+#endif
+}
+
+std::filesystem::path ScreenshotFilePath() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    return Engine::DataFolders::PersistentDataFolder() / "Screenshots" /
+           fmt::format("delvemark_{}.png", stamp);
+}
+
+void SaveHotkeyScreenshot(const Engine::Image& image) {
+    const std::filesystem::path path = ScreenshotFilePath();
+    if (Engine::FileSystem::EnsureDirectory(path.parent_path()) && Engine::WritePng(image, path)) {
+        Engine::Log::Info(fmt::format("Saved screenshot {}", path.string()));
+    }
+}
+
+}  // namespace
+
+bool PrepareDataFolder(const AppOptions& options) {
+    if (!options.dataDir.empty()) {
+        Engine::DataFolders::SetDataFolderOverride(std::filesystem::path(options.dataDir));
+    }
+    const std::filesystem::path folder = Engine::DataFolders::PersistentDataFolder();
+    if (!Engine::FileSystem::EnsureDirectory(folder)) {
+        return false;
+    }
+    if (!Engine::Log::OpenFile((folder / "delvemark.log").string())) {
+        Engine::Log::Warning(fmt::format("Cannot write the log file in {}", folder.string()));
+    }
+    return true;
+}
+
+int RunGame(const AppOptions& options) {
+    std::optional<Display> display = OpenDisplay(options);
+    if (!display) {
+        return ExitWindowFailed;
+    }
+    Engine::Runtime runtime;
+    RegisterScenes();
+
+    std::unique_ptr<Engine::Clock> clock;
+    if (options.fixedDelta > 0.0) {
+        clock = std::make_unique<Engine::FixedClock>(options.fixedDelta);
+    } else {
+        clock = std::make_unique<Engine::RealClock>();
+    }
+    Engine::FrameLoop loop(*clock, display->window.get(), display->renderer.get());
+    if (options.fixedDelta <= 0.0) {
+        loop.SetTargetFrameRate(options.headless ? HeadlessFrameRate : WindowFrameRateCap);
+    }
+
+    stopSignalled.store(false);
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
+    bool hotkeyScreenshot = false;
+    const bool keepEveryFrame = !options.screenshotPath.empty();
+    Engine::Window& window = *display->window;
+    loop.SetEarlyFrameHook([&] {
+        if (stopSignalled.load()) {
+            Engine::Application::Quit();
+        }
+        if (Engine::Input::GetKeyDown(Engine::KeyCode::F11)) {
+            window.ToggleFullscreen();
+        }
+        if (Engine::Input::GetKeyDown(Engine::KeyCode::F2)) {
+            hotkeyScreenshot = true;
+        }
+        if (hotkeyScreenshot || keepEveryFrame) {
+            loop.RequestCapture();
+        }
+    });
+
+    if (!Engine::SceneManager::LoadSceneNow(MenuSceneName)) {
+        return ExitSceneFailed;
+    }
+    std::optional<Engine::Image> lastFrame;
+    for (int64_t frame = 1; options.frames <= 0 || frame <= options.frames; ++frame) {
+        const bool running = loop.RunFrame();
+        if (std::optional<Engine::Image> captured = loop.TakeCapture()) {
+            if (hotkeyScreenshot) {
+                hotkeyScreenshot = false;
+                SaveHotkeyScreenshot(*captured);
+            }
+            lastFrame = std::move(captured);
+        }
+        if (!running) {
+            break;
+        }
+    }
+    loop.Shutdown();
+
+    if (!options.screenshotPath.empty()) {
+        if (!lastFrame || !Engine::WritePng(*lastFrame, options.screenshotPath)) {
+            Engine::Log::Error(
+                fmt::format("Failed to write the screenshot {}", options.screenshotPath));
+            return ExitScreenshotFailed;
+        }
+        Engine::Log::Info(fmt::format("Saved screenshot {}", options.screenshotPath));
+    }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    return ExitOk;
+}
+
+int Main(int argc, char** argv) {
+    AppOptions options;
+    if (std::optional<int> exitCode = ParseCommandLine(argc, argv, options)) {
+        return *exitCode;
+    }
+    if (!PrepareDataFolder(options)) {
+        return ExitDataFolderFailed;
+    }
+    if (options.command) {
+        return options.command();
+    }
+    return RunGame(options);
+}
+
+}  // namespace Delvemark::App

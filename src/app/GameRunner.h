@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/AppOptions.h"
+
+namespace Delvemark::App {
+
+// Exit codes of the game binary.
+enum ExitCode : int {
+    ExitOk = 0,
+    ExitWindowFailed = 2,
+    ExitScreenshotFailed = 3,
+    ExitDataFolderFailed = 4,
+    ExitSceneFailed = 5,
+};
+
+// Points the engine at the data folder the options chose; false (logged) when
+// it cannot be created.
+bool PrepareDataFolder(const AppOptions& options);
+
+// Opens the window (or not, headless), runs the menu scene until the player
+// quits or the frame limit is reached, and writes the screenshot.
+int RunGame(const AppOptions& options);
+
+// The whole program: command line, then a subcommand or the game.
+int Main(int argc, char** argv);
+
+}  // namespace Delvemark::App

@@ -1,0 +1,319 @@
+#include "content/BlockCatalogue.h"
+
+#include <array>
+#include <cstdint>
+
+#include "content/BlockTextures.h"
+
+namespace Delvemark {
+
+namespace {
+
+using Enums::ItemGroups;
+using Enums::ItemType;
+
+struct Faces {
+    std::array<int32_t, 6> layers;  // Top, Bottom, Right, Left, Front, Back
+    bool customSides;
+};
+
+constexpr Faces All(int32_t layer) { return {{layer, layer, layer, layer, layer, layer}, false}; }
+constexpr Faces TopBottomSides(int32_t top, int32_t bottom, int32_t sides) {
+    return {{top, bottom, sides, sides, sides, sides}, true};
+}
+// A block with a front face (it is placed facing away from the player).
+constexpr Faces Fronted(int32_t top, int32_t bottom, int32_t sides, int32_t front) {
+    return {{top, bottom, sides, sides, front, sides}, true};
+}
+
+// Flags.
+constexpr uint32_t Plain = 0;
+constexpr uint32_t CustomMesh = 1u << 0;
+constexpr uint32_t Gravity = 1u << 1;
+constexpr uint32_t Decoration = 1u << 2;
+constexpr uint32_t DropsItself = 1u << 3;
+
+constexpr Transparency Solid = Transparency::Solid;
+constexpr Transparency Semi = Transparency::SemiTransparent;
+constexpr Transparency Clear = Transparency::Transparent;
+
+constexpr ColliderType NoCollider = ColliderType::None;
+constexpr ColliderType Cube = ColliderType::Cube;
+constexpr ColliderType Model = ColliderType::Mesh;
+
+constexpr BlockSubType Shovel = BlockSubType::Shovelled;
+constexpr BlockSubType Mine = BlockSubType::Mined;
+constexpr BlockSubType Chop = BlockSubType::Chopped;
+constexpr BlockSubType Scoop = BlockSubType::Scooped;
+constexpr BlockSubType Attack = BlockSubType::Attacked;
+
+constexpr BlockEventType NoEvent = BlockEventType::None;
+constexpr BlockEventType Standard = BlockEventType::Default;
+
+constexpr SoundEffectType Quiet = SoundEffectType::None;
+constexpr SoundEffectType Wood = SoundEffectType::HitWood;
+constexpr SoundEffectType Rock = SoundEffectType::HitStone;
+
+// Materials of the chunk meshes: 0 draws opaque cubes, 1 draws everything
+// one can see through (leaves, plants, water, ice, models with holes).
+constexpr int32_t Opaque = 0;
+constexpr int32_t SeeThrough = 1;
+
+constexpr int32_t Unbreakable = 1000000;
+
+struct Row {
+    BlockType type;
+    Faces texture;
+    Transparency transparency;
+    ColliderType collider;
+    bool trigger;
+    int32_t material;
+    int32_t durability;
+    BlockSubType subType;
+    BlockEventType eventType;
+    ItemGroups group;
+    SoundEffectType hitSound;
+    uint32_t flags;
+    uint32_t mapColour;  // 0xRRGGBBAA on the minimap
+};
+
+using B = BlockType;
+using T = TextureLayer;
+using G = ItemGroups;
+using E = BlockEventType;
+
+// clang-format off
+// One row per block type, in type order (checked when the catalogue loads).
+constexpr Row rows[] = {
+//   type                          texture                                                                       transp. collider trig  material    durab.       worked  event              group            hit    flags                        map colour
+    {B::Uncalculated,              All(T::DirtTexture),                                                           Clear, NoCollider, false, Opaque,     0,           Attack, NoEvent,           G::None,         Quiet, Plain,                       0x00000000},
+    {B::Air,                       All(T::DirtTexture),                                                           Clear, NoCollider, false, Opaque,     0,           Attack, NoEvent,           G::None,         Quiet, Plain,                       0x00000000},
+    {B::CheckNeighbour,            All(T::DirtTexture),                                                           Clear, NoCollider, false, Opaque,     1,           Attack, NoEvent,           G::None,         Quiet, Plain,                       0x00000000},
+    {B::PlayerPlacedWater,         All(T::WaterTexture),                                                          Semi,  Cube,       true,  SeeThrough, 1,           Scoop,  E::Water,          G::Water,        Quiet, Plain,                       0x3F76E4FF},
+    {B::Dirt,                      All(T::DirtTexture),                                                           Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x866043FF},
+    {B::Grass,                     TopBottomSides(T::GrassTopTexture, T::DirtTexture, T::GrassSideTexture),       Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Quiet, Plain,                       0x5FA03AFF},
+    {B::Stone,                     All(T::StoneTexture),                                                          Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x7D7D7DFF},
+    {B::Ice,                       All(T::IceTexture),                                                            Semi,  Cube,       false, SeeThrough, 4,           Mine,   Standard,          G::BasicBlocks,  Rock,  Plain,                       0xA5C3F5FF},
+    {B::Sand,                      All(T::SandTexture),                                                           Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Quiet, Gravity | DropsItself,        0xDBD3A0FF},
+    {B::Water,                     All(T::WaterTexture),                                                          Semi,  Cube,       true,  SeeThrough, 1,           Scoop,  E::Water,          G::Water,        Quiet, Plain,                       0x3F76E4FF},
+    {B::StoneTiles,                All(T::StoneTilesTexture),                                                     Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x8F8F8FFF},
+    {B::CraftingBench,             Fronted(T::CraftingBenchTopTexture, T::OakPlanksTexture, T::CraftingBenchSideTexture, T::CraftingBenchFrontTexture),
+                                                                                                                  Solid, Cube,       false, Opaque,     6,           Chop,   E::CraftingBench,  G::Wood,         Wood,  DropsItself,                 0x9C7F4EFF},
+    {B::OakSapling,                All(T::OakSaplingTexture),                                                     Clear, NoCollider, false, SeeThrough, 1,           Attack, E::Sapling,        G::Seeds,        Quiet, CustomMesh | DropsItself,    0x4C8A2EFF},
+    {B::OakLeaves,                 All(T::OakLeavesTexture),                                                      Semi,  Cube,       false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, Plain,                       0x3B7A23FF},
+    {B::OakWood,                   TopBottomSides(T::OakLogTopTexture, T::OakLogTopTexture, T::OakLogTexture),    Solid, Cube,       false, Opaque,     6,           Chop,   Standard,          G::Wood,         Wood,  DropsItself,                 0x6B5232FF},
+    {B::TilledDirt,                TopBottomSides(T::TilledDirtTexture, T::DirtTexture, T::DirtTexture),          Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Quiet, Plain,                       0x5E3F26FF},
+    {B::WheatSeeds,                All(T::WheatSeedsTexture),                                                     Clear, NoCollider, false, SeeThrough, 1,           Attack, E::Seed,           G::Seeds,        Quiet, CustomMesh,                  0x6F9B36FF},
+    {B::YewWood,                   TopBottomSides(T::YewLogTopTexture, T::YewLogTopTexture, T::YewLogTexture),    Solid, Cube,       false, Opaque,     6,           Chop,   Standard,          G::Wood,         Wood,  DropsItself,                 0x4F3B24FF},
+    {B::Wheat,                     All(T::WheatTexture),                                                          Clear, NoCollider, false, SeeThrough, 1,           Attack, E::Seed,           G::Seeds,        Quiet, CustomMesh,                  0xC8B250FF},
+    {B::Furnace,                   Fronted(T::FurnaceTopTexture, T::FurnaceTopTexture, T::FurnaceSideTexture, T::FurnaceFrontTexture),
+                                                                                                                  Solid, Cube,       false, Opaque,     8,           Mine,   E::Furnace,        G::Stones,       Rock,  DropsItself,                 0x6E6E6EFF},
+    {B::OakChest,                  All(T::OakPlanksTexture),                                                      Clear, Model,      false, Opaque,     5,           Chop,   E::Chest,          G::Wood,         Wood,  CustomMesh | DropsItself,    0xA0783CFF},
+    {B::StoneChest,                All(T::StoneChestTexture),                                                     Clear, Model,      false, Opaque,     8,           Mine,   E::Chest,          G::Stones,       Rock,  CustomMesh | DropsItself,    0x8A8A8AFF},
+    {B::FurnaceLit,                Fronted(T::FurnaceTopTexture, T::FurnaceTopTexture, T::FurnaceSideTexture, T::FurnaceFrontLitTexture),
+                                                                                                                  Solid, Cube,       false, Opaque,     8,           Mine,   E::Furnace,        G::Stones,       Rock,  Plain,                       0x8A6E5AFF},
+    {B::SavanaDecoration,          All(T::SavanaDecorationTexture),                                               Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | Decoration,     0xB5A65AFF},
+    {B::SavanaGrass,               TopBottomSides(T::SavanaGrassTopTexture, T::DirtTexture, T::SavanaGrassSideTexture),
+                                                                                                                  Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Quiet, Plain,                       0xA09B4BFF},
+    {B::WoodenDoor,                All(T::WoodenDoorTexture),                                                     Clear, Model,      false, SeeThrough, 5,           Chop,   E::Door,           G::Wood,         Wood,  CustomMesh | DropsItself,    0x9C7442FF},
+    {B::Snow,                      All(T::SnowTexture),                                                           Solid, Cube,       false, Opaque,     2,           Shovel, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0xF0FAFAFF},
+    {B::Bedrock,                   All(T::BedrockTexture),                                                        Solid, Cube,       false, Opaque,     Unbreakable, Mine,   Standard,          G::Stones,       Rock,  Plain,                       0x333333FF},
+    {B::Gravel,                    All(T::GravelTexture),                                                         Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Quiet, Gravity | DropsItself,        0x857F7EFF},
+    {B::Lava,                      All(T::LavaTexture),                                                           Semi,  Cube,       true,  SeeThrough, 1,           Scoop,  Standard,          G::Water,        Quiet, Plain,                       0xCF5A12FF},
+    {B::Coal,                      All(T::CoalOreTexture),                                                        Solid, Cube,       false, Opaque,     10,          Mine,   Standard,          G::Stones,       Rock,  Plain,                       0x5A5A5AFF},
+    {B::Gold,                      All(T::GoldOreTexture),                                                        Solid, Cube,       false, Opaque,     14,          Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x8F8A5AFF},
+    {B::Diamond,                   All(T::DiamondOreTexture),                                                     Solid, Cube,       false, Opaque,     20,          Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x6FA8A8FF},
+    {B::Iron,                      All(T::IronOreTexture),                                                        Solid, Cube,       false, Opaque,     12,          Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x8A7D72FF},
+    {B::GrassDecoration,           All(T::GrassDecorationTexture),                                                Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | Decoration,     0x5FA03AFF},
+    {B::StoneSteps,                All(T::StoneTexture),                                                          Clear, Model,      false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  CustomMesh | DropsItself,    0x7D7D7DFF},
+    {B::FencePost,                 All(T::OakPlanksTexture),                                                      Clear, Model,      false, Opaque,     5,           Chop,   E::FencePost,      G::Wood,         Wood,  CustomMesh | DropsItself,    0xA0783CFF},
+    {B::FenceRailing,              All(T::OakPlanksTexture),                                                      Clear, Model,      false, Opaque,     5,           Chop,   E::FencePost,      G::Wood,         Wood,  CustomMesh,                  0xA0783CFF},
+    {B::WoodenSteps,               All(T::OakPlanksTexture),                                                      Clear, Model,      false, Opaque,     5,           Chop,   Standard,          G::Wood,         Wood,  CustomMesh | DropsItself,    0xA0783CFF},
+    {B::CornerSteps,               All(T::StoneTexture),                                                          Clear, Model,      false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  CustomMesh | DropsItself,    0x7D7D7DFF},
+    {B::Poppy,                     All(T::PoppyTexture),                                                          Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | Decoration | DropsItself, 0xC82828FF},
+    {B::OpenedOakChest,            All(T::OakPlanksTexture),                                                      Clear, Model,      false, Opaque,     5,           Chop,   E::Chest,          G::Wood,         Wood,  CustomMesh,                  0xA0783CFF},
+    {B::OpenedStoneChest,          All(T::StoneChestTexture),                                                     Clear, Model,      false, Opaque,     8,           Mine,   E::Chest,          G::Stones,       Rock,  CustomMesh,                  0x8A8A8AFF},
+    {B::ThickerGrassDecoration,    All(T::ThickerGrassDecorationTexture),                                         Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | Decoration,     0x589632FF},
+    {B::WoodenLadder,              All(T::LadderTexture),                                                         Clear, Model,      true,  SeeThrough, 3,           Chop,   E::Ladder,         G::Wood,         Wood,  CustomMesh | DropsItself,    0x8C6A3AFF},
+    {B::AlternateGrassDecoration,  All(T::AlternateGrassDecorationTexture),                                       Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | Decoration,     0x64A53CFF},
+    {B::StoneDoor,                 All(T::StoneDoorTexture),                                                      Clear, Model,      false, SeeThrough, 8,           Mine,   E::Door,           G::Stones,       Rock,  CustomMesh | DropsItself,    0x7D7D7DFF},
+    {B::OakWoodVines,              TopBottomSides(T::OakLogTopTexture, T::OakLogTopTexture, T::OakLogVinesTexture),
+                                                                                                                  Solid, Cube,       false, Opaque,     6,           Chop,   Standard,          G::Wood,         Wood,  Plain,                       0x566B32FF},
+    {B::DryDirt,                   All(T::DryDirtTexture),                                                        Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x9B7B55FF},
+    {B::Torch,                     All(T::TorchTexture),                                                          Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | DropsItself,    0xFFD25AFF},
+    {B::Tulip,                     All(T::TulipTexture),                                                          Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | Decoration | DropsItself, 0xE0786EFF},
+    {B::Rails,                     All(T::RailsTexture),                                                          Clear, NoCollider, false, SeeThrough, 2,           Mine,   Standard,          G::BasicBlocks,  Rock,  CustomMesh | DropsItself,    0x8C8070FF},
+    {B::CurvedRails,               All(T::CurvedRailsTexture),                                                    Clear, NoCollider, false, SeeThrough, 2,           Mine,   Standard,          G::BasicBlocks,  Rock,  CustomMesh | DropsItself,    0x8C8070FF},
+    {B::Pumpkin,                   Fronted(T::PumpkinTopTexture, T::PumpkinTopTexture, T::PumpkinSideTexture, T::PumpkinFrontTexture),
+                                                                                                                  Solid, Cube,       false, Opaque,     4,           Chop,   Standard,          G::BasicBlocks,  Wood,  DropsItself,                 0xD98C1EFF},
+    {B::WoolColorBlack,            All(T::WoolBlackTexture),                                                      Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x1E1B1BFF},
+    {B::WoolColorBlue,             All(T::WoolBlueTexture),                                                       Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x253193FF},
+    {B::WoolColorBrown,            All(T::WoolBrownTexture),                                                      Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x56331CFF},
+    {B::WoolColorCyan,             All(T::WoolCyanTexture),                                                       Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x287697FF},
+    {B::WoolColorGray,             All(T::WoolGrayTexture),                                                       Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x414141FF},
+    {B::WoolColorGreen,            All(T::WoolGreenTexture),                                                      Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x364B18FF},
+    {B::WoolColorLightBlue,        All(T::WoolLightBlueTexture),                                                  Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x6B8AC9FF},
+    {B::WoolColorLime,             All(T::WoolLimeTexture),                                                       Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x41AE38FF},
+    {B::WoolColorMagenta,          All(T::WoolMagentaTexture),                                                    Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0xB350BCFF},
+    {B::WoolColorOrange,           All(T::WoolOrangeTexture),                                                     Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0xDB7D3EFF},
+    {B::WoolColorPink,             All(T::WoolPinkTexture),                                                       Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0xD08499FF},
+    {B::WoolColorPurple,           All(T::WoolPurpleTexture),                                                     Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x7E3DB5FF},
+    {B::WoolColorRed,              All(T::WoolRedTexture),                                                        Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x963430FF},
+    {B::WoolColorSilver,           All(T::WoolSilverTexture),                                                     Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x9EA6A6FF},
+    {B::WoolColorWhite,            All(T::WoolWhiteTexture),                                                      Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0xDDDDDDFF},
+    {B::WoolColorYellow,           All(T::WoolYellowTexture),                                                     Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0xB1A627FF},
+    {B::Tnt,                       TopBottomSides(T::TntTopTexture, T::TntBottomTexture, T::TntSideTexture),      Solid, Cube,       false, Opaque,     1,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0xDB441AFF},
+    {B::StoneSlab,                 TopBottomSides(T::StoneSlabTopTexture, T::StoneSlabTopTexture, T::StoneSlabSideTexture),
+                                                                                                                  Clear, Model,      false, Opaque,     6,           Mine,   Standard,          G::Stones,       Rock,  CustomMesh | DropsItself,    0xA8A8A8FF},
+    {B::StoneBrick,                All(T::StoneBrickTexture),                                                     Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x7A7A7AFF},
+    {B::StoneBrickCarved,          All(T::StoneBrickCarvedTexture),                                               Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x767676FF},
+    {B::StoneBrickCracked,         All(T::StoneBrickCrackedTexture),                                              Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x737373FF},
+    {B::StoneBrickMossy,           All(T::StoneBrickMossyTexture),                                                Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x6A7A5AFF},
+    {B::Cactus,                    TopBottomSides(T::CactusTopTexture, T::CactusTopTexture, T::CactusSideTexture),Semi,  Cube,       false, SeeThrough, 2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x0D6B1AFF},
+    {B::LeavesSpruce,              All(T::SpruceLeavesTexture),                                                   Semi,  Cube,       false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, Plain,                       0x2E5A2EFF},
+    {B::LogSpruce,                 TopBottomSides(T::SpruceLogTopTexture, T::SpruceLogTopTexture, T::SpruceLogTexture),
+                                                                                                                  Solid, Cube,       false, Opaque,     6,           Chop,   Standard,          G::Wood,         Wood,  DropsItself,                 0x3D2B1AFF},
+    {B::Deadbush,                  All(T::DeadbushTexture),                                                       Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | Decoration,     0x946428FF},
+    {B::Reed,                      All(T::ReedTexture),                                                           Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | DropsItself,    0x94C065FF},
+};
+
+// Drop rules beyond "drops itself as a block item".
+struct DropRule {
+    BlockType type;
+    ItemType item;
+    BlockType subType;      // the block carried by a Block item
+    ToolType tool;          // None: any tool or none
+    float chance;
+    int32_t min;
+    int32_t max;
+    bool singlePickUp;
+};
+
+constexpr DropRule drops[] = {
+//   block                  item                  carried block      tool               chance  min max single
+    {B::Grass,              ItemType::Block,      B::Dirt,           ToolType::None,    1.0f,   1,  1,  false},
+    {B::TilledDirt,         ItemType::Block,      B::Dirt,           ToolType::None,    1.0f,   1,  1,  false},
+    {B::SavanaGrass,        ItemType::Block,      B::Dirt,           ToolType::None,    1.0f,   1,  1,  false},
+    {B::OakLeaves,          ItemType::Block,      B::OakSapling,     ToolType::None,    0.1f,   1,  1,  false},
+    {B::OakLeaves,          ItemType::Apple,      B::Uncalculated,   ToolType::None,    0.05f,  1,  1,  false},
+    {B::LeavesSpruce,       ItemType::Block,      B::OakSapling,     ToolType::None,    0.1f,   1,  1,  false},
+    {B::WheatSeeds,         ItemType::WheatSeeds, B::Uncalculated,   ToolType::None,    1.0f,   1,  1,  false},
+    {B::Wheat,              ItemType::Wheat,      B::Uncalculated,   ToolType::None,    1.0f,   1,  1,  false},
+    {B::Wheat,              ItemType::WheatSeeds, B::Uncalculated,   ToolType::None,    1.0f,   1,  3,  true},
+    {B::FurnaceLit,         ItemType::Block,      B::Furnace,        ToolType::None,    1.0f,   1,  1,  false},
+    {B::OpenedOakChest,     ItemType::Block,      B::OakChest,       ToolType::None,    1.0f,   1,  1,  false},
+    {B::OpenedStoneChest,   ItemType::Block,      B::StoneChest,     ToolType::None,    1.0f,   1,  1,  false},
+    {B::FenceRailing,       ItemType::Block,      B::FencePost,      ToolType::None,    1.0f,   1,  1,  false},
+    {B::Coal,               ItemType::Coal,       B::Uncalculated,   ToolType::Pickaxe, 1.0f,   1,  2,  true},
+    {B::GrassDecoration,    ItemType::WheatSeeds, B::Uncalculated,   ToolType::None,    0.15f,  1,  1,  false},
+    {B::ThickerGrassDecoration, ItemType::WheatSeeds, B::Uncalculated, ToolType::None,  0.15f,  1,  1,  false},
+    {B::OakWoodVines,       ItemType::Block,      B::OakWood,        ToolType::None,    1.0f,   1,  1,  false},
+    {B::OakWoodVines,       ItemType::Vines,      B::Uncalculated,   ToolType::Sheers,  1.0f,   1,  2,  true},
+    {B::Deadbush,           ItemType::OakStick,   B::Uncalculated,   ToolType::None,    0.5f,   1,  2,  true},
+};
+
+// Blocks that glow: a light object per block.
+struct LightRow {
+    BlockType type;
+    float intensity;
+    float range;
+    uint32_t colour;  // 0xRRGGBBAA
+    float height;     // light position above the cell centre
+};
+
+constexpr LightRow lights[] = {
+//   block          intensity range colour       height
+    {B::Torch,      1.2f,     8.0f, 0xFFB464FF, 0.2f},
+    {B::FurnaceLit, 0.8f,     5.0f, 0xFF8C3CFF, 0.0f},
+    {B::Lava,       1.0f,     6.0f, 0xFF6A28FF, 0.0f},
+};
+// clang-format on
+
+static_assert(std::size(rows) == BlockTypeCount, "one catalogue row per block type");
+
+glm::vec4 Colour(uint32_t rgba) {
+    return glm::vec4(static_cast<float>((rgba >> 24) & 0xFF) / 255.0f,
+                     static_cast<float>((rgba >> 16) & 0xFF) / 255.0f,
+                     static_cast<float>((rgba >> 8) & 0xFF) / 255.0f,
+                     static_cast<float>(rgba & 0xFF) / 255.0f);
+}
+
+void AddDrop(Block& block, ItemType item, BlockType subType, ToolType tool, float chance,
+             int32_t min, int32_t max, bool singlePickUp) {
+    block.spawnOnDestroy.push_back(item);
+    block.spawnOnDestroySubType.push_back(subType);
+    block.spawnOnDestroyToolTypes.push_back(tool);
+    block.spawnOnDestroyChances.push_back(chance);
+    block.minSpawnCount.push_back(min);
+    block.maxSpawnCount.push_back(max);
+    block.spawnRatios.emplace_back();  // the straight line
+    block.spawnSinglePickUp.push_back(singlePickUp);
+}
+
+Block MakeBlock(const Row& row) {
+    Block block;
+    block.type = row.type;
+    block.texture.assign(row.texture.layers.begin(), row.texture.layers.end());
+    block.customSides = row.texture.customSides;
+    block.transparency = row.transparency;
+    block.colliderType = row.collider;
+    block.colliderIsTrigger = row.trigger;
+    block.materialIndex = row.material;
+    block.durability = row.durability;
+    block.eventType = row.eventType;
+    block.groupType = row.group;
+    block.customMesh = (row.flags & CustomMesh) != 0;
+    block.affectedByGravity = (row.flags & Gravity) != 0;
+    block.isDecoration = (row.flags & Decoration) != 0;
+    block.mapPreviewColour = Colour(row.mapColour);
+    block.onHitSound = row.hitSound;
+    const bool placeable = static_cast<int32_t>(row.type) > static_cast<int32_t>(BlockType::Air) &&
+                           row.type != BlockType::CheckNeighbour;
+    block.onDestroySound = placeable ? SoundEffectType::GenericDestroy : SoundEffectType::None;
+    block.onPlaceSound = placeable ? SoundEffectType::GenericPlace : SoundEffectType::None;
+    if (row.flags & DropsItself) {
+        AddDrop(block, ItemType::Block, row.type, ToolType::None, 1.0f, 1, 1, false);
+    }
+    return block;
+}
+
+}  // namespace
+
+std::vector<Block> BuildBlockCatalogue() {
+    std::vector<Block> blocks;
+    blocks.reserve(std::size(rows));
+    for (const Row& row : rows) {
+        blocks.push_back(MakeBlock(row));
+    }
+    for (const DropRule& rule : drops) {
+        Block& block = blocks[static_cast<size_t>(rule.type)];
+        AddDrop(block, rule.item, rule.subType, rule.tool, rule.chance, rule.min, rule.max,
+                rule.singlePickUp);
+    }
+    for (const LightRow& light : lights) {
+        Block& block = blocks[static_cast<size_t>(light.type)];
+        block.singleLight = true;
+        block.lightIntensity = light.intensity;
+        block.lightRange = light.range;
+        block.lightColour = Colour(light.colour);
+        block.lightPosition = glm::vec3(0.0f, light.height, 0.0f);
+    }
+    return blocks;
+}
+
+std::vector<BlockSubType> BuildBlockSubTypes() {
+    std::vector<BlockSubType> subTypes;
+    subTypes.reserve(std::size(rows));
+    for (const Row& row : rows) {
+        subTypes.push_back(row.subType);
+    }
+    return subTypes;
+}
+
+void FillBlockDatabase(BlockDatabase& database) {
+    database.blocks = BuildBlockCatalogue();
+    database.blockSubTypes = BuildBlockSubTypes();
+    database.customMeshData.assign(database.blocks.size(), CustomMeshData{});
+}
+
+}  // namespace Delvemark

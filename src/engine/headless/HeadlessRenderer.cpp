@@ -1,0 +1,14 @@
+#include "engine/headless/HeadlessRenderer.h"
+
+#include "engine/Camera.h"
+
+namespace Engine {
+
+void HeadlessRenderer::RenderFrame(const Camera* camera, int width, int height) {
+    const Color clear = camera ? camera->backgroundColor : Color(0.0f, 0.0f, 0.0f, 1.0f);
+    // Like a window's back buffer, the frame has no transparency.
+    frame = Image::Filled(width, height, Color(clear.r, clear.g, clear.b, 1.0f));
+    ++framesRendered;
+}
+
+}  // namespace Engine

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/Renderer.h"
+
+namespace Engine {
+
+// Renders without a GPU: the frame is the camera's sky colour, which is what
+// the GL renderer shows of an empty scene. Enough for headless screenshots.
+class HeadlessRenderer final : public Renderer {
+public:
+    HeadlessRenderer(int width = 1280, int height = 720) : frameWidth(width), frameHeight(height) {}
+
+    void RenderFrame(const Camera* camera, int width, int height) override;
+    Image ReadPixels() override { return frame; }
+    int width() const override { return frameWidth; }
+    int height() const override { return frameHeight; }
+    int FramesRendered() const { return framesRendered; }
+
+private:
+    int frameWidth;
+    int frameHeight;
+    int framesRendered = 0;
+    Image frame;
+};
+
+}  // namespace Engine

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "generation/IntCache.h"
+
+namespace Delvemark::Generators {
+
+// Seed arithmetic is 64-bit signed with wrap-around; C++ gives that only
+// through unsigned types.
+constexpr int64_t WrapMultiply(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
+}
+constexpr int64_t WrapAdd(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
+// One layer of the biome stack: answers an integer for every column of a
+// rectangle, from its parent's answer for a related rectangle. Every random
+// choice comes from a generator reseeded per cell from the world seed, the
+// layer's seed and the cell's position, so any rectangle can be computed on its
+// own and overlapping requests agree.
+//
+// Layers change their generator while they compute: a stack belongs to one
+// generation context and one thread at a time.
+class GenerationLayer {
+public:
+    static constexpr int64_t SeedMutiplication = 7809854195907890300LL;
+    static constexpr int64_t SeedAddition = 2911695393275280293LL;
+
+    explicit GenerationLayer(int64_t seed, GenerationLayer* parent = nullptr);
+    virtual ~GenerationLayer() = default;
+    GenerationLayer(const GenerationLayer&) = delete;
+    GenerationLayer& operator=(const GenerationLayer&) = delete;
+
+    // Seeds this layer and, through the parent links, everything above it.
+    virtual void SetWorldGenerationSeed(int64_t seed);
+    // The rectangle's values row by row, x fastest: cell (j, i) at j + i * areaWidth.
+    // Valid until the cache is next reset.
+    virtual std::span<int32_t> GetData(IntCache& cache, int32_t areaX, int32_t areaZ,
+                                       int32_t areaWidth, int32_t areaLength) = 0;
+    virtual int32_t SelectModeOrRandom(int32_t a, int32_t b, int32_t c, int32_t d);
+
+    void SetChunkSeed(int64_t x, int64_t z);
+    int32_t NextInt(int32_t maxValue);
+    int32_t SelectRandom(int32_t value, int32_t value2);
+    int32_t SelectRandom(int32_t value, int32_t value2, int32_t value3, int32_t value4);
+
+    int64_t BaseSeed() const { return baseSeed; }
+    int64_t WorldGenSeed() const { return worldGenSeed; }
+    int64_t ChunkSeed() const { return chunkSeed; }
+    // False until SetWorldGenerationSeed reached this layer.
+    bool HasWorldSeed() const { return worldSeedApplied; }
+    GenerationLayer* Parent() const { return parent; }
+
+protected:
+    // The parent's rectangle one cell larger on every side: cell (j, i) of the
+    // request has its centre at (j + 1, i + 1) of the answer.
+    std::span<int32_t> GetBorderedParentData(IntCache& cache, int32_t areaX, int32_t areaZ,
+                                             int32_t areaWidth, int32_t areaLength);
+    void MixWorldSeed(int64_t seed);
+
+    int64_t baseSeed;
+    int64_t worldGenSeed = 0;
+    int64_t chunkSeed = 0;
+    GenerationLayer* parent;
+    bool worldSeedApplied = false;
+};
+
+// Owner of every layer of a stack, including the inner layers of chains.
+using LayerStore = std::vector<std::unique_ptr<GenerationLayer>>;
+
+// Builds count layers of one class, each on the previous, the i-th (from 0)
+// with seed seedAdjustment + i, and returns the last; parent when count < 1.
+template <class Layer>
+GenerationLayer* BuildLayerChain(LayerStore& store, int64_t seedAdjustment, GenerationLayer* parent,
+                                 int32_t count) {
+    GenerationLayer* last = parent;
+    for (int32_t i = 0; i < count; i++) {
+        store.push_back(std::make_unique<Layer>(WrapAdd(seedAdjustment, i), last));
+        last = store.back().get();
+    }
+    return last;
+}
+
+}  // namespace Delvemark::Generators

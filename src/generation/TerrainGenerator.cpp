@@ -1,0 +1,203 @@
+#include "generation/TerrainGenerator.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "generation/Biome.h"
+#include "generation/BiomeManager.h"
+#include "generation/ChunkRandomSeed.h"
+
+namespace Delvemark::Generators {
+
+TerrainGenerator::TerrainGenerator(Biomes::BiomeManager& biomeManager,
+                                   const WorldSettings& settings,
+                                   BrennixFramework::Random& threadedRandom, int32_t worldSeed,
+                                   int32_t chunkWidth)
+    : biomeManager(biomeManager),
+      settings(settings),
+      threadedRandom(threadedRandom),
+      worldSeed(worldSeed),
+      chunkWidth(chunkWidth) {}
+
+bool TerrainGenerator::Initialise() {
+    std::string problem = settings.Validate();
+    if (problem.empty() && (chunkWidth < 1 || chunkWidth > 4096)) {
+        problem = "the chunk width must lie in 1...4096, got " + std::to_string(chunkWidth);
+    }
+    if (!problem.empty()) {
+        Engine::Log::Error("The terrain generator cannot start: " + problem +
+                           ". The world cannot start.");
+        return false;
+    }
+    noiseValues = SimplexNoise(worldSeed);
+    expandedWidth = chunkWidth + 2 * settings.smoothingSize;
+    const auto cells = static_cast<size_t>(expandedWidth) * static_cast<size_t>(expandedWidth);
+    heightMap.assign(cells, 0.0);
+    biomesForGeneration.assign(cells, nullptr);
+    biomeHeights.assign(cells, 0);
+    return true;
+}
+
+void TerrainGenerator::LookUpBiomes(int32_t indexX, int32_t indexZ) {
+    const int32_t s = settings.smoothingSize;
+    biomeManager.biomeMap.GetBiomesForGeneration(biomesForGeneration, biomeHeights, indexX - s,
+                                                 indexZ - s, expandedWidth, expandedWidth);
+}
+
+void TerrainGenerator::CopyBiomes(TerrainBlockTarget& chunk) const {
+    std::vector<Biomes::Biome*>& biomeData = chunk.BiomeData();
+    biomeData.resize(static_cast<size_t>(chunkWidth) * static_cast<size_t>(chunkWidth));
+    for (int32_t z = 0; z < chunkWidth; z++) {
+        for (int32_t x = 0; x < chunkWidth; x++) {
+            biomeData[static_cast<size_t>(x + z * chunkWidth)] =
+                biomesForGeneration[static_cast<size_t>(MapCell(x, z))];
+        }
+    }
+}
+
+void TerrainGenerator::GenerateHeightMap(int32_t indexX, int32_t indexZ) {
+    const int32_t s = settings.smoothingSize;
+    const Generators::NoiseData& heightNoise = biomeManager.terrainHeightNoise;
+    for (int32_t i = 0; i < expandedWidth; i++) {
+        // The noise is sampled one block lower in x and z than the column
+        // whose biome the cell takes; worlds depend on this offset of 1.
+        const auto worldZ = static_cast<double>(int64_t{i} + indexZ - s - 1);
+        for (int32_t j = 0; j < expandedWidth; j++) {
+            const auto worldX = static_cast<double>(int64_t{j} + indexX - s - 1);
+            const auto cell = static_cast<size_t>(j + i * expandedWidth);
+            Biomes::Biome& biome = *biomesForGeneration[cell];
+            // The record is shared by every cell of the biome: restore this
+            // cell's rainfall before the height reads it.
+            biome.rainfall = biomeHeights[cell];
+            biome.GenerateTerrain(worldX, worldZ, noiseValues, heightNoise, settings);
+            heightMap[cell] = biome.groundHeight;
+        }
+    }
+}
+
+void TerrainGenerator::SmoothHeightMap() {
+    const int32_t s = settings.smoothingSize;
+    const int32_t a = expandedWidth;
+    for (int32_t i = s; i < a - s; i++) {
+        for (int32_t j = s; j < a - s; j++) {
+            double sum = 0.0;
+            int32_t count = 0;
+            for (int32_t k = -s; k <= s; k++) {
+                for (int32_t l = -s; l <= s; l++) {
+                    // Row 0 and column 0 never count as neighbours: the lower
+                    // bound is 1, as worlds were always made.
+                    const bool inside = i + k >= 1 && i + k < a && j + l >= 1 && j + l < a;
+                    if ((k == 0 && l == 0) || !inside) {
+                        continue;
+                    }
+                    sum += heightMap[static_cast<size_t>((j + l) + (i + k) * a)];
+                    count++;
+                }
+            }
+            // A radius of 0 has no neighbours: the height stays as it is.
+            if (count == 0) {
+                continue;
+            }
+            double& height = heightMap[static_cast<size_t>(j + i * a)];
+            height = (sum / count + height) * 0.5;
+        }
+    }
+}
+
+void TerrainGenerator::PrepareColumns(int32_t indexX, int32_t indexZ) {
+    LookUpBiomes(indexX, indexZ);
+    GenerateHeightMap(indexX, indexZ);
+    for (int32_t pass = 0; pass < settings.smoothingPasses; pass++) {
+        SmoothHeightMap();
+    }
+}
+
+double TerrainGenerator::GroundHeight(int32_t x, int32_t z) const {
+    return heightMap[static_cast<size_t>(MapCell(x, z))];
+}
+
+Biomes::Biome* TerrainGenerator::ColumnBiome(int32_t x, int32_t z) const {
+    return biomesForGeneration[static_cast<size_t>(MapCell(x, z))];
+}
+
+void TerrainGenerator::GenerateTerrain(TerrainBlockTarget& chunk) {
+    const int32_t terrainTop = settings.seaLevel + settings.maxTerrainHeight;
+    if (chunk.IndexY() >= terrainTop || biomeManager.biomeMap.generatedBiomes == nullptr) {
+        return;
+    }
+    PrepareColumns(chunk.IndexX(), chunk.IndexZ());
+    CopyBiomes(chunk);
+
+    ChangeRandomSeed(threadedRandom, worldSeed, chunk.IndexX(), chunk.IndexY(), chunk.IndexZ(),
+                     TerrainRandomSeed);
+    const int32_t height = chunk.Height();
+    for (int32_t y = 0; y < height; y++) {
+        if (chunk.IndexY() + y >= terrainTop) {
+            continue;
+        }
+        GenerateRow(chunk, y);
+        if (emptyRow && foundData) {
+            chunk.MaxBlockHeight(y + 1);
+            break;
+        }
+    }
+    if (chunk.CurrentMaxBlockHeight() == 0) {
+        chunk.MaxBlockHeight(height - 1);
+    }
+}
+
+void TerrainGenerator::CalculateBiomes(TerrainBlockTarget& chunk) {
+    if (biomeManager.biomeMap.generatedBiomes == nullptr) {
+        return;
+    }
+    LookUpBiomes(chunk.IndexX(), chunk.IndexZ());
+    CopyBiomes(chunk);
+}
+
+void TerrainGenerator::GenerateRow(TerrainBlockTarget& chunk, int32_t y) {
+    emptyRow = true;
+    for (int32_t x = 0; x < chunkWidth; x++) {
+        for (int32_t z = 0; z < chunkWidth; z++) {
+            GenerateBlock(chunk, x, y, z, false);
+        }
+    }
+}
+
+void TerrainGenerator::GenerateBlock(TerrainBlockTarget& chunk, int32_t x, int32_t y, int32_t z,
+                                     bool calledOnMainThread) {
+    Biomes::Biome& biome = *chunk.BiomeData()[static_cast<size_t>(x + z * chunkWidth)];
+    biome.groundHeight = heightMap[static_cast<size_t>(MapCell(x, z))];
+    BrennixFramework::Random& random =
+        calledOnMainThread && mainThreadRandom != nullptr ? *mainThreadRandom : threadedRandom;
+    const BlockType currentBlock = biome.GetBlock(chunk.IndexY() + y, random, settings);
+    // Sand and water replace what neighbours placed in advance; every other
+    // block fills only cells that are still empty, so trees and structures
+    // reaching in from next door survive.
+    const bool overwriteExisting =
+        currentBlock == BlockType::Sand || currentBlock == BlockType::Water;
+    chunk.SetBlockRaw(x, y, z, currentBlock, overwriteExisting);
+    if (currentBlock != BlockType::Air) {
+        emptyRow = false;
+        foundData = true;
+    }
+}
+
+float TerrainGenerator::SampleNoiseRange(int32_t x, int32_t y, int32_t z) const {
+    const double first = noiseValues.GetValue(x, y, z, 0.015, 3.0, 1.0, 1);
+    const double second = noiseValues.GetValue(x, y, z, 0.015, 6.0, 1.0, 1);
+    const double third = noiseValues.GetValue(x, y, z, 0.015, 9.0, 1.0, 1);
+    const double lo = std::min({first, second, third});
+    const double hi = std::max({first, second, third});
+    // The three samples are 3n, 6n and 9n of one value n: where n is 0 they
+    // coincide and the factor is the middle of the range.
+    if (hi == lo) {
+        return 0.5f;
+    }
+    double mid = first;
+    if (first == lo || first == hi) {
+        mid = second == lo || second == hi ? third : second;
+    }
+    return static_cast<float>((mid - lo) / (hi - lo));
+}
+
+}  // namespace Delvemark::Generators

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/Random.h"
+#include "generation/SimplexNoise.h"
+#include "generation/TerrainBlockTarget.h"
+#include "generation/WorldSettings.h"
+#include "world/BlockType.h"
+
+namespace Delvemark::Biomes {
+class Biome;
+class BiomeManager;
+}  // namespace Delvemark::Biomes
+
+namespace Delvemark::Generators {
+
+// Fills a new chunk with its natural blocks: a ground height per column from
+// simplex noise and the column's biome, smoothed over a small neighbourhood,
+// then bedrock, stone, dirt, the surface block, water below sea level and air,
+// row by row from the bottom.
+//
+// All of this is working state of one world (the height map, the biome
+// arrays, whether any block was generated yet, the shared biome records it
+// writes into): it belongs to that world's generation context and is used by
+// the generation worker alone, one chunk at a time.
+class TerrainGenerator {
+public:
+    static constexpr int32_t TerrainRandomSeed = 2822768;
+
+    TerrainGenerator(Biomes::BiomeManager& biomeManager, const WorldSettings& settings,
+                     BrennixFramework::Random& threadedRandom, int32_t worldSeed,
+                     int32_t chunkWidth);
+
+    // Seeds the noise and sizes the arrays. False (with an error in the log)
+    // when the settings cannot make a world.
+    bool Initialise();
+
+    void GenerateTerrain(TerrainBlockTarget& chunk);
+    // Only the chunk's biome list, for chunks whose blocks come from disk.
+    void CalculateBiomes(TerrainBlockTarget& chunk);
+
+    // Biomes, heights and smoothing for the chunk column whose first block is
+    // world (indexX, indexZ); the first steps of GenerateTerrain.
+    void PrepareColumns(int32_t indexX, int32_t indexZ);
+    // After PrepareColumns: the smoothed ground height and the biome of local
+    // column (x, z), 0 <= x, z < chunkWidth.
+    double GroundHeight(int32_t x, int32_t z) const;
+    Biomes::Biome* ColumnBiome(int32_t x, int32_t z) const;
+
+    void GenerateHeightMap(int32_t indexX, int32_t indexZ);
+    void SmoothHeightMap();
+    void GenerateRow(TerrainBlockTarget& chunk, int32_t y);
+    void GenerateBlock(TerrainBlockTarget& chunk, int32_t x, int32_t y, int32_t z,
+                       bool calledOnMainThread);
+
+    // A 0...1 factor for the tree generator; one half wherever the noise is not 0.
+    float SampleNoiseRange(int32_t x, int32_t y, int32_t z) const;
+
+    // The main thread's generator, used by GenerateBlock when called from there.
+    void SetMainThreadRandom(BrennixFramework::Random* random) { mainThreadRandom = random; }
+
+    bool FoundData() const { return foundData; }
+    int32_t ExpandedWidth() const { return expandedWidth; }
+    const std::vector<double>& HeightMap() const { return heightMap; }
+    const WorldSettings& Settings() const { return settings; }
+
+    SimplexNoise noiseValues;
+
+private:
+    int32_t MapCell(int32_t x, int32_t z) const {
+        return (x + settings.smoothingSize) + expandedWidth * (z + settings.smoothingSize);
+    }
+    void LookUpBiomes(int32_t indexX, int32_t indexZ);
+    void CopyBiomes(TerrainBlockTarget& chunk) const;
+
+    Biomes::BiomeManager& biomeManager;
+    const WorldSettings& settings;
+    BrennixFramework::Random& threadedRandom;
+    BrennixFramework::Random* mainThreadRandom = nullptr;
+    int32_t worldSeed;
+    int32_t chunkWidth;
+    int32_t expandedWidth = 0;
+
+    std::vector<double> heightMap;
+    std::vector<Biomes::Biome*> biomesForGeneration;
+    std::vector<int32_t> biomeHeights;
+
+    bool emptyRow = false;
+    // Set by the first non-Air block this world generates and never cleared:
+    // until then the row loop does not stop at an empty row.
+    bool foundData = false;
+};
+
+}  // namespace Delvemark::Generators

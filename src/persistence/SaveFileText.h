@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace Delvemark {
+
+// The three maps of a save store. Ordered maps, so a store writes the same text
+// every time, which keeps saves comparable and tests exact.
+struct SaveStoreMaps {
+    std::map<std::string, int32_t, std::less<>> intValues;
+    std::map<std::string, float, std::less<>> floatValues;
+    std::map<std::string, std::string, std::less<>> stringValues;
+
+    void Clear();
+    bool Empty() const;
+};
+
+// The save store file: the line "I" and one "key,value" line per int, then "F"
+// and the floats, then "S" and the strings; every line ends with a line feed.
+class SaveFileText {
+public:
+    static std::string Write(const SaveStoreMaps& maps);
+
+    // Reads text into maps (added to what is there). The file is outside input:
+    // lines before the first section line are ignored; a line without a comma
+    // and a number that does not parse or fit are skipped with a warning; a key
+    // repeated in one section keeps its last value. fileName names the file in
+    // the warnings.
+    static void Read(std::string_view text, SaveStoreMaps& maps, std::string_view fileName);
+};
+
+}  // namespace Delvemark

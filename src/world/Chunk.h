@@ -1,0 +1,284 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "world/BlockType.h"
+#include "world/ChunkServices.h"
+#include "world/Direction.h"
+#include "world/HeightMapData.h"
+#include "world/Index.h"
+
+namespace Delvemark {
+
+namespace Biomes {
+class Biome;
+}
+
+class Block;
+class ChunkManager;
+class ChunkMeshManager;
+
+// One W x H x W box of the world: its per-block data, its place in the world,
+// the flags that carry it through the pipeline (generate -> light -> mesh data
+// -> build) and the logic that makes a write at any coordinate land in the
+// right chunk or be kept for a chunk that does not exist yet.
+//
+// The chunk is pure data and logic and runs headless; its engine objects live
+// in sceneSide (main thread only). Chunks are held in shared ownership by the
+// manager's table, its queues and the workers, so a chunk stays alive while
+// anything still holds it. Create chunks with ChunkManager::SpawnChunk.
+//
+// Storage: each cell costs 6 bytes (16-bit type, 8-bit direction, 8-bit light,
+// 16-bit state); decoration placements are kept sparsely. Cells are read and
+// written as relaxed atomics because the main thread writes while workers read.
+// Values that do not fit a cell are refused and logged, never wrapped.
+//
+// Cell (x, y, z) lives at raw index x + z * W + y * W * W.
+class Chunk : public std::enable_shared_from_this<Chunk> {
+public:
+    explicit Chunk(ChunkManager& manager);
+    ~Chunk();
+    Chunk(const Chunk&) = delete;
+    Chunk& operator=(const Chunk&) = delete;
+
+    // ---- place in the world (set by Initialise, constant afterwards)
+    Index chunkIndex;
+    Index regionIndex;
+    int32_t indexX = 0;
+    int32_t indexY = 0;
+    int32_t indexZ = 0;
+
+    // ---- pipeline state, shared by all threads
+    std::atomic<int32_t> spawnPriority{0};
+    std::atomic<bool> terrainNeedsGenerated{false};
+    std::atomic<bool> meshNeedsLight{false};
+    std::atomic<bool> meshNeedsCalculated{false};
+    std::atomic<bool> meshNeedsBuilt{false};
+    std::atomic<bool> needsRemoved{false};
+    std::atomic<bool> needsSaved{false};
+    std::atomic<bool> lightingCalculated{false};
+    std::atomic<bool> reLightChunk{false};
+    std::atomic<bool> buildingInstantly{false};
+    // Bit p set: the chunk sits in that queue at priority p.
+    std::atomic<uint32_t> generateQueueMask{0};
+    std::atomic<uint32_t> lightQueueMask{0};
+    std::atomic<uint32_t> calculateQueueMask{0};
+    std::atomic<uint32_t> buildQueueMask{0};
+    // Highest local row known to hold a block plus one, capped at H - 1; only raised.
+    std::atomic<int32_t> maxBlockHeight{0};
+    std::atomic<ChunkMeshManager*> meshBuilder{nullptr};
+
+    // ---- light calculation's cache of the 3 x 3 x 3 neighbourhood (lighting
+    // thread, under the lighting lock). Layer 1 - dy, slot 4 + dx - 3 * dz.
+    // Whoever fills it empties it again after use, so chunks do not keep each
+    // other alive; removal empties it too.
+    std::array<std::array<std::shared_ptr<Chunk>, 9>, 3> neighbourChunks;
+    std::array<std::array<bool, 9>, 3> neighbourChunksNull{};
+
+    // Biome of every column, x + z * W; written by terrain generation.
+    std::vector<Biomes::Biome*> biomeData;
+
+    // Herds of animals that belong to this chunk (added on the generation
+    // worker when a saved chunk loads; used on the main thread).
+    void AddHerd(std::shared_ptr<ChunkHerd> herd);
+    std::vector<std::shared_ptr<ChunkHerd>> Herds() const;
+
+    // Engine objects of the chunk; none when headless. Main thread only.
+    std::unique_ptr<ChunkSceneSide> sceneSide;
+
+    // ---- creation and removal
+    // Stores the indices, allocates the cells, enters the manager's table and
+    // queues the chunk for generation.
+    void Initialise(const Index& regionIndex, const Index& chunkIndex, int32_t spawnPriority);
+    void FlagToRemove();
+    void FinishedFading();
+    std::string ToString() const;
+    // True once the chunk left the manager's table; it takes no more work.
+    bool IsRemoved() const { return removed.load(); }
+
+    ChunkManager& Manager() const { return manager; }
+    int32_t Width() const { return width; }
+    int32_t Height() const { return height; }
+    int32_t SquaredWidth() const { return squaredWidth; }
+    int32_t BlockCount() const { return blockCount; }
+    bool Contains(int32_t x, int32_t y, int32_t z) const {
+        return x >= 0 && x < width && y >= 0 && y < height && z >= 0 && z < width;
+    }
+
+    // ---- reading blocks (out-of-range coordinates follow into neighbours)
+    BlockType GetBlockType(int32_t x, int32_t y, int32_t z) const;
+    BlockType GetBlockType(const Index& index) const;
+    // Definition of the type; anything outside 0...80 reads as definition 0.
+    const Block& GetBlock(int32_t x, int32_t y, int32_t z) const;
+    const Block& GetBlock(const Index& index) const;
+
+    // In this chunk only; coordinates must lie inside.
+    BlockType GetBlockTypeSimple(int32_t rawIndex) const {
+        return static_cast<BlockType>(
+            std::atomic_ref<uint16_t>(blocks[static_cast<size_t>(rawIndex)])
+                .load(std::memory_order_relaxed));
+    }
+    BlockType GetBlockTypeSimple(int32_t x, int32_t y, int32_t z) const {
+        return GetBlockTypeSimple(ConvertBlockIndex(x, y, z));
+    }
+    BlockType GetBlockTypeSimple(const Index& index) const {
+        return GetBlockTypeSimple(index.x, index.y, index.z);
+    }
+
+    int32_t ConvertBlockIndex(int32_t x, int32_t y, int32_t z) const {
+        return x + z * width + y * squaredWidth;
+    }
+    Index ConvertBlockIndex(int32_t rawIndex) const;
+    static int32_t ConvertBlockIndex(int32_t x, int32_t y, int32_t z, int32_t chunkWidth) {
+        return x + z * chunkWidth + y * chunkWidth * chunkWidth;
+    }
+
+    // ---- writing blocks
+    // The full write: forwarding, stray fallback, height record, light objects,
+    // re-light and re-mesh.
+    void SetBlock(int32_t x, int32_t y, int32_t z, BlockType data, bool updateMesh, bool asPriority,
+                  bool overwriteExisting, bool caveGeneration);
+    void SetBlock(const Index& index, BlockType data, bool updateMesh);
+    void SetBlock(const Index& index, BlockType data, bool updateMesh, bool asPriority,
+                  bool overwriteExisting);
+    void SetBlock(int32_t x, int32_t y, int32_t z, BlockType data);  // overwrites
+    void SetBlock(int32_t x, int32_t y, int32_t z, BlockType data, bool overwriteExisting);
+    // In-chunk write with the light-object side effects (also the chunk loader's).
+    void SetBlockSimple(int32_t rawIndex, BlockType data, bool overwriteExisting);
+    // In-chunk write without side effects; without overwrite only into Uncalculated cells.
+    void SetBlockRaw(int32_t x, int32_t y, int32_t z, BlockType data, bool overwriteExisting);
+    // In-chunk, unconditional, no side effects.
+    void SetBlockRawNoLight(int32_t rawIndex, BlockType data);
+    void SetBlockRawNoLight(const Index& index, BlockType data);
+    void SetBlockForStructure(int32_t rawIndex, const Index& offset, int32_t floorLength,
+                              BlockType data);
+
+    // ---- per-block data
+    // May leave the chunk; kept as stray data when the target does not exist.
+    void SetBlockDirection(int32_t x, int32_t y, int32_t z, Direction direction);
+    void SetBlockDirectionSimple(int32_t x, int32_t y, int32_t z, Direction direction);
+    void SetBlockDirectionSimple(const Index& index, Direction direction);
+    void SetBlockDirectionSimple(int32_t rawIndex, Direction direction);
+    Direction GetBlockDirection(int32_t x, int32_t y, int32_t z) const;
+    Direction GetBlockDirection(const Index& index) const;
+    Direction GetBlockDirection(int32_t rawIndex) const;
+    void SetDirectionForStructure(int32_t rawIndex, const Index& offset, Direction direction,
+                                  int32_t floorLength);
+    void SetDecorationOffsetAndScale(int32_t x, int32_t y, int32_t z, const glm::vec3& offset,
+                                     float scale);
+    glm::vec4 GetDecorationOffsetAndScale(int32_t x, int32_t y, int32_t z) const;
+    void SetBlockState(int32_t x, int32_t y, int32_t z, int32_t state);
+    int32_t GetBlockState(int32_t x, int32_t y, int32_t z) const;
+
+    // Light level of a cell, 0...MaxLight (lighting worker writes, mesh worker reads).
+    int32_t GetLightValue(int32_t rawIndex) const {
+        return std::atomic_ref<uint8_t>(lightValues[static_cast<size_t>(rawIndex)])
+            .load(std::memory_order_relaxed);
+    }
+    int32_t GetLightValue(int32_t x, int32_t y, int32_t z) const {
+        return GetLightValue(ConvertBlockIndex(x, y, z));
+    }
+    void SetLightValue(int32_t rawIndex, int32_t light);
+    void SetLightValue(int32_t x, int32_t y, int32_t z, int32_t light) {
+        SetLightValue(ConvertBlockIndex(x, y, z), light);
+    }
+    glm::vec2 GetLightIntensityAtPosition(int32_t x, int32_t y, int32_t z) const;
+    Biomes::Biome* GetBiome(int32_t x, int32_t z) const;
+
+    // ---- neighbours and positions
+    std::shared_ptr<Chunk> GetNeighbourChunk(Direction direction) const;
+    Index PositionToBlockIndex(const glm::vec3& position) const;
+    // Moves 0.05 against the surface normal first, into the block owning the face.
+    Index PositionToBlockIndex(const glm::vec3& position, const glm::vec3& normal) const;
+    glm::vec3 BlockIndexToPosition(const Index& index) const;
+    glm::vec3 BlockIndexToPosition(int32_t x, int32_t y, int32_t z) const;
+
+    // ---- queries
+    bool CheckForAir(const Index& index) const;
+    bool CheckForWater(const Index& index) const;
+    bool CheckForBlockType(const Index& index, BlockType blockType, glm::vec3& offset) const;
+    // World y of the column's ground (cached in the column's height record), -1 for none.
+    int32_t GetGroundPosition(int32_t x, int32_t z);
+    int32_t CalculateGroundPosition(int32_t x, int32_t z) const;
+    glm::vec4 GetTopBlockColor(int32_t x, int32_t z);
+    int32_t UnderwaterPosition(int32_t x, int32_t z) const;
+    std::optional<Index> TryFindDryLand();
+
+    // ---- pipeline steps
+    bool GenerateBlocks();    // generation worker
+    bool TryLoadBlockData();  // generation worker
+    void CalculateHeightMap();
+    bool ReadyToLight() const;
+    bool CalculateLighting();  // lighting worker
+    bool ReadyToCalculate();
+    bool CalculateMesh();                                    // mesh-calculation worker
+    bool CustomUpdate();                                     // main thread, from the build queue
+    bool RebuildMesh(bool instantly, bool secondIteration);  // main thread
+    void RebuildMeshInstantly(int32_t yPositionChanged, bool secondIteration);  // main thread
+    void GetInstantBuilder(int32_t yPositionChanged);
+    // Gives the lent builder back and detaches both sides (takes ChunkBuilderThreadLock).
+    void ClearMeshBuilderData();
+    void FreeMeshBuilder();  // the same; caller holds the lock
+    void SetRebuildFlags();
+    // Raises maxBlockHeight to min(value, H - 1); smaller values are ignored.
+    void MaxBlockHeight(int32_t value);
+
+    // Held by a worker while it runs a work item on the chunk; removal waits
+    // (reports "try again") while it is taken.
+    std::mutex workerLock;
+
+    // Heap bytes held by this chunk's cells and side tables.
+    size_t MemoryUsage() const;
+
+private:
+    friend class ChunkManager;
+
+    bool InsideWrite(int32_t x, int32_t y, int32_t z, BlockType data, bool updateMesh,
+                     bool asPriority, bool overwriteExisting, bool caveGeneration);
+    void StoreType(int32_t rawIndex, BlockType data) {
+        std::atomic_ref<uint16_t>(blocks[static_cast<size_t>(rawIndex)])
+            .store(static_cast<uint16_t>(data), std::memory_order_relaxed);
+    }
+    void StoreDirection(int32_t rawIndex, Direction direction) {
+        std::atomic_ref<int8_t>(blockDirections[static_cast<size_t>(rawIndex)])
+            .store(static_cast<int8_t>(direction), std::memory_order_relaxed);
+    }
+    void RemoveFromWorld();
+    bool RemoveChunk();
+    void StartOrFinishFade(bool instantly);
+
+    ChunkManager& manager;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t squaredWidth = 0;
+    int32_t blockCount = 0;
+    std::shared_ptr<HeightMapData> heightMap;  // this chunk's column record
+    std::atomic<bool> removed{false};
+
+    std::unique_ptr<uint16_t[]> blocks;
+    std::unique_ptr<int8_t[]> blockDirections;
+    std::unique_ptr<uint8_t[]> lightValues;
+    std::unique_ptr<int16_t[]> blockState;
+    // Decoration placements are rare (a few per surface column at most), so
+    // they are kept by raw index instead of 16 bytes in every cell.
+    mutable std::shared_mutex offsetsLock;
+    std::unordered_map<int32_t, glm::vec4> offsetsAndScale;
+
+    mutable std::mutex herdsLock;
+    std::vector<std::shared_ptr<ChunkHerd>> herds;
+};
+
+}  // namespace Delvemark

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "TempDataFolder.h"
+#include "persistence/ChunkRecord.h"
+#include "persistence/RegionData.h"
+
+namespace {
+
+using Delvemark::ChunkRecord;
+using Delvemark::Index;
+using Delvemark::RegionData;
+
+constexpr size_t Cells = 128;
+
+std::vector<int32_t> RecordOf(const Index& chunk, int32_t blockType) {
+    std::vector<int32_t> record;
+    ChunkRecord::Encode(chunk, std::vector<int32_t>(Cells, blockType),
+                        std::vector<int32_t>(Cells, 0), {}, record);
+    return record;
+}
+
+// The generation worker reads regions lazily while the main thread files
+// records and writes the region files: no record may be lost and the two
+// threads may not race on the maps.
+TEST(RegionDataThreadedTest, TheWorkerLoadsWhileTheMainThreadSaves) {
+    TempDataFolder folder;
+    constexpr int Regions = 6;
+    constexpr int ChunksPerRegion = 8;
+    {
+        RegionData first;
+        first.dataFolder = folder.path;
+        first.saveFileNumber = 0;
+        for (int r = 0; r < Regions; r++) {
+            for (int c = 0; c < ChunksPerRegion; c++) {
+                first.StoreRecord(Index(r, 0, 0), Index(c, 0, 0), RecordOf(Index(c, 0, 0), 1));
+            }
+        }
+        ASSERT_TRUE(first.SaveRegions());
+    }
+
+    RegionData regionData;
+    regionData.dataFolder = folder.path;
+    regionData.saveFileNumber = 0;
+    std::atomic<int> found{0};
+    std::thread worker([&] {
+        std::vector<int32_t> record;
+        for (int round = 0; round < 3; round++) {
+            for (int r = 0; r < Regions; r++) {
+                for (int c = 0; c < ChunksPerRegion; c++) {
+                    if (regionData.CopyRecord(Index(r, 0, 0), Index(c, 0, 0), record)) {
+                        found.fetch_add(1);
+                    }
+                }
+            }
+        }
+    });
+    // Meanwhile the main thread changes one chunk per region and saves.
+    for (int r = 0; r < Regions; r++) {
+        regionData.StoreRecord(Index(r, 0, 0), Index(0, 0, 0), RecordOf(Index(0, 0, 0), 6));
+        ASSERT_TRUE(regionData.SaveRegions());
+    }
+    worker.join();
+    EXPECT_EQ(found.load(), 3 * Regions * ChunksPerRegion);
+
+    RegionData reopened;
+    reopened.dataFolder = folder.path;
+    reopened.saveFileNumber = 0;
+    std::vector<int32_t> record;
+    for (int r = 0; r < Regions; r++) {
+        for (int c = 0; c < ChunksPerRegion; c++) {
+            ASSERT_TRUE(reopened.CopyRecord(Index(r, 0, 0), Index(c, 0, 0), record));
+            EXPECT_EQ(record, RecordOf(Index(c, 0, 0), c == 0 ? 6 : 1)) << r << " " << c;
+        }
+    }
+}
+
+}  // namespace
