@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "framework/Random.h"
+#include "generation/ChunkRandomSeed.h"
 #include "generation/WorldSettings.h"
 
 namespace Delvemark::Generators {
@@ -22,17 +22,5 @@ struct GenerationSpace {
         return {chunkWidth, chunkHeight, world, worldSeed};
     }
 };
-
-// Reseeds the generator from the seed, a position and a per-pass salt, so a
-// pass's draws depend only on the world seed and where it runs:
-// seed * (y + z * salt + x * seed) in 32-bit arithmetic that wraps.
-inline void ChangeRandomSeed(BrennixFramework::Random& random, int32_t worldSeed, int32_t x,
-                             int32_t y, int32_t z, int32_t individualSeed) {
-    const auto s = static_cast<uint32_t>(worldSeed);
-    const uint32_t inner = static_cast<uint32_t>(y) +
-                           static_cast<uint32_t>(z) * static_cast<uint32_t>(individualSeed) +
-                           static_cast<uint32_t>(x) * s;
-    random.Reseed(static_cast<int32_t>(s * inner));
-}
 
 }  // namespace Delvemark::Generators

@@ -1,6 +1,7 @@
 #include "generation/TreeGenerator.h"
 
 #include "framework/BrenMaths.h"
+#include "generation/Biome.h"
 
 using BrennixFramework::BrenMaths;
 using BrennixFramework::Random;

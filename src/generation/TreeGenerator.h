@@ -9,6 +9,10 @@
 #include "generation/ShapeGenerator.h"
 #include "generation/TreeType.h"
 
+namespace Delvemark::Biomes {
+class Biome;
+}
+
 namespace Delvemark::Generators {
 
 // Grows trees: a crown shape of leaves, then a trunk through it. Used by the
@@ -41,6 +45,17 @@ public:
     std::function<float(int32_t x, int32_t y, int32_t z)> sampleNoiseRange =
         [](int32_t, int32_t, int32_t) { return 0.5f; };
 
+    // World height of the sea: trees never stand below it.
+    int32_t seaLevel = 86;
+
+    // Whether the biome's tree may stand with its trunk base at chunk-local
+    // (x, y, z): at or above sea level, within the biome's tree levels, on
+    // the biome's grass block.
+    bool CanGrow(int32_t x, int32_t y, int32_t z, BlockWriter& chunk,
+                 const Biomes::Biome& biome) const;
+    // Plants the biome's tree there if it may stand; true when it grew.
+    bool Generate(int32_t x, int32_t y, int32_t z, BlockWriter& chunk, const Biomes::Biome& biome,
+                  BrennixFramework::Random& random) const;
     // Grows a tree of the kind with its trunk base at chunk-local (x, y, z).
     // `random` is the generation worker's generator, or the main thread's
     // for a growing sapling. None and unknown kinds grow nothing.

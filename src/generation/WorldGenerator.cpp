@@ -1,0 +1,77 @@
+#include "generation/WorldGenerator.h"
+
+#include "generation/ChunkTerrainTarget.h"
+#include "generation/GenerationContext.h"
+#include "generation/GenerationWriter.h"
+#include "world/ChunkManager.h"
+
+namespace Delvemark::Generators {
+
+WorldGenerator::WorldGenerator(GenerationContext& context, HerdRequests* herds)
+    : context(context),
+      space{context.chunkWidth, context.chunkHeight, context.settings, context.worldSeed},
+      decorator(space, trees, structures, herds),
+      caves(decorator, space),
+      ravines(decorator, space) {
+    trees.seaLevel = space.world.seaLevel;
+    trees.sampleNoiseRange = [&context](int32_t x, int32_t y, int32_t z) {
+        return context.terrain.SampleNoiseRange(x, y, z);
+    };
+}
+
+void WorldGenerator::GenerateTerrain(Chunk& chunk) {
+    const int32_t terrainTop = space.world.seaLevel + space.world.maxTerrainHeight;
+    if (chunk.indexY >= terrainTop) {
+        return;
+    }
+    ChunkTerrainTarget target(chunk);
+    context.terrain.GenerateTerrain(target);
+
+    // The terrain's raw writes leave the column's ground height as whatever
+    // was looked up before; forget it so the carvers and the decorator see
+    // the ground this chunk now has.
+    const std::shared_ptr<HeightMapData> record =
+        chunk.Manager().GetHeightMap(chunk.regionIndex, chunk.chunkIndex);
+    for (int32_t z = 0; z < chunk.Width(); z++) {
+        for (int32_t x = 0; x < chunk.Width(); x++) {
+            record->Set(x, z, -1);
+        }
+    }
+
+    BrennixFramework::Random& random = context.threadedRandom;
+    GenerationWriter writer(chunk, terrainTop);
+    caves.counters = {};
+    ravines.counters = {};
+    if (decorator.cavesEnabled) {
+        caves.Generate(writer, random);
+    }
+    if (decorator.ravinesEnabled) {
+        ravines.Generate(writer, random);
+    }
+    writer.ForgetCarvedGround();
+    decorator.Decorate(writer, random);
+    writer.Finish();
+
+    lastChunk = writer.counters;
+    lastChunk.carvedCells = caves.counters.carvedCells + ravines.counters.carvedCells;
+    lastChunk.stoppedAtWater = caves.counters.stoppedAtWater + ravines.counters.stoppedAtWater;
+    total += lastChunk;
+    chunksGenerated++;
+
+    chunk.Manager().services.lighting->PopulateInitialLightLevels(chunk);
+}
+
+void WorldGenerator::CalculateBiomes(Chunk& chunk) {
+    ChunkTerrainTarget target(chunk);
+    context.terrain.CalculateBiomes(target);
+}
+
+int32_t WorldGenerator::SeaLevel() const {
+    return space.world.seaLevel;
+}
+
+int32_t WorldGenerator::MaxTerrainHeight() const {
+    return space.world.maxTerrainHeight;
+}
+
+}  // namespace Delvemark::Generators
