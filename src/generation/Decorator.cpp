@@ -9,6 +9,8 @@
 #include "generation/HerdRequests.h"
 #include "generation/StructureData.h"
 #include "generation/TreeGenerator.h"
+#include "world/Block.h"
+#include "world/BlockDatabase.h"
 #include "world/Chunk.h"
 
 using BrennixFramework::ExtensionMethods;
@@ -88,6 +90,34 @@ const Biomes::Biome& Decorator::ColumnBiome(GenerationWriter& chunk, int32_t x, 
     return *chunk.chunk.biomeData[static_cast<size_t>(x + z * space.chunkWidth)];
 }
 
+int32_t Decorator::GroundPosition(GenerationWriter& chunk, int32_t x, int32_t z) const {
+    const size_t column = static_cast<size_t>(x + z * space.chunkWidth);
+    if (column >= naturalGround.size()) {
+        return chunk.chunk.GetGroundPosition(x, z);
+    }
+    const int32_t indexY = chunk.Origin().indexY;
+    if (naturalGround[column] >= indexY + space.chunkHeight) {
+        return naturalGround[column];
+    }
+    for (int32_t y = space.chunkHeight - 1; y >= 0; y--) {
+        const BlockType type = chunk.chunk.GetBlockTypeSimple(x, y, z);
+        if (type > BlockType::Air && !BlockDatabase::Find(type).isDecoration) {
+            return indexY + y;
+        }
+    }
+    return -1;
+}
+
+bool Decorator::OnGrass(GenerationWriter& chunk, int32_t x, int32_t y, int32_t z,
+                        const Biomes::Biome& biome) const {
+    if (y - 1 >= space.chunkHeight && !naturalGround.empty()) {
+        // A natural surface above this chunk: the terrain lays the biome's
+        // grass block there (it lies above sea level).
+        return true;
+    }
+    return chunk.GetBlockType(x, y - 1, z) == biome.grassBlock;
+}
+
 int32_t Decorator::UnderwaterPosition(GenerationWriter& chunk, int32_t x, int32_t z,
                                       Random& random) const {
     // The chunk's own query draws from the generator its services hold; the
@@ -142,7 +172,7 @@ void Decorator::GeneratePlants(GenerationWriter& chunk, Random& random) {
             // Whether it grows under water is the column's own biome's choice.
             const int32_t e = At(biome.decorationUnderwater, d, false)
                                   ? UnderwaterPosition(chunk, x, z, random)
-                                  : chunk.chunk.GetGroundPosition(x, z) - indexY + 1;
+                                  : GroundPosition(chunk, x, z) - indexY + 1;
             // The scale and offset are drawn before the spot is judged, so an
             // attempt draws the same numbers whether or not it succeeds.
             const float minScale = At(biome.minDecorationScale, d, 1.0f);
@@ -153,7 +183,7 @@ void Decorator::GeneratePlants(GenerationWriter& chunk, Random& random) {
                                     : draw;
             const float scale = minScale + (maxScale - minScale) * std::clamp(share, 0.0f, 1.0f);
             const glm::vec3 offset = GetDecorationOffset(scale, random);
-            if (e < 0 || chunk.GetBlockType(x, e - 1, z) != biome.grassBlock) {
+            if (e < 0 || !OnGrass(chunk, x, e, z, biome)) {
                 continue;
             }
             chunk.PlaceDecoration(x, e, z, kind, Direction::Front, offset, scale, scale != 1.0f);
@@ -193,7 +223,7 @@ void Decorator::GenerateStructures(GenerationWriter& chunk, Random& random) {
             const size_t e = FirstOf(biome.structureTypes, static_cast<Structures>(kind));
             int32_t height = At(biome.minStructureSpawnHeight, e, -1);
             if (height < 0) {
-                height = chunk.chunk.GetGroundPosition(x, z) - indexY + 1;
+                height = GroundPosition(chunk, x, z) - indexY + 1;
                 if (height < 0) {
                     continue;
                 }
@@ -219,8 +249,8 @@ void Decorator::GenerateTrees(GenerationWriter& chunk, Random& random) {
         // more or fewer blocks, leaves the chunk's later draws unchanged.
         const int32_t treeSeed = random.Next();
         const Biomes::Biome& biome = ColumnBiome(chunk, x, z);
-        const int32_t y = chunk.chunk.GetGroundPosition(x, z) - indexY + 1;
-        if (trees.CanGrow(x, y, z, chunk, biome)) {
+        const int32_t y = GroundPosition(chunk, x, z) - indexY + 1;
+        if (trees.InTreeLevels(y + indexY, biome) && OnGrass(chunk, x, y, z, biome)) {
             Random treeRandom(treeSeed);
             trees.Generate(x, y, z, chunk, biome.treeType, treeRandom);
         }
@@ -254,7 +284,7 @@ void Decorator::GenerateHerds(GenerationWriter& chunk, Random& random) {
         for (int32_t i = 0; i < count && !candidates.empty(); i++) {
             const int32_t x = random.Next(space.chunkWidth);
             const int32_t z = random.Next(space.chunkWidth);
-            const int32_t y = chunk.chunk.GetGroundPosition(x, z) + 1 - indexY;
+            const int32_t y = GroundPosition(chunk, x, z) + 1 - indexY;
             // Drawn whether or not the herd can stand here, as with decorations.
             const Biomes::Biome& biome = *candidates[static_cast<size_t>(
                 random.Next(static_cast<int32_t>(candidates.size())))];

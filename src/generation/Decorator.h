@@ -59,6 +59,13 @@ public:
     // each further Q of chance allows one more, the first about half the time.
     static int32_t SpawnCount(float chance, int32_t squaredWidth, BrennixFramework::Random& random);
 
+    // World height of each column's natural surface block (x + z * width), as
+    // the terrain computed it for the chunk being decorated; empty when not
+    // known. Where the surface lies above the chunk, the decorator takes it
+    // from here instead of reading the chunk above, so what it does does not
+    // depend on whether that chunk exists yet.
+    std::vector<int32_t> naturalGround;
+
     // Working state of the chunk being decorated (generation worker only).
     std::vector<BlockType> decorationTypes;
     std::array<float, BlockTypeCount> decorationChances{};
@@ -77,6 +84,12 @@ private:
     int32_t UnderwaterPosition(GenerationWriter& chunk, int32_t x, int32_t z,
                                BrennixFramework::Random& random) const;
     const Biomes::Biome& ColumnBiome(GenerationWriter& chunk, int32_t x, int32_t z) const;
+    // World height of the column's ground: the highest block of the chunk that
+    // is not a decoration, or the natural surface when that lies higher up.
+    int32_t GroundPosition(GenerationWriter& chunk, int32_t x, int32_t z) const;
+    // Whether the block under chunk-local (x, y, z) is the biome's grass block.
+    bool OnGrass(GenerationWriter& chunk, int32_t x, int32_t y, int32_t z,
+                 const Biomes::Biome& biome) const;
 
     const GenerationSpace& space;
     const TreeGenerator& trees;

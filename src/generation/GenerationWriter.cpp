@@ -88,6 +88,17 @@ void GenerationWriter::KeepStray(const Place& place, BlockType data, bool overwr
                                        overwriteExisting);
 }
 
+HeightMapData& GenerationWriter::HeightRecord(int32_t kx, int32_t kz) {
+    const uint64_t key = Key(kx, 0, kz);
+    auto found = heightRecords.find(key);
+    if (found == heightRecords.end()) {
+        const Index index(chunk.chunkIndex.x + kx, 0, chunk.chunkIndex.z + kz);
+        found = heightRecords.emplace(key, chunk.Manager().GetHeightMap(chunk.regionIndex, index))
+                    .first;
+    }
+    return *found->second;
+}
+
 void GenerationWriter::Changed(const Place& place) {
     if (!place.IsHome()) {
         changedChunks.insert(Key(place.kx, place.ky, place.kz));
@@ -248,6 +259,9 @@ void GenerationWriter::PlaceDecoration(int32_t x, int32_t y, int32_t z, BlockTyp
     }
     // As when the decoration is replayed from stray data: its row is meshed.
     target.MaxBlockHeight(place.y + 1);
+    // The raw write leaves the column's ground height alone; forget it, as a
+    // full write would, so later trees and herds see the decoration.
+    HeightRecord(place.kx, place.kz).Set(place.x, place.z, -1);
     if (!place.IsHome()) {
         target.needsSaved = true;
     }
@@ -255,14 +269,12 @@ void GenerationWriter::PlaceDecoration(int32_t x, int32_t y, int32_t z, BlockTyp
 }
 
 void GenerationWriter::ForgetCarvedGround() {
-    ChunkManager& manager = chunk.Manager();
     for (const auto& [key, cells] : carvedColumns) {
         int32_t kx = 0, ky = 0, kz = 0;
         DecodeKey(key, kx, ky, kz);
-        const std::shared_ptr<HeightMapData> record = manager.GetHeightMap(
-            chunk.regionIndex, Index(chunk.chunkIndex.x + kx, 0, chunk.chunkIndex.z + kz));
+        HeightMapData& record = HeightRecord(kx, kz);
         for (const int32_t cell : cells) {
-            record->Set(cell % width, cell / width, -1);
+            record.Set(cell % width, cell / width, -1);
         }
     }
     carvedColumns.clear();

@@ -13,7 +13,8 @@
 
 namespace Delvemark {
 class Chunk;
-}
+class HeightMapData;
+}  // namespace Delvemark
 
 namespace Delvemark::Generators {
 
@@ -74,6 +75,8 @@ private:
     Chunk* Neighbour(int32_t kx, int32_t ky, int32_t kz);
     Access AccessFor(const Place& place) const;
     void KeepStray(const Place& place, BlockType data, bool overwriteExisting);
+    // The height record of the chunk column at an offset from the chunk being generated.
+    HeightMapData& HeightRecord(int32_t kx, int32_t kz);
     void Changed(const Place& place);
     void Carve(const Place& place, int32_t x, int32_t y, int32_t z);
     // World height of the column's ground for the carvers' guard; where a
@@ -107,6 +110,7 @@ private:
     std::unordered_set<uint64_t> borderChunks;
     // Ground of world columns for the guard, valid while carving.
     std::unordered_map<uint64_t, int32_t> guardGround;
+    std::unordered_map<uint64_t, std::shared_ptr<HeightMapData>> heightRecords;
     // (chunk offset key, x + z * width) of every column carved.
     std::unordered_map<uint64_t, std::unordered_set<int32_t>> carvedColumns;
 };

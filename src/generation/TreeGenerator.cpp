@@ -21,6 +21,25 @@ int32_t Blend(int32_t minimum, int32_t maximum, float factor) {
 
 }  // namespace
 
+bool TreeGenerator::InTreeLevels(int32_t worldY, const Biomes::Biome& biome) const {
+    return worldY >= seaLevel && worldY >= biome.minTreeLevel && worldY <= biome.maxTreeLevel;
+}
+
+bool TreeGenerator::CanGrow(int32_t x, int32_t y, int32_t z, BlockWriter& chunk,
+                            const Biomes::Biome& biome) const {
+    return InTreeLevels(y + chunk.Origin().indexY, biome) &&
+           chunk.GetBlockType(x, y - 1, z) == biome.grassBlock;
+}
+
+bool TreeGenerator::Generate(int32_t x, int32_t y, int32_t z, BlockWriter& chunk,
+                             const Biomes::Biome& biome, Random& random) const {
+    if (!CanGrow(x, y, z, chunk, biome)) {
+        return false;
+    }
+    Generate(x, y, z, chunk, biome.treeType, random);
+    return true;
+}
+
 void TreeGenerator::Generate(int32_t x, int32_t y, int32_t z, BlockWriter& chunk, TreeType treeType,
                              Random& random) const {
     const auto kind = static_cast<size_t>(treeType);

@@ -48,6 +48,9 @@ public:
     // World height of the sea: trees never stand below it.
     int32_t seaLevel = 86;
 
+    // Whether a tree of the biome may stand at world height worldY: at or
+    // above sea level and within the biome's tree levels.
+    bool InTreeLevels(int32_t worldY, const Biomes::Biome& biome) const;
     // Whether the biome's tree may stand with its trunk base at chunk-local
     // (x, y, z): at or above sea level, within the biome's tree levels, on
     // the biome's grass block.

@@ -1,5 +1,8 @@
 #include "generation/WorldGenerator.h"
 
+#include <cmath>
+
+#include "framework/BrenMaths.h"
 #include "generation/ChunkTerrainTarget.h"
 #include "generation/GenerationContext.h"
 #include "generation/GenerationWriter.h"
@@ -35,6 +38,18 @@ void WorldGenerator::GenerateTerrain(Chunk& chunk) {
     for (int32_t z = 0; z < chunk.Width(); z++) {
         for (int32_t x = 0; x < chunk.Width(); x++) {
             record->Set(x, z, -1);
+        }
+    }
+
+    // The natural surface of every column, for the decorator's columns whose
+    // ground lies above this chunk.
+    decorator.naturalGround.resize(static_cast<size_t>(chunk.Width() * chunk.Width()));
+    for (int32_t z = 0; z < chunk.Width(); z++) {
+        for (int32_t x = 0; x < chunk.Width(); x++) {
+            // The surface block is the one whose y lies in [g - 1, g).
+            const double ground = context.terrain.GroundHeight(x, z);
+            decorator.naturalGround[static_cast<size_t>(x + z * chunk.Width())] =
+                BrennixFramework::BrenMaths::ToInt(std::ceil(ground)) - 1;
         }
     }
 
