@@ -34,6 +34,19 @@ public:
     virtual void SetBlock(int32_t x, int32_t y, int32_t z, BlockType data, bool updateMesh,
                           bool asPriority, bool overwriteExisting, bool caveGeneration) = 0;
     virtual void SetBlockDirection(int32_t x, int32_t y, int32_t z, Direction direction) = 0;
+
+    // `to` where the cell holds `from` (ore veins replace only their rock).
+    virtual void ReplaceBlock(int32_t x, int32_t y, int32_t z, BlockType from, BlockType to) {
+        if (GetBlockType(x, y, z) == from) {
+            SetBlock(x, y, z, to, false, false, true, false);
+        }
+    }
+    // Whether a carver reaching this cell must stop: the sea and the beaches
+    // are never opened.
+    virtual bool StopsCarving(int32_t x, int32_t y, int32_t z) {
+        const BlockType existing = GetBlockType(x, y, z);
+        return existing == BlockType::Sand || existing == BlockType::Water;
+    }
 };
 
 }  // namespace Delvemark::Generators

@@ -1,5 +1,6 @@
 #include "generation/GenerationWriter.h"
 
+#include "generation/TerrainPrediction.h"
 #include "world/Block.h"
 #include "world/BlockDatabase.h"
 #include "world/Chunk.h"
@@ -25,20 +26,25 @@ bool IsReady(const Chunk* target) {
 
 }  // namespace
 
-GenerationWriter::GenerationWriter(Chunk& chunk, int32_t terrainTop)
+GenerationWriter::GenerationWriter(Chunk& chunk, int32_t terrainTop, PendingWrites* pending,
+                                   TerrainPrediction* prediction)
     : chunk(chunk),
+      pending(pending),
+      prediction(prediction),
       origin{chunk.indexX, chunk.indexY, chunk.indexZ, chunk.chunkIndex.y},
       width(chunk.Width()),
       height(chunk.Height()),
-      terrainTop(terrainTop) {}
+      terrainTop(terrainTop),
+      chunkX(FloorDivide(chunk.indexX, chunk.Width())),
+      chunkZ(FloorDivide(chunk.indexZ, chunk.Width())) {}
+
+// ---- where cells lie
 
 GenerationWriter::Place GenerationWriter::Resolve(int32_t x, int32_t y, int32_t z) {
-    Place place;
     if (chunk.Contains(x, y, z)) {
-        place.target = &chunk;
-        place.x = x, place.y = y, place.z = z;
-        return place;
+        return HomePlace(x, y, z);
     }
+    Place place;
     place.kx = FloorDivide(x, width);
     place.ky = FloorDivide(y, height);
     place.kz = FloorDivide(z, width);
@@ -46,6 +52,13 @@ GenerationWriter::Place GenerationWriter::Resolve(int32_t x, int32_t y, int32_t 
     place.y = y - place.ky * height;
     place.z = z - place.kz * width;
     place.target = Neighbour(place.kx, place.ky, place.kz);
+    return place;
+}
+
+GenerationWriter::Place GenerationWriter::HomePlace(int32_t x, int32_t y, int32_t z) const {
+    Place place;
+    place.target = &chunk;
+    place.x = x, place.y = y, place.z = z;
     return place;
 }
 
@@ -75,9 +88,21 @@ GenerationWriter::Access GenerationWriter::AccessFor(const Place& place) const {
         return Access::Home;
     }
     if (!IsReady(place.target)) {
-        return Access::Stray;
+        return Access::Later;
     }
     return place.target->closedToGeneration ? Access::Drop : Access::Write;
+}
+
+bool GenerationWriter::Pend(const Place& place, PendingWrite write) {
+    const int32_t row = chunk.chunkIndex.y + place.ky;
+    // Chunks above the terrain are never generated, so they take stray data.
+    if (pending == nullptr || row * height >= terrainTop) {
+        return false;
+    }
+    counters.strayWrites++;
+    write.x = place.x, write.y = place.y, write.z = place.z;
+    pending->Add(PendingWrites::Key(chunkX + place.kx, row, chunkZ + place.kz), write);
+    return true;
 }
 
 void GenerationWriter::KeepStray(const Place& place, BlockType data, bool overwriteExisting) {
@@ -121,6 +146,8 @@ void GenerationWriter::Changed(const Place& place) {
     }
 }
 
+// ---- reads
+
 BlockType GenerationWriter::GetBlockType(int32_t x, int32_t y, int32_t z) {
     const Place place = Resolve(x, y, z);
     if (place.target == nullptr) {
@@ -129,61 +156,26 @@ BlockType GenerationWriter::GetBlockType(int32_t x, int32_t y, int32_t z) {
     return place.target->GetBlockTypeSimple(place.x, place.y, place.z);
 }
 
-void GenerationWriter::SetBlock(int32_t x, int32_t y, int32_t z, BlockType data, bool,
-                                bool asPriority, bool overwriteExisting, bool caveGeneration) {
-    const Place place = Resolve(x, y, z);
-    switch (AccessFor(place)) {
-        case Access::Stray:
-            KeepStray(place, data, overwriteExisting);
-            return;
-        case Access::Drop:
-            counters.droppedWrites++;
-            return;
-        case Access::Home:
-        case Access::Write:
-            break;
+bool GenerationWriter::StopsCarving(int32_t x, int32_t y, int32_t z) {
+    if (prediction == nullptr) {
+        return BlockWriter::StopsCarving(x, y, z);
     }
-    if (caveGeneration) {
-        Carve(place, x, y, z);
-        return;
-    }
-    // Light and mesh updates are gathered and queued once by Finish.
-    place.target->SetBlock(place.x, place.y, place.z, data, false, asPriority, overwriteExisting,
-                           false);
-    Changed(place);
-}
-
-void GenerationWriter::Carve(const Place& place, int32_t x, int32_t y, int32_t z) {
-    Chunk& target = *place.target;
-    const int32_t raw = target.ConvertBlockIndex(place.x, place.y, place.z);
-    if (target.GetBlockTypeSimple(raw) != BlockType::Uncalculated &&
-        place.y >= GuardGround(place)) {
-        // Carvers leave blocks at or above the ground value alone.
-        return;
-    }
-    target.MaxBlockHeight(place.y + 1);
-    target.SetBlockRawNoLight(raw, BlockType::Air);
-    target.reLightChunk = true;
-    carvedColumns[Key(place.kx, 0, place.kz)].insert(place.x + place.z * width);
-    const auto column =
-        guardGround.find(ColumnKey(target.indexX + place.x, target.indexZ + place.z));
-    if (column != guardGround.end() && column->second <= target.indexY + place.y + 1) {
-        // The ground itself, or a decoration on it, is going.
-        guardGround.erase(column);
-    }
-    if (BlockDatabase::Find(GetBlockType(x, y + 1, z)).isDecoration) {
-        SetBlock(x, y + 1, z, BlockType::Air, false, false, true, false);
-    }
-    target.needsSaved = true;
-    Changed(place);
+    return prediction->MayBeWaterOrSand(origin.indexX + x, origin.indexY + y, origin.indexZ + z);
 }
 
 int32_t GenerationWriter::GuardGround(const Place& place) {
     const Chunk& target = *place.target;
-    const uint64_t key = ColumnKey(target.indexX + place.x, target.indexZ + place.z);
+    const int32_t worldX = target.indexX + place.x;
+    const int32_t worldZ = target.indexZ + place.z;
+    if (prediction != nullptr) {
+        return prediction->NaturalGround(worldX, worldZ);
+    }
+    const uint64_t key = ColumnKey(worldX, worldZ);
     if (const auto found = guardGround.find(key); found != guardGround.end()) {
         return found->second;
     }
+    // Where a chunk of the column is missing or not generated, the ground is
+    // taken to be as high as that chunk.
     counters.groundRescans++;
     int32_t ground = -1;
     int32_t n = terrainTop;
@@ -208,34 +200,157 @@ int32_t GenerationWriter::GuardGround(const Place& place) {
     return ground;
 }
 
+// ---- writes
+
+void GenerationWriter::SetBlock(int32_t x, int32_t y, int32_t z, BlockType data, bool, bool,
+                                bool overwriteExisting, bool caveGeneration) {
+    const Place place = Resolve(x, y, z);
+    switch (AccessFor(place)) {
+        case Access::Later: {
+            PendingWrite write;
+            write.kind = caveGeneration ? PendingWrite::Kind::Carve : PendingWrite::Kind::Block;
+            write.data = data;
+            write.overwriteExisting = overwriteExisting;
+            if (!Pend(place, write)) {
+                KeepStray(place, data, overwriteExisting);
+            }
+            return;
+        }
+        case Access::Drop:
+            counters.droppedWrites++;
+            return;
+        case Access::Home:
+        case Access::Write:
+            break;
+    }
+    if (caveGeneration) {
+        Carve(place, x, y, z);
+    } else {
+        WriteBlock(place, data, overwriteExisting);
+    }
+}
+
+void GenerationWriter::WriteBlock(const Place& place, BlockType data, bool overwriteExisting) {
+    // Light and mesh updates are gathered and queued once by Finish.
+    place.target->SetBlock(place.x, place.y, place.z, data, false, false, overwriteExisting, false);
+    Changed(place);
+}
+
+void GenerationWriter::ReplaceBlock(int32_t x, int32_t y, int32_t z, BlockType from, BlockType to) {
+    const Place place = Resolve(x, y, z);
+    switch (AccessFor(place)) {
+        case Access::Later: {
+            PendingWrite write;
+            write.kind = PendingWrite::Kind::Replace;
+            write.data = to;
+            write.replaced = from;
+            // Without pending writes the cell reads as not generated: nothing to replace.
+            Pend(place, write);
+            return;
+        }
+        case Access::Drop:
+            counters.droppedWrites++;
+            return;
+        case Access::Home:
+        case Access::Write:
+            break;
+    }
+    if (place.target->GetBlockTypeSimple(place.x, place.y, place.z) == from) {
+        WriteBlock(place, to, true);
+    }
+}
+
+void GenerationWriter::Carve(const Place& place, int32_t x, int32_t y, int32_t z) {
+    Chunk& target = *place.target;
+    const int32_t raw = target.ConvertBlockIndex(place.x, place.y, place.z);
+    if (target.GetBlockTypeSimple(raw) != BlockType::Uncalculated &&
+        place.y >= GuardGround(place)) {
+        // Carvers leave blocks at or above the ground value alone.
+        return;
+    }
+    target.MaxBlockHeight(place.y + 1);
+    target.SetBlockRawNoLight(raw, BlockType::Air);
+    target.reLightChunk = true;
+    carvedColumns[Key(place.kx, 0, place.kz)].insert(place.x + place.z * width);
+    const auto column =
+        guardGround.find(ColumnKey(target.indexX + place.x, target.indexZ + place.z));
+    if (column != guardGround.end() && column->second <= target.indexY + place.y + 1) {
+        // The ground itself, or a decoration on it, is going.
+        guardGround.erase(column);
+    }
+    target.needsSaved = true;
+    Changed(place);
+
+    // A plant standing on the carved cell goes with it.
+    const Place above = Resolve(x, y + 1, z);
+    switch (AccessFor(above)) {
+        case Access::Later: {
+            PendingWrite write;
+            write.kind = PendingWrite::Kind::RemoveDecoration;
+            Pend(above, write);
+            return;
+        }
+        case Access::Drop:
+            return;
+        case Access::Home:
+        case Access::Write:
+            RemoveDecoration(above);
+            return;
+    }
+}
+
+void GenerationWriter::RemoveDecoration(const Place& place) {
+    const BlockType type = place.target->GetBlockTypeSimple(place.x, place.y, place.z);
+    if (BlockDatabase::Find(type).isDecoration) {
+        WriteBlock(place, BlockType::Air, true);
+    }
+}
+
 void GenerationWriter::SetBlockDirection(int32_t x, int32_t y, int32_t z, Direction direction) {
     const Place place = Resolve(x, y, z);
-    if (place.target == nullptr || place.target->IsRemoved()) {
-        const Index index(chunk.chunkIndex.x + place.kx, chunk.chunkIndex.y + place.ky,
-                          chunk.chunkIndex.z + place.kz);
-        chunk.Manager().RegisterStrayDirectionData(chunk.regionIndex, index, place.x, place.y,
-                                                   place.z, direction);
-        return;
-    }
-    if (!place.IsHome() && place.target->closedToGeneration) {
-        counters.droppedWrites++;
-        return;
+    switch (AccessFor(place)) {
+        case Access::Later: {
+            PendingWrite write;
+            write.kind = PendingWrite::Kind::Facing;
+            write.direction = direction;
+            if (!Pend(place, write)) {
+                const Index index(chunk.chunkIndex.x + place.kx, chunk.chunkIndex.y + place.ky,
+                                  chunk.chunkIndex.z + place.kz);
+                chunk.Manager().RegisterStrayDirectionData(chunk.regionIndex, index, place.x,
+                                                           place.y, place.z, direction);
+            }
+            return;
+        }
+        case Access::Drop:
+            counters.droppedWrites++;
+            return;
+        case Access::Home:
+        case Access::Write:
+            break;
     }
     place.target->SetBlockDirectionSimple(place.x, place.y, place.z, direction);
-    if (IsReady(place.target)) {
-        Changed(place);
-    }
+    Changed(place);
 }
 
 void GenerationWriter::PlaceDecoration(int32_t x, int32_t y, int32_t z, BlockType kind,
                                        Direction direction, const glm::vec3& offset, float scale,
                                        bool storePlacement) {
     const Place place = Resolve(x, y, z);
-    const Index index(chunk.chunkIndex.x + place.kx, chunk.chunkIndex.y + place.ky,
-                      chunk.chunkIndex.z + place.kz);
-    ChunkManager& manager = chunk.Manager();
     switch (AccessFor(place)) {
-        case Access::Stray:
+        case Access::Later: {
+            PendingWrite write;
+            write.kind = PendingWrite::Kind::Decoration;
+            write.data = kind;
+            write.direction = direction;
+            write.offset = offset;
+            write.scale = scale;
+            write.storePlacement = storePlacement;
+            if (Pend(place, write)) {
+                return;
+            }
+            const Index index(chunk.chunkIndex.x + place.kx, chunk.chunkIndex.y + place.ky,
+                              chunk.chunkIndex.z + place.kz);
+            ChunkManager& manager = chunk.Manager();
             KeepStray(place, kind, true);
             manager.RegisterStrayDirectionData(chunk.regionIndex, index, place.x, place.y, place.z,
                                                direction);
@@ -244,6 +359,7 @@ void GenerationWriter::PlaceDecoration(int32_t x, int32_t y, int32_t z, BlockTyp
                                                     place.z, offset, scale);
             }
             return;
+        }
         case Access::Drop:
             counters.droppedWrites++;
             return;
@@ -251,6 +367,11 @@ void GenerationWriter::PlaceDecoration(int32_t x, int32_t y, int32_t z, BlockTyp
         case Access::Write:
             break;
     }
+    Decorate(place, kind, direction, offset, scale, storePlacement);
+}
+
+void GenerationWriter::Decorate(const Place& place, BlockType kind, Direction direction,
+                                const glm::vec3& offset, float scale, bool storePlacement) {
     Chunk& target = *place.target;
     target.SetBlockRaw(place.x, place.y, place.z, kind, true);
     target.SetBlockDirectionSimple(place.x, place.y, place.z, direction);
@@ -260,13 +381,44 @@ void GenerationWriter::PlaceDecoration(int32_t x, int32_t y, int32_t z, BlockTyp
     // As when the decoration is replayed from stray data: its row is meshed.
     target.MaxBlockHeight(place.y + 1);
     // The raw write leaves the column's ground height alone; forget it, as a
-    // full write would, so later trees and herds see the decoration.
+    // full write would.
     HeightRecord(place.kx, place.kz).Set(place.x, place.z, -1);
     if (!place.IsHome()) {
         target.needsSaved = true;
     }
     Changed(place);
 }
+
+void GenerationWriter::ApplyPending(const std::vector<PendingWrite>& writes) {
+    for (const PendingWrite& write : writes) {
+        const Place place = HomePlace(write.x, write.y, write.z);
+        switch (write.kind) {
+            case PendingWrite::Kind::Block:
+                WriteBlock(place, write.data, write.overwriteExisting);
+                break;
+            case PendingWrite::Kind::Replace:
+                if (chunk.GetBlockTypeSimple(write.x, write.y, write.z) == write.replaced) {
+                    WriteBlock(place, write.data, true);
+                }
+                break;
+            case PendingWrite::Kind::Carve:
+                Carve(place, write.x, write.y, write.z);
+                break;
+            case PendingWrite::Kind::RemoveDecoration:
+                RemoveDecoration(place);
+                break;
+            case PendingWrite::Kind::Decoration:
+                Decorate(place, write.data, write.direction, write.offset, write.scale,
+                         write.storePlacement);
+                break;
+            case PendingWrite::Kind::Facing:
+                chunk.SetBlockDirectionSimple(write.x, write.y, write.z, write.direction);
+                break;
+        }
+    }
+}
+
+// ---- the end of the pass
 
 void GenerationWriter::ForgetCarvedGround() {
     for (const auto& [key, cells] : carvedColumns) {

@@ -22,8 +22,7 @@ void Generator::Generate(BlockWriter& chunk, BrennixFramework::Random& random) {
 void Generator::RecursiveGenerate(BlockWriter&, BrennixFramework::Random&) {}
 
 bool Generator::Carve(BlockWriter& chunk, int32_t x, int32_t y, int32_t z) {
-    const BlockType existing = chunk.GetBlockType(x, y, z);
-    if (existing == BlockType::Sand || existing == BlockType::Water) {
+    if (chunk.StopsCarving(x, y, z)) {
         counters.stoppedAtWater++;
         return false;
     }

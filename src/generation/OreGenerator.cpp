@@ -56,9 +56,7 @@ bool OreGenerator::Generate(BlockWriter& chunk, int32_t inputX, int32_t inputY, 
         const int32_t bx = BrenMaths::ToInt(x);
         const int32_t by = BrenMaths::ToInt(y);
         const int32_t bz = BrenMaths::ToInt(z);
-        if (chunk.GetBlockType(bx, by, bz) == replacementBlock) {
-            chunk.SetBlock(bx, by, bz, ore, false, false, true, false);
-        }
+        chunk.ReplaceBlock(bx, by, bz, replacementBlock, ore);
         angle += turn;
         turn = turn * 0.5f + (d - e) * f * Pi;
     }

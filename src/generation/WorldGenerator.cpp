@@ -10,12 +10,24 @@
 
 namespace Delvemark::Generators {
 
+namespace {
+uint64_t ChunkKey(const Chunk& chunk) {
+    const int32_t width = chunk.Width();
+    const auto floorDivide = [](int32_t value, int32_t size) {
+        return value >= 0 ? value / size : -((-(value + 1)) / size) - 1;
+    };
+    return PendingWrites::Key(floorDivide(chunk.indexX, width), chunk.chunkIndex.y,
+                              floorDivide(chunk.indexZ, width));
+}
+}  // namespace
+
 WorldGenerator::WorldGenerator(GenerationContext& context, HerdRequests* herds)
     : context(context),
       space{context.chunkWidth, context.chunkHeight, context.settings, context.worldSeed},
       decorator(space, trees, structures, herds),
       caves(decorator, space),
-      ravines(decorator, space) {
+      ravines(decorator, space),
+      prediction(context.terrain, context.chunkWidth, context.settings.seaLevel) {
     trees.seaLevel = space.world.seaLevel;
     trees.sampleNoiseRange = [&context](int32_t x, int32_t y, int32_t z) {
         return context.terrain.SampleNoiseRange(x, y, z);
@@ -54,7 +66,7 @@ void WorldGenerator::GenerateTerrain(Chunk& chunk) {
     }
 
     BrennixFramework::Random& random = context.threadedRandom;
-    GenerationWriter writer(chunk, terrainTop);
+    GenerationWriter writer(chunk, terrainTop, &pending, &prediction);
     caves.counters = {};
     ravines.counters = {};
     if (decorator.cavesEnabled) {
@@ -65,6 +77,7 @@ void WorldGenerator::GenerateTerrain(Chunk& chunk) {
     }
     writer.ForgetCarvedGround();
     decorator.Decorate(writer, random);
+    writer.ApplyPending(pending.Take(ChunkKey(chunk)));
     writer.Finish();
 
     lastChunk = writer.counters;
@@ -77,6 +90,8 @@ void WorldGenerator::GenerateTerrain(Chunk& chunk) {
 }
 
 void WorldGenerator::CalculateBiomes(Chunk& chunk) {
+    // The chunk's blocks came from disk: what neighbours left for it is moot.
+    pending.Drop(ChunkKey(chunk));
     ChunkTerrainTarget target(chunk);
     context.terrain.CalculateBiomes(target);
 }

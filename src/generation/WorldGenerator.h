@@ -6,8 +6,10 @@
 #include "generation/CaveGenerator.h"
 #include "generation/Decorator.h"
 #include "generation/GenerationSpace.h"
+#include "generation/PendingWrites.h"
 #include "generation/RavineGenerator.h"
 #include "generation/StructureData.h"
+#include "generation/TerrainPrediction.h"
 #include "generation/TreeGenerator.h"
 #include "world/ChunkServices.h"
 
@@ -18,8 +20,13 @@ class HerdRequests;
 
 // World generation of one open world, as the chunks call it: the terrain
 // rows, then the cave and ravine carvers, then the decorator (plants,
-// structures, trees, herds, ores), then the chunk's initial sky light. The
-// generation worker is its only user.
+// structures, trees, herds, ores), then the writes neighbours left for the
+// chunk, then its initial sky light. The generation worker is its only user.
+//
+// A chunk comes out the same whichever of its neighbours were generated
+// before it: writes into chunks not generated yet wait as pending writes and
+// are made at the end of their chunk's pass, and carvers judge the sea, the
+// beaches and the ground from the terrain the seed makes.
 //
 // Configure decorator (carver settings and ores), trees and structures
 // before the first chunk; the context must be initialised.
@@ -39,6 +46,8 @@ public:
     Decorator decorator;
     CaveGenerator caves;
     RavineGenerator ravines;
+    PendingWrites pending;
+    TerrainPrediction prediction;
 
     // The carving and writing costs of the chunk generated last, and of all so far.
     CarveCounters lastChunk;

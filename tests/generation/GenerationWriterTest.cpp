@@ -2,6 +2,7 @@
 
 #include "generation/ChunkWorld.h"
 #include "generation/GenerationWriter.h"
+#include "generation/PendingWrites.h"
 #include "world/GenerationScope.h"
 
 using namespace Delvemark;
@@ -147,6 +148,60 @@ TEST_F(GenerationWriterTest, GenerationWritesDoNotCloseAChunk) {
     EXPECT_FALSE(home->closedToGeneration);
     right->SetBlock(0, 1, 1, BlockType::Dirt);  // the player
     EXPECT_TRUE(right->closedToGeneration);
+}
+
+// A neighbour's writes into a chunk not generated yet wait, and are made at
+// the end of that chunk's pass exactly as they would have been made on it.
+TEST_F(GenerationWriterTest, PendingWritesLandAsIfWrittenOnTheGeneratedChunk) {
+    // Dirt over stone: the vein replaces stone only, the crown fills air only.
+    terrain.block = [](int32_t, int32_t y, int32_t) {
+        return y < 3 ? BlockType::Stone : y < 5 ? BlockType::Dirt : BlockType::Air;
+    };
+    auto writeInto = [](GenerationWriter& writer) {
+        for (int32_t y = 0; y < H; y++) {
+            writer.ReplaceBlock(W + 1, y, 1, BlockType::Stone, BlockType::Iron);
+            writer.SetBlock(W + 2, y, 2, BlockType::OakLeaves, true, false, false, false);
+        }
+        writer.SetBlock(W + 3, 1, 3, BlockType::Air, true, false, true, true);
+        writer.PlaceDecoration(W, 5, 0, BlockType::Poppy, Direction::Front, glm::vec3(0.1f, 0, 0),
+                               0.5f, true);
+        writer.SetBlock(W, 4, 3, BlockType::OakWood, false, false, true, false);
+    };
+    std::vector<std::vector<BlockType>> results;
+    for (const bool neighbourFirst : {true, false}) {
+        manager = MakeManager();
+        PendingWrites pending;
+        std::shared_ptr<Chunk> neighbour = neighbourFirst ? Generated(1, 0, 0) : nullptr;
+        const auto home = Generated(0, 0, 0);
+        {
+            GenerationWriter writer(*home, 16, &pending);
+            writeInto(writer);
+            writer.Finish();
+        }
+        if (!neighbourFirst) {
+            EXPECT_EQ(pending.WriteCount(PendingWrites::Key(1, 0, 0)), 2u * H + 3u);
+            EXPECT_TRUE(manager->StrayBlocks(Index(0, 0, 0), Index(1, 0, 0)).empty());
+            neighbour = Generated(1, 0, 0);
+            GenerationWriter own(*neighbour, 16, &pending);
+            own.ApplyPending(pending.Take(PendingWrites::Key(1, 0, 0)));
+            own.Finish();
+        }
+        std::vector<BlockType> cells;
+        for (int32_t raw = 0; raw < neighbour->BlockCount(); raw++) {
+            cells.push_back(neighbour->GetBlockTypeSimple(raw));
+        }
+        results.push_back(cells);
+        EXPECT_EQ(neighbour->GetBlockTypeSimple(1, 2, 1), BlockType::Iron);
+        EXPECT_EQ(neighbour->GetBlockTypeSimple(1, 3, 1), BlockType::Dirt);
+        EXPECT_EQ(neighbour->GetBlockTypeSimple(2, 4, 2), BlockType::Dirt);
+        EXPECT_EQ(neighbour->GetBlockTypeSimple(2, 6, 2), BlockType::OakLeaves);
+        EXPECT_EQ(neighbour->GetBlockTypeSimple(3, 1, 3), BlockType::Air);
+        EXPECT_EQ(neighbour->GetBlockTypeSimple(0, 5, 0), BlockType::Poppy);
+        EXPECT_EQ(neighbour->GetBlockDirection(0, 5, 0), Direction::Front);
+        EXPECT_FLOAT_EQ(neighbour->GetDecorationOffsetAndScale(0, 5, 0).w, 0.5f);
+        EXPECT_EQ(neighbour->GetBlockTypeSimple(0, 4, 3), BlockType::OakWood);
+    }
+    EXPECT_EQ(results[0], results[1]);
 }
 
 }  // namespace
