@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/WorldsCommand.h"
+
 namespace Delvemark::App {
 
 void BuildCommandLine(CLI::App& app, AppOptions& options) {
@@ -7,6 +9,7 @@ void BuildCommandLine(CLI::App& app, AppOptions& options) {
         "Delvemark: a voxel sandbox and survival game. Without options it opens a window and "
         "shows the main menu.");
     RegisterPlayOptions(app, options);
+    RegisterWorldsCommand(app, options);
 }
 
 void RegisterPlayOptions(CLI::App& app, AppOptions& options) {
@@ -23,9 +26,9 @@ void RegisterPlayOptions(CLI::App& app, AppOptions& options) {
                    "Advance the game clock by exactly this many seconds per frame")
         ->check(CLI::Range(0.0001, 1.0));
     app.add_option("--width", options.width, "Window width in pixels")
-        ->check(CLI::Range(64, 16384));
+        ->check(CLI::Range(16, 16384));
     app.add_option("--height", options.height, "Window height in pixels")
-        ->check(CLI::Range(64, 16384));
+        ->check(CLI::Range(16, 16384));
     app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen");
 }
 

@@ -1,99 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "content/TextureLayers.h"
+#include "engine/Texture.h"
 
 namespace Delvemark {
 
-// The texture layers of the block texture array, in layer order. The block
-// catalogue names its sides with these; the texture maker draws one picture
-// per layer.
-enum TextureLayer : int32_t {
-    DirtTexture,
-    GrassTopTexture,
-    GrassSideTexture,
-    StoneTexture,
-    IceTexture,
-    SandTexture,
-    WaterTexture,
-    StoneTilesTexture,
-    CraftingBenchTopTexture,
-    CraftingBenchSideTexture,
-    CraftingBenchFrontTexture,
-    OakSaplingTexture,
-    OakLeavesTexture,
-    OakLogTexture,
-    OakLogTopTexture,
-    TilledDirtTexture,
-    WheatSeedsTexture,
-    YewLogTexture,
-    YewLogTopTexture,
-    WheatTexture,
-    FurnaceFrontTexture,
-    FurnaceFrontLitTexture,
-    FurnaceSideTexture,
-    FurnaceTopTexture,
-    OakPlanksTexture,
-    StoneChestTexture,
-    SavanaDecorationTexture,
-    SavanaGrassTopTexture,
-    SavanaGrassSideTexture,
-    WoodenDoorTexture,
-    SnowTexture,
-    BedrockTexture,
-    GravelTexture,
-    LavaTexture,
-    CoalOreTexture,
-    GoldOreTexture,
-    DiamondOreTexture,
-    IronOreTexture,
-    GrassDecorationTexture,
-    ThickerGrassDecorationTexture,
-    AlternateGrassDecorationTexture,
-    PoppyTexture,
-    TulipTexture,
-    LadderTexture,
-    StoneDoorTexture,
-    OakLogVinesTexture,
-    DryDirtTexture,
-    TorchTexture,
-    RailsTexture,
-    CurvedRailsTexture,
-    PumpkinFrontTexture,
-    PumpkinSideTexture,
-    PumpkinTopTexture,
-    WoolBlackTexture,
-    WoolBlueTexture,
-    WoolBrownTexture,
-    WoolCyanTexture,
-    WoolGrayTexture,
-    WoolGreenTexture,
-    WoolLightBlueTexture,
-    WoolLimeTexture,
-    WoolMagentaTexture,
-    WoolOrangeTexture,
-    WoolPinkTexture,
-    WoolPurpleTexture,
-    WoolRedTexture,
-    WoolSilverTexture,
-    WoolWhiteTexture,
-    WoolYellowTexture,
-    TntSideTexture,
-    TntTopTexture,
-    TntBottomTexture,
-    StoneSlabTopTexture,
-    StoneSlabSideTexture,
-    StoneBrickTexture,
-    StoneBrickCarvedTexture,
-    StoneBrickCrackedTexture,
-    StoneBrickMossyTexture,
-    CactusSideTexture,
-    CactusTopTexture,
-    SpruceLeavesTexture,
-    SpruceLogTexture,
-    SpruceLogTopTexture,
-    DeadbushTexture,
-    ReedTexture,
-    TextureLayerCount,
+// The block textures, drawn by code: one 16 x 16 pixel-art layer per
+// `TextureLayer`, in one texture array. The same seed always gives the same
+// pixels.
+class BlockTextures {
+public:
+    static constexpr int32_t DefaultSeed = 20161;
+
+    static std::shared_ptr<Engine::Texture2DArray> Create(int32_t seed = DefaultSeed);
+    static void DrawLayer(Engine::Texture2DArray& target, TextureLayer layer, int32_t seed);
+
+    // Layers with see-through texels, drawn by the cut-out or water material.
+    static bool HasTransparentTexels(TextureLayer layer);
 };
 
 }  // namespace Delvemark

@@ -95,8 +95,17 @@ std::optional<std::vector<uint8_t>> FileSystem::ReadFile(const std::filesystem::
         Log::Warning(fmt::format("Failed to read {}: opening the file", path.string()));
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)),
-                               std::istreambuf_iterator<char>());
+    // One read of the whole size: region files run to megabytes, and reading
+    // them character by character took most of the time of loading a region.
+    stream.seekg(0, std::ios::end);
+    const std::streamoff size = stream.tellg();
+    stream.seekg(0, std::ios::beg);
+    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    if (!bytes.empty()) {
+        stream.read(reinterpret_cast<char*>(bytes.data()),
+                    static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(stream.gcount()));
+    }
     if (stream.bad()) {
         Log::Warning(fmt::format("Failed to read {}: reading the file", path.string()));
         return std::nullopt;

@@ -6,6 +6,8 @@
 #include "generation/Biome.h"
 #include "generation/BiomeManager.h"
 #include "generation/ChunkRandomSeed.h"
+#include "world/Chunk.h"
+#include "world/ChunkManager.h"
 
 namespace Delvemark::Generators {
 
@@ -44,8 +46,8 @@ void TerrainGenerator::LookUpBiomes(int32_t indexX, int32_t indexZ) {
                                                  indexZ - s, expandedWidth, expandedWidth);
 }
 
-void TerrainGenerator::CopyBiomes(TerrainBlockTarget& chunk) const {
-    std::vector<Biomes::Biome*>& biomeData = chunk.BiomeData();
+void TerrainGenerator::CopyBiomes(Chunk& chunk) const {
+    std::vector<Biomes::Biome*>& biomeData = chunk.biomeData;
     biomeData.resize(static_cast<size_t>(chunkWidth) * static_cast<size_t>(chunkWidth));
     for (int32_t z = 0; z < chunkWidth; z++) {
         for (int32_t x = 0; x < chunkWidth; x++) {
@@ -120,19 +122,34 @@ Biomes::Biome* TerrainGenerator::ColumnBiome(int32_t x, int32_t z) const {
     return biomesForGeneration[static_cast<size_t>(MapCell(x, z))];
 }
 
-void TerrainGenerator::GenerateTerrain(TerrainBlockTarget& chunk) {
+bool TerrainGenerator::FitsChunk(const Chunk& chunk) const {
+    if (biomeManager.biomeMap.generatedBiomes == nullptr || heightMap.empty()) {
+        Engine::Log::Error("Terrain was asked for chunk " + chunk.ToString() +
+                           " before the generator was initialised");
+        return false;
+    }
+    if (chunk.Width() != chunkWidth) {
+        Engine::Log::Error("Terrain for chunk " + chunk.ToString() + " of width " +
+                           std::to_string(chunk.Width()) + " from a generator made for width " +
+                           std::to_string(chunkWidth));
+        return false;
+    }
+    return true;
+}
+
+void TerrainGenerator::GenerateTerrain(Chunk& chunk) {
     const int32_t terrainTop = settings.seaLevel + settings.maxTerrainHeight;
-    if (chunk.IndexY() >= terrainTop || biomeManager.biomeMap.generatedBiomes == nullptr) {
+    if (chunk.indexY >= terrainTop || !FitsChunk(chunk)) {
         return;
     }
-    PrepareColumns(chunk.IndexX(), chunk.IndexZ());
+    PrepareColumns(chunk.indexX, chunk.indexZ);
     CopyBiomes(chunk);
 
-    ChangeRandomSeed(threadedRandom, worldSeed, chunk.IndexX(), chunk.IndexY(), chunk.IndexZ(),
+    ChangeRandomSeed(threadedRandom, worldSeed, chunk.indexX, chunk.indexY, chunk.indexZ,
                      TerrainRandomSeed);
     const int32_t height = chunk.Height();
     for (int32_t y = 0; y < height; y++) {
-        if (chunk.IndexY() + y >= terrainTop) {
+        if (chunk.indexY + y >= terrainTop) {
             continue;
         }
         GenerateRow(chunk, y);
@@ -141,20 +158,24 @@ void TerrainGenerator::GenerateTerrain(TerrainBlockTarget& chunk) {
             break;
         }
     }
-    if (chunk.CurrentMaxBlockHeight() == 0) {
+    if (chunk.maxBlockHeight.load() == 0) {
         chunk.MaxBlockHeight(height - 1);
     }
+    for (ChunkGenerationPass* pass : passes) {
+        pass->Generate(chunk);
+    }
+    chunk.Manager().services.lighting->PopulateInitialLightLevels(chunk);
 }
 
-void TerrainGenerator::CalculateBiomes(TerrainBlockTarget& chunk) {
-    if (biomeManager.biomeMap.generatedBiomes == nullptr) {
+void TerrainGenerator::CalculateBiomes(Chunk& chunk) {
+    if (!FitsChunk(chunk)) {
         return;
     }
-    LookUpBiomes(chunk.IndexX(), chunk.IndexZ());
+    LookUpBiomes(chunk.indexX, chunk.indexZ);
     CopyBiomes(chunk);
 }
 
-void TerrainGenerator::GenerateRow(TerrainBlockTarget& chunk, int32_t y) {
+void TerrainGenerator::GenerateRow(Chunk& chunk, int32_t y) {
     emptyRow = true;
     for (int32_t x = 0; x < chunkWidth; x++) {
         for (int32_t z = 0; z < chunkWidth; z++) {
@@ -163,13 +184,13 @@ void TerrainGenerator::GenerateRow(TerrainBlockTarget& chunk, int32_t y) {
     }
 }
 
-void TerrainGenerator::GenerateBlock(TerrainBlockTarget& chunk, int32_t x, int32_t y, int32_t z,
+void TerrainGenerator::GenerateBlock(Chunk& chunk, int32_t x, int32_t y, int32_t z,
                                      bool calledOnMainThread) {
-    Biomes::Biome& biome = *chunk.BiomeData()[static_cast<size_t>(x + z * chunkWidth)];
+    Biomes::Biome& biome = *chunk.biomeData[static_cast<size_t>(x + z * chunkWidth)];
     biome.groundHeight = heightMap[static_cast<size_t>(MapCell(x, z))];
     BrennixFramework::Random& random =
         calledOnMainThread && mainThreadRandom != nullptr ? *mainThreadRandom : threadedRandom;
-    const BlockType currentBlock = biome.GetBlock(chunk.IndexY() + y, random, settings);
+    const BlockType currentBlock = biome.GetBlock(chunk.indexY + y, random, settings);
     // Sand and water replace what neighbours placed in advance; every other
     // block fills only cells that are still empty, so trees and structures
     // reaching in from next door survive.

@@ -5,9 +5,10 @@
 
 #include "framework/Random.h"
 #include "generation/SimplexNoise.h"
-#include "generation/TerrainBlockTarget.h"
+#include "generation/ChunkGenerationPass.h"
 #include "generation/WorldSettings.h"
 #include "world/BlockType.h"
+#include "world/ChunkServices.h"
 
 namespace Delvemark::Biomes {
 class Biome;
@@ -25,7 +26,7 @@ namespace Delvemark::Generators {
 // arrays, whether any block was generated yet, the shared biome records it
 // writes into): it belongs to that world's generation context and is used by
 // the generation worker alone, one chunk at a time.
-class TerrainGenerator {
+class TerrainGenerator : public TerrainGeneration {
 public:
     static constexpr int32_t TerrainRandomSeed = 2822768;
 
@@ -37,9 +38,17 @@ public:
     // when the settings cannot make a world.
     bool Initialise();
 
-    void GenerateTerrain(TerrainBlockTarget& chunk);
+    // Blocks and biomes of a chunk with no saved data, then the later passes
+    // and the chunk's first light.
+    void GenerateTerrain(Chunk& chunk) override;
     // Only the chunk's biome list, for chunks whose blocks come from disk.
-    void CalculateBiomes(TerrainBlockTarget& chunk);
+    void CalculateBiomes(Chunk& chunk) override;
+    int32_t SeaLevel() const override { return settings.seaLevel; }
+    int32_t MaxTerrainHeight() const override { return settings.maxTerrainHeight; }
+
+    // Runs after the terrain of every generated chunk, in the order added
+    // (carvers, then the decorator). Not owned.
+    void AddPass(ChunkGenerationPass& pass) { passes.push_back(&pass); }
 
     // Biomes, heights and smoothing for the chunk column whose first block is
     // world (indexX, indexZ); the first steps of GenerateTerrain.
@@ -51,9 +60,8 @@ public:
 
     void GenerateHeightMap(int32_t indexX, int32_t indexZ);
     void SmoothHeightMap();
-    void GenerateRow(TerrainBlockTarget& chunk, int32_t y);
-    void GenerateBlock(TerrainBlockTarget& chunk, int32_t x, int32_t y, int32_t z,
-                       bool calledOnMainThread);
+    void GenerateRow(Chunk& chunk, int32_t y);
+    void GenerateBlock(Chunk& chunk, int32_t x, int32_t y, int32_t z, bool calledOnMainThread);
 
     // A 0...1 factor for the tree generator; one half wherever the noise is not 0.
     float SampleNoiseRange(int32_t x, int32_t y, int32_t z) const;
@@ -72,8 +80,9 @@ private:
     int32_t MapCell(int32_t x, int32_t z) const {
         return (x + settings.smoothingSize) + expandedWidth * (z + settings.smoothingSize);
     }
+    bool FitsChunk(const Chunk& chunk) const;
     void LookUpBiomes(int32_t indexX, int32_t indexZ);
-    void CopyBiomes(TerrainBlockTarget& chunk) const;
+    void CopyBiomes(Chunk& chunk) const;
 
     Biomes::BiomeManager& biomeManager;
     const WorldSettings& settings;
@@ -86,6 +95,7 @@ private:
     std::vector<double> heightMap;
     std::vector<Biomes::Biome*> biomesForGeneration;
     std::vector<int32_t> biomeHeights;
+    std::vector<ChunkGenerationPass*> passes;
 
     bool emptyRow = false;
     // Set by the first non-Air block this world generates and never cleared:

@@ -87,30 +87,6 @@ void ChunkRecord::Encode(const Index& chunkIndex, std::span<const int32_t> block
     AppendHerds(record, herds);
 }
 
-std::optional<size_t> ChunkRecord::FramedLength(std::span<const int32_t> ints) {
-    if (ints.size() < StartingIndex + 1) {
-        return std::nullopt;
-    }
-    const int64_t blockInts = At(ints, InstructionCount);
-    const int64_t directionInts = At(ints, DirectionCount);
-    if (blockInts < 0 || directionInts < 0) {
-        return std::nullopt;
-    }
-    const int64_t herdCountAt = int64_t{StartingIndex} + blockInts + directionInts;
-    if (herdCountAt >= static_cast<int64_t>(ints.size())) {
-        return std::nullopt;
-    }
-    const int64_t herds = At(ints, static_cast<size_t>(herdCountAt));
-    if (herds < 0) {
-        return std::nullopt;
-    }
-    const int64_t length = herdCountAt + 1 + herds * int64_t{HerdInts};
-    if (length > static_cast<int64_t>(ints.size())) {
-        return std::nullopt;
-    }
-    return static_cast<size_t>(length);
-}
-
 std::optional<ChunkRecordFailure> ChunkRecord::Decode(std::span<const int32_t> record,
                                                       size_t cellCount, DecodedChunkRecord& out) {
     out.herds.clear();

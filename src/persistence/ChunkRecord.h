@@ -83,7 +83,12 @@ public:
 
     // The number of ints the record starting at ints[0] occupies, judged from its
     // counts alone; no value when the counts are negative or run past the end.
-    static std::optional<size_t> FramedLength(std::span<const int32_t> ints);
+    static std::optional<size_t> FramedLength(std::span<const int32_t> ints) {
+        return FramedLength(ints.size(), [ints](size_t i) { return ints[i]; });
+    }
+    // The same over `available` ints that intAt(i) reads.
+    template <typename IntAt>
+    static std::optional<size_t> FramedLength(size_t available, IntAt&& intAt);
 
     // "Corrupt chunk data for chunk: x,y,z Length: ... Data Length: ...\n Index: p a, b"
     static std::string CorruptMessage(std::span<const int32_t> record, size_t cellCount,
@@ -93,6 +98,32 @@ public:
         return static_cast<int16_t>(static_cast<uint16_t>(value));
     }
 };
+
+template <typename IntAt>
+std::optional<size_t> ChunkRecord::FramedLength(size_t available, IntAt&& intAt) {
+    constexpr int64_t HerdInts = 5;
+    if (available < StartingIndex + 1) {
+        return std::nullopt;
+    }
+    const int64_t blockInts = intAt(InstructionCount);
+    const int64_t directionInts = intAt(DirectionCount);
+    if (blockInts < 0 || directionInts < 0) {
+        return std::nullopt;
+    }
+    const int64_t herdCountAt = int64_t{StartingIndex} + blockInts + directionInts;
+    if (herdCountAt >= static_cast<int64_t>(available)) {
+        return std::nullopt;
+    }
+    const int64_t herds = intAt(static_cast<size_t>(herdCountAt));
+    if (herds < 0) {
+        return std::nullopt;
+    }
+    const int64_t length = herdCountAt + 1 + herds * HerdInts;
+    if (length > static_cast<int64_t>(available)) {
+        return std::nullopt;
+    }
+    return static_cast<size_t>(length);
+}
 
 template <typename ValueAt>
 void ChunkRecord::AppendRuns(std::vector<int32_t>& record, size_t count, ValueAt&& valueAt) {

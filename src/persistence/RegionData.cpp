@@ -8,6 +8,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "persistence/SavePaths.h"
+#include "world/RegionIndexing.h"
 
 namespace Delvemark {
 
@@ -131,19 +132,7 @@ void RegionData::ClearData() {
 }
 
 Index RegionData::ChunkIndexToRegion(const Index& existingRegion, Index& chunkIndex) const {
-    const int64_t size = RegionSize();
-    // Floor division gives what stepping one region at a time would, without a
-    // loop as long as the distance.
-    const auto floorDivide = [size](int64_t value) {
-        return value >= 0 ? value / size : -((-value + size - 1) / size);
-    };
-    const int64_t regionsX = floorDivide(chunkIndex.x);
-    const int64_t regionsZ = floorDivide(chunkIndex.z);
-    const Index region(static_cast<int32_t>(existingRegion.x + regionsX), 0,
-                       static_cast<int32_t>(existingRegion.z + regionsZ));
-    chunkIndex = Index(static_cast<int32_t>(chunkIndex.x - regionsX * size), chunkIndex.y,
-                       static_cast<int32_t>(chunkIndex.z - regionsZ * size));
-    return region;
+    return Delvemark::ChunkIndexToRegion(existingRegion, chunkIndex, RegionSize());
 }
 
 size_t RegionData::RecordCount(const Index& regionIndex) const {

@@ -9,15 +9,11 @@
 namespace Delvemark {
 namespace {
 
-std::vector<int32_t> ToInts(std::span<const uint8_t> bytes) {
-    std::vector<int32_t> ints(bytes.size() / 4);
-    for (size_t i = 0; i < ints.size(); i++) {
-        const size_t offset = 4 * i;
-        ints[i] = static_cast<int32_t>(
-            uint32_t{bytes[offset]} | (uint32_t{bytes[offset + 1]} << 8) |
-            (uint32_t{bytes[offset + 2]} << 16) | (uint32_t{bytes[offset + 3]} << 24));
-    }
-    return ints;
+int32_t IntAt(std::span<const uint8_t> bytes, size_t index) {
+    const size_t offset = 4 * index;
+    return static_cast<int32_t>(uint32_t{bytes[offset]} | (uint32_t{bytes[offset + 1]} << 8) |
+                                (uint32_t{bytes[offset + 2]} << 16) |
+                                (uint32_t{bytes[offset + 3]} << 24));
 }
 
 constexpr size_t MaxDuplicateReports = 10;
@@ -37,12 +33,20 @@ std::vector<uint8_t> RegionFile::Encode(const RegionRecords& records) {
     for (const auto& [hash, record] : records) {
         ints += record.size();
     }
-    std::vector<uint8_t> bytes;
-    bytes.reserve(4 * ints);
-    AppendIntToByteList(static_cast<int32_t>(records.size()), bytes);
+    std::vector<uint8_t> bytes(4 * ints);
+    uint8_t* out = bytes.data();
+    const auto put = [&out](int32_t value) {
+        const auto bits = static_cast<uint32_t>(value);
+        out[0] = static_cast<uint8_t>(bits);
+        out[1] = static_cast<uint8_t>(bits >> 8);
+        out[2] = static_cast<uint8_t>(bits >> 16);
+        out[3] = static_cast<uint8_t>(bits >> 24);
+        out += 4;
+    };
+    put(static_cast<int32_t>(records.size()));
     for (const auto& [hash, record] : records) {
         for (const int32_t value : record) {
-            AppendIntToByteList(value, bytes);
+            put(value);
         }
     }
     return bytes;
@@ -54,40 +58,48 @@ void RegionFile::Decode(std::span<const uint8_t> bytes, RegionRecords& records,
         Engine::Log::Warning(
             fmt::format("Region file {} ends with {} stray bytes", fileName, bytes.size() % 4));
     }
-    const std::vector<int32_t> ints = ToInts(bytes);
-    if (ints.empty() || ints[0] <= 0) {
+    // Framed straight from the bytes: a region file can run to megabytes, and a
+    // second copy of it as ints cost as much as the reading.
+    const size_t intCount = bytes.size() / 4;
+    if (intCount == 0 || IntAt(bytes, 0) <= 0) {
         return;
     }
-    const int32_t recordCount = ints[0];
-    std::span<const int32_t> rest = std::span(ints).subspan(1);
+    const int32_t recordCount = IntAt(bytes, 0);
+    size_t position = 1;
     size_t duplicates = 0;
     for (int32_t i = 0; i < recordCount; i++) {
-        const auto length = ChunkRecord::FramedLength(rest);
+        const auto length = ChunkRecord::FramedLength(
+            intCount - position, [&](size_t offset) { return IntAt(bytes, position + offset); });
         if (!length) {
             Engine::Log::Error(fmt::format(
                 "Region file {} ends inside record {} of {}; the records before it are kept",
                 fileName, i, recordCount));
             return;
         }
-        const std::span<const int32_t> record = rest.first(*length);
-        rest = rest.subspan(*length);
-        const Index chunkIndex(record[0], record[1], record[2]);
+        const Index chunkIndex(IntAt(bytes, position), IntAt(bytes, position + 1),
+                               IntAt(bytes, position + 2));
         const int64_t hash = chunkIndex.ComputeHash();
         // A damaged file can repeat one record thousands of times; the first few
         // reports say enough.
-        if (!records.try_emplace(hash, record.begin(), record.end()).second &&
-            ++duplicates <= MaxDuplicateReports) {
+        const auto [entry, added] = records.try_emplace(hash);
+        if (added) {
+            entry->second.resize(*length);
+            for (size_t j = 0; j < *length; j++) {
+                entry->second[j] = IntAt(bytes, position + j);
+            }
+        } else if (++duplicates <= MaxDuplicateReports) {
             Engine::Log::Error(fmt::format("Duplicate: {}, {} X: {} Y: {} Z: {}", i, hash,
                                            chunkIndex.x, chunkIndex.y, chunkIndex.z));
         }
+        position += *length;
     }
     if (duplicates > MaxDuplicateReports) {
         Engine::Log::Error(fmt::format("Region file {}: {} more duplicates skipped", fileName,
                                        duplicates - MaxDuplicateReports));
     }
-    if (!rest.empty()) {
+    if (position < intCount) {
         Engine::Log::Warning(fmt::format("Region file {} has {} ints after its {} records",
-                                         fileName, rest.size(), recordCount));
+                                         fileName, intCount - position, recordCount));
     }
 }
 

@@ -88,7 +88,9 @@ void SaveFileText::Read(std::string_view text, SaveStoreMaps& maps, std::string_
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         lineNumber++;
         // Files copied through other systems may have gained carriage returns.
-        if (!line.empty() && line.back() == '\r') {
+        // All of them go, so that a value read with one is not written back
+        // with one that the next read would take away.
+        while (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
 

@@ -164,9 +164,26 @@ public:
     // In-chunk write with the light-object side effects (also the chunk loader's).
     void SetBlockSimple(int32_t rawIndex, BlockType data, bool overwriteExisting);
     // In-chunk write without side effects; without overwrite only into Uncalculated cells.
-    void SetBlockRaw(int32_t x, int32_t y, int32_t z, BlockType data, bool overwriteExisting);
+    // The generators' hot path, so it stays inline.
+    void SetBlockRaw(int32_t x, int32_t y, int32_t z, BlockType data, bool overwriteExisting) {
+        if (!IsRealBlockType(static_cast<int32_t>(data)) || !Contains(x, y, z)) [[unlikely]] {
+            RefuseRawWrite(data);
+            return;
+        }
+        const int32_t raw = ConvertBlockIndex(x, y, z);
+        if (overwriteExisting || GetBlockTypeSimple(raw) == BlockType::Uncalculated) {
+            StoreType(raw, data);
+        }
+    }
     // In-chunk, unconditional, no side effects.
-    void SetBlockRawNoLight(int32_t rawIndex, BlockType data);
+    void SetBlockRawNoLight(int32_t rawIndex, BlockType data) {
+        if (!IsRealBlockType(static_cast<int32_t>(data)) || rawIndex < 0 || rawIndex >= blockCount)
+            [[unlikely]] {
+            RefuseRawWrite(data);
+            return;
+        }
+        StoreType(rawIndex, data);
+    }
     void SetBlockRawNoLight(const Index& index, BlockType data);
     void SetBlockForStructure(int32_t rawIndex, const Index& offset, int32_t floorLength,
                               BlockType data);
@@ -251,6 +268,8 @@ public:
 private:
     friend class ChunkManager;
 
+    // Logs a refused value (a type outside 0...80); out-of-range cells are ignored.
+    static void RefuseRawWrite(BlockType data);
     bool InsideWrite(int32_t x, int32_t y, int32_t z, BlockType data, bool updateMesh,
                      bool asPriority, bool overwriteExisting, bool caveGeneration);
     void StoreType(int32_t rawIndex, BlockType data) {

@@ -158,9 +158,14 @@ QueueStep ChunkManager::ProcessNext(ChunkQueueKind kind) {
         step.tookEntry = true;
         step.priority = p;
         step.chunk = chunk;
-        // A removed chunk, or one whose priority moved more than one step
-        // away, is passed over: it was queued again where it belongs.
-        if (chunk->IsRemoved() || chunk->spawnPriority.load() > p + 1) {
+        if (chunk->IsRemoved()) {
+            return step;
+        }
+        // A chunk whose priority moved more than one step away is passed
+        // over here and served at its own priority, so that a change of
+        // priority can never leave it out of the queue.
+        if (chunk->spawnPriority.load() > p + 1) {
+            queue.Append(chunk, QueuePriority(*chunk));
             return step;
         }
         {
@@ -199,6 +204,10 @@ int32_t ChunkManager::ProcessBuildQueue(std::chrono::steady_clock::duration budg
             const bool eligible =
                 chunk->needsRemoved || (chunk->spawnPriority.load() <= p && chunk->meshNeedsBuilt);
             if (!eligible) {
+                if (chunk->meshNeedsBuilt && !chunk->terrainNeedsGenerated) {
+                    chunksToUpdate.Append(chunk,
+                                          QueuePriority(*chunk));  // served at its own priority
+                }
                 continue;
             }
             updates += 1;

@@ -187,21 +187,8 @@ void Chunk::SetBlockSimple(int32_t rawIndex, BlockType data, bool overwriteExist
     }
 }
 
-void Chunk::SetBlockRaw(int32_t x, int32_t y, int32_t z, BlockType data, bool overwriteExisting) {
-    if (RefuseBadBlock(data) || !Contains(x, y, z)) {
-        return;
-    }
-    const int32_t raw = ConvertBlockIndex(x, y, z);
-    if (overwriteExisting || GetBlockTypeSimple(raw) == BlockType::Uncalculated) {
-        StoreType(raw, data);
-    }
-}
-
-void Chunk::SetBlockRawNoLight(int32_t rawIndex, BlockType data) {
-    if (RefuseBadBlock(data) || rawIndex < 0 || rawIndex >= blockCount) {
-        return;
-    }
-    StoreType(rawIndex, data);
+void Chunk::RefuseRawWrite(BlockType data) {
+    RefuseBadBlock(data);
 }
 
 void Chunk::SetBlockRawNoLight(const Index& index, BlockType data) {

@@ -212,7 +212,9 @@ TEST(BiomeManagerTest, GoldenStackHashes) {
     const struct {
         int32_t seed, x, z;
         uint64_t hash;
-    } cases[] = {{1234, -100, 50, 0}, {666, 0, 0, 0}, {-5, 4096, -777, 0}};
+    } cases[] = {{1234, -100, 50, 15306090715731174026ull},
+                 {666, 0, 0, 8169107480307430148ull},
+                 {-5, 4096, -777, 5701178546035664620ull}};
     for (const auto& c : cases) {
         auto context = GenerationTesting::MakeContext(c.seed);
         uint64_t hash = GenerationTesting::FnvOffset;

@@ -4,14 +4,18 @@
 #include <thread>
 
 #include "TempDataFolder.h"
+#include "content/BlockCatalogue.h"
+#include "engine/Log.h"
 #include "persistence/ChunkRecord.h"
 #include "persistence/RegionData.h"
+#include "persistence/SaveLoadChunks.h"
+#include "world/BlockDatabase.h"
+#include "world/Chunk.h"
+#include "world/ChunkManager.h"
 
 namespace {
 
-using Delvemark::ChunkRecord;
-using Delvemark::Index;
-using Delvemark::RegionData;
+using namespace Delvemark;
 
 constexpr size_t Cells = 128;
 
@@ -75,6 +79,60 @@ TEST(RegionDataThreadedTest, TheWorkerLoadsWhileTheMainThreadSaves) {
             EXPECT_EQ(record, RecordOf(Index(c, 0, 0), c == 0 ? 6 : 1)) << r << " " << c;
         }
     }
+}
+
+// Chunks load on the generation worker while the main thread saves others of
+// the same region: the loader's and the saver's scratch records and the maps
+// are shared.
+TEST(RegionDataThreadedTest, ChunksLoadWhileOthersAreSaved) {
+    Engine::Log::SetConsoleEnabled(false);
+    BlockDatabase database;
+    FillBlockDatabase(database);
+    database.Start();
+    TempDataFolder folder;
+    RegionData regionData;
+    regionData.dataFolder = folder.path;
+    regionData.saveFileNumber = 0;
+    regionData.regionSize = 4;
+    SaveLoadChunks saveLoad(regionData);
+    ChunkManagerSettings settings;
+    settings.chunkWidth = 4;
+    settings.chunkHeight = 8;
+    settings.regionSize = 4;
+    ChunkServices services;
+    services.storage = &saveLoad;
+    ChunkManager manager(settings, services);
+    manager.Start();
+
+    constexpr int Chunks = 8;
+    for (int c = 0; c < Chunks; c++) {
+        regionData.StoreRecord(Index(0, 0, 0), Index(c % 4, 1, c / 4),
+                               RecordOf(Index(c % 4, 1, c / 4), 6));
+    }
+    std::vector<std::shared_ptr<Chunk>> loading;
+    std::vector<std::shared_ptr<Chunk>> saving;
+    for (int c = 0; c < Chunks; c++) {
+        loading.push_back(manager.SpawnChunk(Index(0, 0, 0), Index(c % 4, 1, c / 4), 0));
+        saving.push_back(manager.SpawnChunk(Index(0, 0, 0), Index(c % 4, 0, c / 4), 0));
+    }
+    std::atomic<int> loaded{0};
+    std::thread worker([&] {
+        for (const auto& chunk : loading) {
+            if (saveLoad.Load(*chunk)) {
+                loaded.fetch_add(1);
+            }
+        }
+    });
+    for (int round = 0; round < 5; round++) {
+        for (const auto& chunk : saving) {
+            saveLoad.Save(*chunk);
+        }
+    }
+    worker.join();
+    EXPECT_EQ(loaded.load(), Chunks);
+    EXPECT_EQ(regionData.RecordCount(Index(0, 0, 0)), static_cast<size_t>(2 * Chunks));
+    EXPECT_EQ(loading[3]->GetBlockTypeSimple(0), BlockType::Stone);
+    BlockDatabase::Instance = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#include "content/ChunkMaterials.h"
+
+namespace Delvemark {
+
+std::vector<std::shared_ptr<Engine::Material>> ChunkMaterials::Create(
+    std::shared_ptr<const Engine::Texture2DArray> blockTextures) {
+    using Engine::Material;
+    using Engine::ShaderKind;
+    namespace Queue = Engine::RenderQueue;
+
+    auto opaque = std::make_shared<Material>(ShaderKind::ChunkOpaque, Queue::Geometry);
+    // The fading twin starts invisible; the fade-in raises "_Opacity" to 1.
+    auto fading = std::make_shared<Material>(ShaderKind::ChunkFading, Queue::Geometry);
+    fading->SetFloat("_Opacity", 0.0f);
+    auto cutout = std::make_shared<Material>(ShaderKind::ChunkCutout, Queue::AlphaTest);
+    cutout->SetFloat("_Cutoff", CutoutThreshold);
+    auto water = std::make_shared<Material>(ShaderKind::ChunkWater, Queue::Transparent);
+    water->SetFloat("_Opacity", WaterOpacity);
+    water->SetInt("_ZWrite", 0);
+
+    std::vector<std::shared_ptr<Material>> materials(ChunkMaterialCount);
+    materials[static_cast<size_t>(ChunkMaterialSlot::Opaque)] = opaque;
+    materials[static_cast<size_t>(ChunkMaterialSlot::OpaqueFading)] = fading;
+    materials[static_cast<size_t>(ChunkMaterialSlot::Cutout)] = cutout;
+    materials[static_cast<size_t>(ChunkMaterialSlot::Water)] = water;
+    for (auto& material : materials) {
+        material->textureArray = blockTextures;
+    }
+    return materials;
+}
+
+}  // namespace Delvemark

@@ -1,0 +1,153 @@
+#include "engine/gl/GlShaderSource.h"
+
+namespace Engine::Gl {
+
+std::string BuildShaderSource(GlslDialect dialect, ShaderStage stage,
+                              const std::vector<std::string>& defines, std::string_view body) {
+    std::string source;
+    if (dialect == GlslDialect::Desktop330) {
+        source += "#version 330 core\n";
+    } else {
+        source += "#version 300 es\n";
+        // ES has no default float precision in fragment shaders, and the
+        // sampler types other than sampler2D need one in every stage.
+        source += "precision highp float;\nprecision highp int;\n";
+        source += "precision highp sampler2DArray;\n";
+    }
+    source +=
+        stage == ShaderStage::Vertex ? "#define VERTEX_STAGE 1\n" : "#define FRAGMENT_STAGE 1\n";
+    for (const std::string& define : defines) {
+        source += "#define " + define + " 1\n";
+    }
+    source += "#line 1\n";
+    source += body;
+    return source;
+}
+
+std::string_view ChunkVertexBody() {
+    return R"glsl(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aUv0;
+layout(location = 3) in vec2 aUv1;
+layout(location = 4) in vec4 aColor;
+
+uniform mat4 uModel;
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform vec2 uWaterOffset;
+
+out vec3 vUv;
+out vec4 vColor;
+out float vLight;
+out float vShade;
+out float vViewDistance;
+
+void main() {
+    vec4 worldPosition = uModel * vec4(aPosition, 1.0);
+    vec4 viewPosition = uView * worldPosition;
+    gl_Position = uProjection * viewPosition;
+    vUv = aUv0;
+#ifdef WATER
+    vUv.xy += uWaterOffset;
+#endif
+    vColor = aColor;
+    vLight = aUv1.x;
+    // A fixed shade per face direction keeps block edges readable where the
+    // sky light alone is flat: tops brightest, bottoms darkest.
+    vec3 n = normalize(mat3(uModel) * aNormal);
+    float side = mix(0.78, 0.9, abs(n.z));
+    vShade = n.y >= 0.0 ? mix(side, 1.0, n.y) : mix(side, 0.55, -n.y);
+    vViewDistance = length(viewPosition.xyz);
+}
+)glsl";
+}
+
+std::string_view ChunkFragmentBody() {
+    return R"glsl(
+uniform sampler2DArray uBlocks;
+uniform float uTimeOfDay;
+uniform vec4 uFogColor;
+uniform vec2 uFogRange;
+uniform float uOpacity;
+uniform float uCutoff;
+
+in vec3 vUv;
+in vec4 vColor;
+in float vLight;
+in float vShade;
+in float vViewDistance;
+
+out vec4 fragColor;
+
+#ifdef FADING
+// An ordered dither: the chunk appears pixel by pixel while it keeps writing
+// depth like any opaque geometry, so nothing needs sorting during the fade.
+float DitherThreshold(vec2 pixel) {
+    const float bayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
+                                      3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+    int x = int(mod(pixel.x, 4.0));
+    int y = int(mod(pixel.y, 4.0));
+    return (bayer[y * 4 + x] + 0.5) / 16.0;
+}
+#endif
+
+void main() {
+    vec4 texel = texture(uBlocks, vUv);
+#ifdef CUTOUT
+    if (texel.a < uCutoff) {
+        discard;
+    }
+#endif
+#ifdef FADING
+    if (uOpacity < DitherThreshold(gl_FragCoord.xy)) {
+        discard;
+    }
+#endif
+    // Sky light from the vertex, dimmed by the time of day; a small floor
+    // keeps unlit caves from turning into flat black.
+    float brightness = max(vLight * uTimeOfDay, 0.04);
+    vec3 colour = texel.rgb * vColor.rgb * vShade * brightness;
+    float fogAmount = 0.0;
+    if (uFogRange.y > uFogRange.x) {
+        fogAmount = clamp((vViewDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    }
+    colour = mix(colour, uFogColor.rgb, fogAmount);
+    float alpha = 1.0;
+#ifdef WATER
+    alpha = texel.a * vColor.a * uOpacity;
+#endif
+    fragColor = vec4(colour, alpha);
+}
+)glsl";
+}
+
+std::string_view UnlitColorVertexBody() {
+    return R"glsl(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 aColor;
+
+uniform mat4 uModel;
+uniform mat4 uProjection;
+
+out vec4 vColor;
+
+void main() {
+    gl_Position = uProjection * uModel * vec4(aPosition, 1.0);
+    vColor = aColor;
+}
+)glsl";
+}
+
+std::string_view UnlitColorFragmentBody() {
+    return R"glsl(
+in vec4 vColor;
+out vec4 fragColor;
+
+void main() {
+    fragColor = vColor;
+}
+)glsl";
+}
+
+}  // namespace Engine::Gl

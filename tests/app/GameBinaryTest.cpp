@@ -1,0 +1,107 @@
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "app/GameRunner.h"
+#include "engine/Camera.h"
+#include "engine/Image.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
+
+int RunCommand(const std::string& command) {
+    const int status = std::system((command + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool HasProgram(const char* name) {
+    return RunCommand(fmt::format("command -v {}", name)) == 0;
+}
+
+void ExpectSkyColouredFrame(const std::filesystem::path& path, int width, int height) {
+    std::optional<Engine::Image> image = Engine::ReadPng(path);
+    ASSERT_TRUE(image) << path;
+    EXPECT_EQ(image->width, width);
+    EXPECT_EQ(image->height, height);
+    const Engine::Color sky = Engine::Camera::DefaultSkyColour;
+    const int expected[3] = {Engine::ToByte(sky.r), Engine::ToByte(sky.g), Engine::ToByte(sky.b)};
+    for (const auto& [x, y] : {std::pair{0, 0}, {width / 2, height / 2}, {width - 1, height - 1}}) {
+        const uint8_t* pixel = image->Pixel(x, y);
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(pixel[channel], expected[channel], 1)
+                << "pixel " << x << "," << y << " channel " << channel;
+        }
+    }
+}
+
+TEST(GameBinaryTest, HeadlessRunWritesTheLastFrameAndKeepsToItsDataFolder) {
+    TestSupport::TempFolder folder;
+    const auto screenshot = folder.path / "headless.png";
+    const auto data = folder.path / "data";
+    const int exitCode = RunCommand(fmt::format(
+        "{} --headless --frames 5 --fixed-delta 0.02 --width 64 --height 48 --screenshot {} "
+        "--data-dir {}",
+        Binary, screenshot.string(), data.string()));
+    ASSERT_EQ(exitCode, 0);
+    ExpectSkyColouredFrame(screenshot, 64, 48);
+    EXPECT_TRUE(std::filesystem::exists(data / "delvemark.log"));
+}
+
+TEST(GameBinaryTest, TheDataFolderCanComeFromTheEnvironment) {
+    TestSupport::TempFolder folder;
+    const int exitCode = RunCommand(fmt::format("DELVEMARK_DATA_DIR={} {} --headless --frames 1",
+                                                folder.path.string(), Binary));
+    ASSERT_EQ(exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(folder.path / "delvemark.log"));
+}
+
+TEST(GameBinaryTest, WindowedRunShowsTheSkyAndSavesAScreenshot) {
+    TestSupport::TempFolder folder;
+    const std::filesystem::path artefacts = DELVEMARK_BINARY_DIR "/test-artefacts";
+    std::filesystem::create_directories(artefacts);
+    const auto screenshot = artefacts / "windowed-menu.png";
+    std::filesystem::remove(screenshot);
+    // SDL, D-Bus and Mesa keep some allocations until exit; they are not ours.
+    const std::string run = fmt::format(
+        "ASAN_OPTIONS=detect_leaks=0 {} --frames 5 --width 320 --height 240 --screenshot {} "
+        "--data-dir {}",
+        Binary, screenshot.string(), (folder.path / "data").string());
+
+    int exitCode = 0;
+    if (HasProgram("xvfb-run")) {
+        exitCode = RunCommand("xvfb-run -a -s '-screen 0 1024x768x24' env " + run);
+    } else if (std::getenv("DISPLAY")) {
+        exitCode = RunCommand(run);
+    } else {
+        exitCode = RunCommand("SDL_VIDEODRIVER=offscreen " + run);
+        if (exitCode == Delvemark::App::ExitWindowFailed) {
+            GTEST_SKIP() << "no X server and no offscreen GL context available";
+        }
+    }
+    ASSERT_EQ(exitCode, 0);
+    ExpectSkyColouredFrame(screenshot, 320, 240);
+}
+
+TEST(GameBinaryTest, AWindowThatCannotOpenGivesAClearMessageNotACrash) {
+    TestSupport::TempFolder folder;
+    const int exitCode = RunCommand(fmt::format(
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 {} --frames 1 --data-dir {}", Binary,
+        folder.path.string()));
+    EXPECT_EQ(exitCode, Delvemark::App::ExitWindowFailed);
+    const std::optional<std::string> log = [&]() -> std::optional<std::string> {
+        std::ifstream stream(folder.path / "delvemark.log");
+        return std::string(std::istreambuf_iterator<char>(stream), {});
+    }();
+    ASSERT_TRUE(log);
+    EXPECT_NE(log->find("Cannot open the game window"), std::string::npos) << *log;
+    EXPECT_NE(log->find("--headless"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include <chrono>
+#include <thread>
+
+#include "world/WorldFixture.h"
+
+namespace Delvemark::Testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ChunkPipelineTest : public WorldTest {
+protected:
+    // A generated chunk whose four side neighbours are generated and lit.
+    std::shared_ptr<Chunk> ReadyForMesh(int32_t x, int32_t z, int32_t priority = 0) {
+        std::shared_ptr<Chunk> chunk = Generated(x, 0, z, priority);
+        for (const Index& side :
+             {Index(x + 1, 0, z), Index(x - 1, 0, z), Index(x, 0, z + 1), Index(x, 0, z - 1)}) {
+            std::shared_ptr<Chunk> neighbour = manager->GetChunk(Index(0, 0, 0), side);
+            if (!neighbour)
+                neighbour = Generated(side.x, 0, side.z);
+            neighbour->lightingCalculated = true;
+            kept.push_back(neighbour);
+        }
+        chunk->meshNeedsLight = false;
+        chunk->meshNeedsCalculated = true;
+        return chunk;
+    }
+    std::vector<std::shared_ptr<Chunk>> kept;
+};
+
+TEST_F(ChunkPipelineTest, AChunkWithLitNeighboursIsGeneratedLitMeshedAndShown) {
+    terrain.groundRow = 3;
+    std::vector<std::shared_ptr<Chunk>> chunks;
+    for (int32_t z = 0; z < 5; z++) {
+        for (int32_t x = 0; x < 5; x++) {
+            chunks.push_back(Spawn(x, 0, z));
+        }
+    }
+    DrainQueue(ChunkQueueKind::Generation);
+    DrainQueue(ChunkQueueKind::Lighting);
+    DrainQueue(ChunkQueueKind::MeshCalculation);
+    manager->ProcessBuildQueue(1s);
+    const std::shared_ptr<Chunk>& centre = chunks[12];
+    EXPECT_FALSE(centre->terrainNeedsGenerated);
+    EXPECT_TRUE(centre->lightingCalculated);
+    EXPECT_FALSE(centre->meshNeedsCalculated);
+    EXPECT_FALSE(centre->meshNeedsBuilt);
+    EXPECT_EQ(centre->meshBuilder.load(), nullptr) << "the builder went back after the build";
+    EXPECT_GE(manager->chunksSpawned.load(), 1);
+    EXPECT_EQ(centre->GetBlockTypeSimple(0, 3, 0), BlockType::Stone);
+    EXPECT_FALSE(chunks[0]->lightingCalculated) << "a corner chunk lacks neighbours";
+}
+
+TEST_F(ChunkPipelineTest, ChunksAboveTheTerrainAreNeverLitMeshedOrSaved) {
+    std::shared_ptr<Chunk> sky = Spawn(1, 2, 1);  // indexY 16 >= 4 + 12
+    manager->GenerateChunkTerrain(*sky, 0);
+    EXPECT_FALSE(sky->terrainNeedsGenerated);
+    EXPECT_FALSE(sky->meshNeedsLight);
+    EXPECT_FALSE(sky->needsSaved);
+    EXPECT_EQ(terrain.generated.load(), 0);
+    EXPECT_TRUE(manager->chunksToLight.IsEmpty());
+}
+
+TEST_F(ChunkPipelineTest, ReadyToCalculatePullsUnlitNeighboursForward) {
+    std::shared_ptr<Chunk> chunk = ReadyForMesh(1, 1, 1);
+    std::shared_ptr<Chunk> front = manager->GetChunk(Index(0, 0, 0), Index(1, 0, 2));
+    front->lightingCalculated = false;
+    front->meshNeedsLight = true;
+    front->spawnPriority = 6;
+    EXPECT_FALSE(chunk->ReadyToCalculate());
+    EXPECT_EQ(front->spawnPriority.load(), 1);
+    EXPECT_TRUE(manager->chunksToLight.IsQueuedAt(*front, 1));
+}
+
+TEST_F(ChunkPipelineTest, FailedMeshCalculationDetachesBothSidesAndRequeues) {
+    std::shared_ptr<Chunk> chunk = ReadyForMesh(1, 1);
+    builderLog->failCalculate = true;
+    EXPECT_TRUE(chunk->CalculateMesh());
+    EXPECT_EQ(chunk->meshBuilder.load(), nullptr);
+    for (const auto& builder : manager->meshBuilders) {
+        EXPECT_EQ(builder->chunk.load(), nullptr);
+        EXPECT_FALSE(builder->inUse);
+    }
+    EXPECT_TRUE(manager->unCalculatedChunks.IsQueuedAt(*chunk, 0));
+}
+
+TEST_F(ChunkPipelineTest, FailedBuildDetachesBothSidesAndRequeuesForMeshData) {
+    std::shared_ptr<Chunk> chunk = ReadyForMesh(1, 1);
+    ASSERT_TRUE(chunk->CalculateMesh());
+    ChunkMeshManager* builder = chunk->meshBuilder.load();
+    ASSERT_NE(builder, nullptr);
+    builderLog->failBuild = true;
+    EXPECT_FALSE(chunk->RebuildMesh(false, false));
+    EXPECT_EQ(chunk->meshBuilder.load(), nullptr);
+    EXPECT_EQ(builder->chunk.load(), nullptr);
+    EXPECT_FALSE(builder->inUse);
+    EXPECT_FALSE(builder->building);
+    EXPECT_TRUE(chunk->meshNeedsCalculated);
+    EXPECT_TRUE(manager->unCalculatedChunks.IsQueuedAt(*chunk, 0))
+        << "not stuck waiting for a stage";
+
+    builderLog->failBuild = false;
+    DrainQueue(ChunkQueueKind::MeshCalculation);
+    manager->ProcessBuildQueue(1s);
+    EXPECT_FALSE(chunk->meshNeedsBuilt);
+    EXPECT_EQ(builderLog->builds.load(), 1);
+}
+
+TEST_F(ChunkPipelineTest, ABuilderTakenAwayIsReportedAndGivenBack) {
+    Engine::LogCapture log;
+    std::shared_ptr<Chunk> chunk = ReadyForMesh(1, 1);
+    ASSERT_TRUE(chunk->CalculateMesh());
+    ChunkMeshManager* builder = chunk->meshBuilder.load();
+    builder->chunk = nullptr;
+    EXPECT_TRUE(chunk->RebuildMesh(false, false));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Not in use"));
+    EXPECT_FALSE(builder->inUse);
+    EXPECT_EQ(chunk->meshBuilder.load(), nullptr);
+}
+
+TEST_F(ChunkPipelineTest, FailedInstantRebuildDetachesTheInstantBuilder) {
+    std::shared_ptr<Chunk> chunk = ReadyForMesh(1, 1);
+    builderLog->failCalculate = true;
+    chunk->RebuildMeshInstantly(2, false);
+    EXPECT_EQ(chunk->meshBuilder.load(), nullptr);
+    EXPECT_EQ(manager->playerDedicatedBuilder->chunk.load(), nullptr);
+    EXPECT_FALSE(chunk->buildingInstantly);
+    EXPECT_TRUE(manager->unCalculatedChunks.IsQueuedAt(*chunk, 0));
+}
+
+TEST_F(ChunkPipelineTest, ASecondInstantRebuildWhileOneRunsDoesNothing) {
+    std::shared_ptr<Chunk> chunk = ReadyForMesh(1, 1);
+    chunk->buildingInstantly = true;
+    chunk->RebuildMeshInstantly(2, false);
+    EXPECT_TRUE(builderLog->primes.empty());
+    chunk->buildingInstantly = false;
+    chunk->RebuildMeshInstantly(2, false);
+    ASSERT_EQ(builderLog->primes.size(), 1u);
+    EXPECT_EQ(builderLog->builds.load(), 1);
+    EXPECT_EQ(manager->playerDedicatedBuilder->chunk.load(), nullptr);
+}
+
+TEST_F(ChunkPipelineTest, BuildersAreLentGrownAndStolenOnlyForUrgentChunks) {
+    Engine::LogCapture log;
+    std::vector<std::shared_ptr<Chunk>> holders;
+    for (int32_t i = 0; i < ChunkManager::MaxMeshBuilders; i++) {
+        std::shared_ptr<Chunk> holder =
+            Spawn(i % 4, i / 16, (i / 4) % 4, i == 10 || i == 20 ? 7 : 3);
+        ASSERT_NE(manager->GetMeshBuilder(*holder), nullptr);
+        holders.push_back(holder);
+    }
+    EXPECT_EQ(static_cast<int32_t>(manager->meshBuilders.size()), ChunkManager::MaxMeshBuilders);
+
+    std::shared_ptr<Chunk> patient = Spawn(0, 9, 0, 5);
+    EXPECT_EQ(manager->GetMeshBuilder(*patient), nullptr) << "priority 5 is in the far half";
+    EXPECT_FALSE(log.Contains("Builder stolen"));
+
+    // The least urgent holder is busy handing its mesh over: the next one is taken.
+    holders[10]->meshBuilder.load()->building = true;
+    std::shared_ptr<Chunk> urgent = Spawn(1, 9, 0, 1);
+    ChunkMeshManager* taken = manager->GetMeshBuilder(*urgent);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->chunk.load(), urgent.get());
+    EXPECT_EQ(holders[20]->meshBuilder.load(), nullptr);
+    EXPECT_TRUE(holders[20]->meshNeedsCalculated);
+    EXPECT_NE(holders[10]->meshBuilder.load(), nullptr);
+    EXPECT_TRUE(log.Contains(
+        Engine::LogLevel::Warning,
+        "Builder stolen. If you see this a lot you should up your ChunkManager.MaxMeshBuilders"));
+    holders[10]->meshBuilder.load()->building = false;
+}
+
+TEST_F(ChunkPipelineTest, RemovalSavesOnlyChangedChunksAndWaitsForWorkers) {
+    std::shared_ptr<Chunk> unchanged = Generated(1, 0, 1);
+    unchanged->needsSaved = false;
+    std::shared_ptr<Chunk> changed = Generated(2, 0, 1);
+    changed->needsSaved = true;
+    changed->workerLock.lock();  // a worker is busy with it
+    unchanged->FlagToRemove();
+    changed->FlagToRemove();
+    manager->ProcessBuildQueue(1s);
+    EXPECT_TRUE(unchanged->IsRemoved());
+    EXPECT_EQ(manager->GetChunk(Index(0, 0, 0), Index(1, 0, 1)), nullptr);
+    EXPECT_FALSE(changed->IsRemoved()) << "removal waits while a worker has the chunk";
+    EXPECT_TRUE(storage.saved.empty());
+
+    changed->workerLock.unlock();
+    manager->ProcessBuildQueue(1s);
+    EXPECT_TRUE(changed->IsRemoved());
+    ASSERT_EQ(storage.saved.size(), 1u);
+    EXPECT_EQ(storage.saved[0], Index(2, 0, 1));
+}
+
+TEST_F(ChunkPipelineTest, ARemovedChunkStillQueuedIsPassedOverSafely) {
+    std::weak_ptr<Chunk> watched;
+    {
+        std::shared_ptr<Chunk> chunk = Spawn(1, 0, 1);
+        watched = chunk;
+        chunk->needsRemoved = true;
+        ASSERT_TRUE(chunk->CustomUpdate());
+    }
+    EXPECT_FALSE(watched.expired()) << "the generation queue still holds it";
+    const QueueStep step = manager->ProcessNext(ChunkQueueKind::Generation);
+    EXPECT_TRUE(step.tookEntry);
+    EXPECT_FALSE(step.ran);
+    EXPECT_EQ(terrain.generated.load(), 0);
+}
+
+}  // namespace
+}  // namespace Delvemark::Testing
