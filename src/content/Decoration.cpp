@@ -2,11 +2,11 @@
 
 #include "content/Trees.h"
 #include "content/Underground.h"
-#include "generation/WorldGenerator.h"
+#include "generation/FeatureGenerator.h"
 
 namespace Delvemark::Content {
 
-void ConfigureDecoration(Generators::WorldGenerator& generator) {
+void ConfigureDecoration(Generators::FeatureGenerator& generator) {
     static_cast<Generators::CarverSettings&>(generator.decorator) = MakeCarverSettings();
     generator.decorator.oreGenerators = MakeOreGenerators();
     ConfigureTrees(generator.trees);

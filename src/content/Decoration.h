@@ -1,13 +1,13 @@
 #pragma once
 
 namespace Delvemark::Generators {
-class WorldGenerator;
+class FeatureGenerator;
 }
 
 namespace Delvemark::Content {
 
 // The world's carver settings, ore veins and tree tables. The structure
 // templates are resources and are read separately.
-void ConfigureDecoration(Generators::WorldGenerator& generator);
+void ConfigureDecoration(Generators::FeatureGenerator& generator);
 
 }  // namespace Delvemark::Content

@@ -18,8 +18,9 @@ GeneratedWorld::GeneratedWorld(const Settings& settings) {
         error = "the biome layer stack or the terrain settings cannot make a world";
         return;
     }
-    generator = std::make_unique<Generators::WorldGenerator>(*context, settings.herds);
+    generator = std::make_unique<Generators::FeatureGenerator>(*context, settings.herds);
     ConfigureDecoration(*generator);
+    context->terrain.AddPass(*generator);
     generator->structures.Initialise(
         [](const std::string& path) { return Engine::Resources::Load(path + ".bytes"); });
 
@@ -28,7 +29,7 @@ GeneratedWorld::GeneratedWorld(const Settings& settings) {
     grid.chunkHeight = settings.chunkHeight;
     grid.regionSize = settings.regionSize;
     ChunkServices services;
-    services.terrain = generator.get();
+    services.terrain = &context->terrain;
     services.threadedRandom = &context->threadedRandom;
     manager = std::make_unique<ChunkManager>(grid, services);
     manager->Start();

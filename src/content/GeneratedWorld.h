@@ -5,7 +5,7 @@
 #include <string>
 
 #include "generation/GenerationContext.h"
-#include "generation/WorldGenerator.h"
+#include "generation/FeatureGenerator.h"
 #include "world/BlockDatabase.h"
 #include "world/ChunkManager.h"
 
@@ -42,7 +42,7 @@ public:
 
     BlockDatabase database;
     std::unique_ptr<Generators::GenerationContext> context;
-    std::unique_ptr<Generators::WorldGenerator> generator;
+    std::unique_ptr<Generators::FeatureGenerator> generator;
     std::unique_ptr<ChunkManager> manager;
 
 private:

@@ -461,6 +461,15 @@ void GenerationWriter::Finish() {
     }
     changedChunks.clear();
     borderChunks.clear();
+    if (pending != nullptr) {
+        for (const auto& [key, neighbour] : neighbours) {
+            if (IsReady(neighbour.get())) {
+                int32_t kx = 0, ky = 0, kz = 0;
+                DecodeKey(key, kx, ky, kz);
+                pending->Drop(PendingWrites::Key(chunkX + kx, chunk.chunkIndex.y + ky, chunkZ + kz));
+            }
+        }
+    }
 }
 
 }  // namespace Delvemark::Generators

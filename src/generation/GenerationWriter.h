@@ -68,8 +68,12 @@ public:
     // The carvers forget the ground heights of the columns they changed once
     // they are done, so that what comes next looks the ground up again.
     void ForgetCarvedGround();
-    // Queues the other chunks this pass changed for light, each once.
+    // Queues the other chunks this pass changed for light, each once, and
+    // forgets what waits for neighbours that no longer generate (their blocks
+    // came from disk).
     void Finish();
+    // The chunk's key among the pending writes.
+    uint64_t ChunkKey() const { return PendingWrites::Key(chunkX, origin.chunkRow, chunkZ); }
 
     Chunk& chunk;
     CarveCounters counters;

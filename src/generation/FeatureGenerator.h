@@ -4,6 +4,7 @@
 
 #include "generation/CarveCounters.h"
 #include "generation/CaveGenerator.h"
+#include "generation/ChunkGenerationPass.h"
 #include "generation/Decorator.h"
 #include "generation/GenerationSpace.h"
 #include "generation/PendingWrites.h"
@@ -11,33 +12,29 @@
 #include "generation/StructureData.h"
 #include "generation/TerrainPrediction.h"
 #include "generation/TreeGenerator.h"
-#include "world/ChunkServices.h"
 
 namespace Delvemark::Generators {
 
 class GenerationContext;
 class HerdRequests;
 
-// World generation of one open world, as the chunks call it: the terrain
-// rows, then the cave and ravine carvers, then the decorator (plants,
-// structures, trees, herds, ores), then the writes neighbours left for the
-// chunk, then its initial sky light. The generation worker is its only user.
+// Everything world generation adds to a chunk after its terrain: the cave and
+// ravine carvers, then the decorator (plants, structures, trees, herds,
+// ores), then the writes neighbours left for the chunk. Added to the terrain
+// generator as its pass; the generation worker is its only user.
 //
 // A chunk comes out the same whichever of its neighbours were generated
 // before it: writes into chunks not generated yet wait as pending writes and
-// are made at the end of their chunk's pass, and carvers judge the sea, the
-// beaches and the ground from the terrain the seed makes.
+// are made at the end of their chunk's pass, and the carvers judge the sea,
+// the beaches and the ground from the terrain the seed makes.
 //
 // Configure decorator (carver settings and ores), trees and structures
 // before the first chunk; the context must be initialised.
-class WorldGenerator final : public TerrainGeneration {
+class FeatureGenerator final : public ChunkGenerationPass {
 public:
-    WorldGenerator(GenerationContext& context, HerdRequests* herds);
+    FeatureGenerator(GenerationContext& context, HerdRequests* herds);
 
-    void GenerateTerrain(Chunk& chunk) override;
-    void CalculateBiomes(Chunk& chunk) override;
-    int32_t SeaLevel() const override;
-    int32_t MaxTerrainHeight() const override;
+    void Generate(Chunk& chunk) override;
 
     GenerationContext& context;
     const GenerationSpace space;
