@@ -12,11 +12,11 @@ namespace Delvemark::Generators {
 
 FeatureGenerator::FeatureGenerator(GenerationContext& context, HerdRequests* herds)
     : context(context),
-      space{context.chunkWidth, context.chunkHeight, context.settings, context.worldSeed},
+      space{context.ChunkWidth(), context.ChunkHeight(), context.settings, context.WorldSeed()},
       decorator(space, trees, structures, herds),
       caves(decorator, space),
       ravines(decorator, space),
-      prediction(context.terrain, context.chunkWidth, context.settings.seaLevel) {
+      prediction(context.terrain, context.ChunkWidth(), context.settings.seaLevel) {
     trees.seaLevel = space.world.seaLevel;
     trees.sampleNoiseRange = [&context](int32_t x, int32_t y, int32_t z) {
         return context.terrain.SampleNoiseRange(x, y, z);

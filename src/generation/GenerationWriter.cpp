@@ -466,7 +466,8 @@ void GenerationWriter::Finish() {
             if (IsReady(neighbour.get())) {
                 int32_t kx = 0, ky = 0, kz = 0;
                 DecodeKey(key, kx, ky, kz);
-                pending->Drop(PendingWrites::Key(chunkX + kx, chunk.chunkIndex.y + ky, chunkZ + kz));
+                pending->Drop(
+                    PendingWrites::Key(chunkX + kx, chunk.chunkIndex.y + ky, chunkZ + kz));
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "content/GeneratedWorld.h"
 #include "generation/ChunkWorld.h"
 #include "generation/GenerationTestSupport.h"
+#include "generation/TerrainTestSupport.h"
 #include "world/Chunk.h"
 
 using namespace Delvemark;
@@ -50,6 +51,30 @@ TEST(FullGenerationTest, GoldenWorldHashes) {
         GeneratedWorld world({c.seed});
         ASSERT_TRUE(world.IsReady()) << world.Error();
         EXPECT_EQ(CentreColumnHash(world, c.cx, c.cz), c.hash) << "seed " << c.seed;
+    }
+}
+
+// The terrain's golden chunks, now with caves, ravines, ores, trees, plants
+// and structures, after the same warm-up chunk.
+TEST(FullGenerationTest, GoldenChunkHashes) {
+    Engine::Log::SetConsoleEnabled(false);
+    const struct {
+        int32_t seed, x, y, z;
+        uint64_t hash;
+    } cases[] = {
+        {1234, 0, 2, 0, 6443523293910480065ull},
+        {666, 5, 2, -3, 7150854737137426596ull},
+        {-5, -7, 2, 11, 9720856305026249941ull},
+        {2147483647, 3, 0, 3, 14005277038220839464ull},
+        // Above the sea-level row and the ore heights: the terrain's own hash.
+        {1234, 1, 3, 1, 15423601863436392485ull},
+    };
+    for (const auto& c : cases) {
+        GeneratedWorld world({c.seed});
+        world.Generate(0, 2, 1);
+        const auto chunk = world.Generate(c.x, c.y, c.z);
+        EXPECT_EQ(GenerationTesting::ChunkHash(*chunk), c.hash)
+            << "seed " << c.seed << " chunk " << chunk->ToString();
     }
 }
 
