@@ -39,6 +39,15 @@ std::vector<std::string_view> Words(std::string_view line) {
     return words;
 }
 
+// The word in double quotes. (Built by appending: GCC 12 warns wrongly about
+// "\"" + std::string(...) at -O3.)
+std::string Quoted(std::string_view word) {
+    std::string quoted(1, '"');
+    quoted.append(word);
+    quoted.push_back('"');
+    return quoted;
+}
+
 std::optional<int32_t> ParseInt(std::string_view word) {
     int32_t value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
@@ -140,7 +149,7 @@ private:
         if (words[0] == "layer") {
             return StartLayer(words);
         }
-        return Fail("unknown word \"" + std::string(words[0]) + "\"");
+        return Fail("unknown word " + Quoted(words[0]));
     }
 
     bool ReadKind(const std::vector<std::string_view>& words) {
@@ -149,7 +158,7 @@ private:
         }
         const std::optional<Structures> named = StructureFromName(words[1]);
         if (!named) {
-            return Fail("\"" + std::string(words[1]) + "\" is not a structure kind");
+            return Fail(Quoted(words[1]) + " is not a structure kind");
         }
         result.kind = *named;
         return true;
@@ -181,15 +190,14 @@ private:
         }
         const std::optional<int32_t> block = BlockFromName(words[2]);
         if (!block) {
-            return Fail("\"" + std::string(words[2]) + "\" is not a block kind that can be placed");
+            return Fail(Quoted(words[2]) + " is not a block kind that can be placed");
         }
         key.defined = true;
         key.block = *block;
         if (words.size() == 4) {
             const std::optional<int32_t> direction = DirectionFromName(words[3]);
             if (!direction) {
-                return Fail("\"" + std::string(words[3]) +
-                            "\" is not a facing (Right, Left, Front, Back)");
+                return Fail(Quoted(words[3]) + " is not a facing (Right, Left, Front, Back)");
             }
             key.direction = *direction;
         }
