@@ -109,8 +109,7 @@ void DrawLegend(MapImage& image, int32_t left, const std::vector<LegendEntry>& e
     FillRectangle(image, left, 0, LegendWidth, image.height, LegendBackground);
     for (size_t row = 0; row < entries.size(); row++) {
         const int32_t top = LegendMargin + static_cast<int32_t>(row) * LegendRowHeight;
-        FillRectangle(image, left + LegendMargin, top, SwatchSize, SwatchSize,
-                      entries[row].colour);
+        FillRectangle(image, left + LegendMargin, top, SwatchSize, SwatchSize, entries[row].colour);
         DrawText(image, left + LegendMargin + SwatchSize + 8, top, entries[row].name, LegendText);
     }
 }
