@@ -39,6 +39,7 @@ bool Chunk::GenerateBlocks() {
     ChunkLighting& lighting = *manager.services.lighting;
     TerrainGeneration& terrain = *manager.services.terrain;
     if (TryLoadBlockData()) {
+        closedToGeneration = true;
         terrainNeedsGenerated = false;
         meshNeedsLight = true;
         CalculateHeightMap();
