@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "content/BlockModels.h"
 #include "content/ChunkMaterialSlots.h"
 #include "content/TextureLayers.h"
 
@@ -182,7 +183,7 @@ constexpr Row rows[] = {
     {B::StoneBrickCarved,          All(T::StoneBrickCarved),                                               Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x767676FF},
     {B::StoneBrickCracked,         All(T::StoneBrickCracked),                                              Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x737373FF},
     {B::StoneBrickMossy,           All(T::StoneBrickMossy),                                                Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x6A7A5AFF},
-    {B::Cactus,                    TopBottomSides(T::CactusTop, T::CactusTop, T::CactusSide),Semi,  Cube,       false, SeeThrough, 2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x0D6B1AFF},
+    {B::Cactus,                    TopBottomSides(T::CactusTop, T::CactusTop, T::CactusSide),Semi,  Cube,       false, SeeThrough, 2,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | DropsItself,    0x0D6B1AFF},
     {B::LeavesSpruce,              All(T::LeavesSpruce),                                                   Semi,  Cube,       false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, Plain,                       0x2E5A2EFF},
     {B::LogSpruce,                 TopBottomSides(T::LogSpruceTop, T::LogSpruceTop, T::LogSpruceSide),
                                                                                                                   Solid, Cube,       false, Opaque,     6,           Chop,   Standard,          G::Wood,         Wood,  DropsItself,                 0x3D2B1AFF},
@@ -326,7 +327,7 @@ std::vector<BlockSubType> BuildBlockSubTypes() {
 void FillBlockDatabase(BlockDatabase& database) {
     database.blocks = BuildBlockCatalogue();
     database.blockSubTypes = BuildBlockSubTypes();
-    database.customMeshData.assign(database.blocks.size(), CustomMeshData{});
+    database.customMeshData = BlockModels::Build();
 }
 
 }  // namespace Delvemark
