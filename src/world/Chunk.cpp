@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/Log.h"
+#include "framework/BrenMaths.h"
 #include "world/Block.h"
 #include "world/BlockDatabase.h"
 #include "world/BlockInfo.h"
@@ -11,14 +12,15 @@
 
 namespace Delvemark {
 
+using BrennixFramework::BrenMaths;
+
 namespace {
 
-int32_t WrapAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-int32_t WrapMultiply(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+// World coordinate of a chunk's first cell along x or z. Wraps at the int32
+// range, as all coordinate sums do.
+int32_t FirstCell(int32_t chunk, int32_t region, int32_t regionSize, int32_t width) {
+    return BrenMaths::WrappingMultiply(
+        width, BrenMaths::WrappingAdd(chunk, BrenMaths::WrappingMultiply(region, regionSize)));
 }
 
 // One step out of the chunk along the first axis that is out of range, in the
@@ -76,11 +78,9 @@ void Chunk::Initialise(const Index& newRegionIndex, const Index& newChunkIndex,
     chunkIndex = Index(newChunkIndex.x, newChunkIndex.y, newChunkIndex.z);
     chunkIndex.HashIndex();
     spawnPriority = newSpawnPriority;
-    indexX =
-        WrapMultiply(width, WrapAdd(chunkIndex.x, WrapMultiply(regionIndex.x, manager.regionSize)));
-    indexY = WrapMultiply(height, chunkIndex.y);
-    indexZ =
-        WrapMultiply(width, WrapAdd(chunkIndex.z, WrapMultiply(regionIndex.z, manager.regionSize)));
+    indexX = FirstCell(chunkIndex.x, regionIndex.x, manager.regionSize, width);
+    indexY = BrenMaths::WrappingMultiply(height, chunkIndex.y);
+    indexZ = FirstCell(chunkIndex.z, regionIndex.z, manager.regionSize, width);
     heightMap = manager.GetHeightMap(regionIndex, chunkIndex);
     biomeData.assign(static_cast<size_t>(squaredWidth), nullptr);
     if (manager.services.createSceneSide && manager.IsMainThread()) {
