@@ -59,10 +59,6 @@ Chunk::Chunk(ChunkManager& manager)
     blockDirections = std::make_unique<int8_t[]>(n);
     lightValues = std::make_unique<uint8_t[]>(n);
     blockState = std::make_unique<int16_t[]>(n);
-    for (auto& layer : neighbourChunksNull) {
-        layer.fill(true);
-    }
-    neighbourChunksNull[1][4] = false;
 }
 
 Chunk::~Chunk() = default;
@@ -71,12 +67,8 @@ void Chunk::Initialise(const Index& newRegionIndex, const Index& newChunkIndex,
                        int32_t newSpawnPriority) {
     terrainNeedsGenerated = true;
     needsRemoved = false;
-    // The hashes are computed now, before other threads can see the chunk,
-    // so that later reads of the cached value are plain reads.
     regionIndex = Index(newRegionIndex.x, 0, newRegionIndex.z);
-    regionIndex.HashIndex();
-    chunkIndex = Index(newChunkIndex.x, newChunkIndex.y, newChunkIndex.z);
-    chunkIndex.HashIndex();
+    chunkIndex = newChunkIndex;
     spawnPriority = newSpawnPriority;
     indexX = FirstCell(chunkIndex.x, regionIndex.x, manager.regionSize, width);
     indexY = BrenMaths::WrappingMultiply(height, chunkIndex.y);
