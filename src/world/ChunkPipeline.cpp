@@ -47,6 +47,9 @@ bool Chunk::GenerateBlocks() {
         lighting.PopulateInitialLightLevels(*this);
     } else if (indexY >= terrain.MaxTerrainHeight() + terrain.SeaLevel()) {
         // Wholly above the highest possible terrain: never lit, meshed or saved.
+        // It still gets the sky fill, so that the chunks below pull full
+        // light from it and blocks placed into it later start lit.
+        lighting.PopulateInitialLightLevels(*this);
         meshNeedsCalculated = false;
         needsSaved = false;
         terrainNeedsGenerated = false;
