@@ -76,8 +76,8 @@ void BM_FullGenerationBottomChunk(benchmark::State& state) {
     GenerateRow(state, 0);
 }
 
-BENCHMARK(BM_FullGenerationSurfaceChunk)->Unit(benchmark::kMillisecond)->Iterations(1500);
-BENCHMARK(BM_FullGenerationBottomChunk)->Unit(benchmark::kMillisecond)->Iterations(1500);
+BENCHMARK(BM_FullGenerationSurfaceChunk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullGenerationBottomChunk)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
