@@ -37,7 +37,8 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& millisecond
 // untimed, as they would exist under a player at the surface).
 void GenerateRow(benchmark::State& state, int32_t row) {
     Engine::Log::SetConsoleEnabled(false);
-    GeneratedWorld world({1234});
+    // Seed 7 from chunk (-70, 25): forest, plains, jungle, rivers and some sea.
+    GeneratedWorld world({7});
     if (!world.IsReady()) {
         state.SkipWithError("the world cannot generate");
         return;
@@ -46,8 +47,8 @@ void GenerateRow(benchmark::State& state, int32_t row) {
     Generators::CarveCounters counters;
     int32_t column = 0;
     for (auto _ : state) {
-        const int32_t x = column % 48;
-        const int32_t z = column / 48;
+        const int32_t x = -70 + column % 48;
+        const int32_t z = 25 + column / 48;
         column++;
         state.PauseTiming();
         for (int32_t below = 0; below < row; below++) {
@@ -75,8 +76,8 @@ void BM_FullGenerationBottomChunk(benchmark::State& state) {
     GenerateRow(state, 0);
 }
 
-BENCHMARK(BM_FullGenerationSurfaceChunk)->Unit(benchmark::kMillisecond)->Iterations(1500);
-BENCHMARK(BM_FullGenerationBottomChunk)->Unit(benchmark::kMillisecond)->Iterations(1500);
+BENCHMARK(BM_FullGenerationSurfaceChunk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullGenerationBottomChunk)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,10 @@
 // Generates the same square of chunks in two orders and reports how many
 // chunks come out different, and in what kind of block:
 //
-//   generation_orders [--seed S] [--size N] [--rows R] [--at X,Z]
+//   generation_orders [--seed S] [--size N] [--rows R] [--at X,Z] [--plain 1]
+//
+// --plain 1 turns off pending writes and the terrain prediction, to measure
+// the plain scheme (stray data, carvers reading the chunks loaded so far).
 //
 // Order A walks the rows bottom up, each row in x then z. Order B is what
 // streaming does around a player: chunk columns by distance from the centre,
@@ -31,6 +34,7 @@ struct Options {
     int32_t rows = 4;
     int32_t atX = 0;
     int32_t atZ = 0;
+    bool plain = false;
 };
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -43,6 +47,8 @@ bool Parse(int argc, char** argv, Options& options) {
             options.size = std::stoi(value);
         } else if (key == "--rows") {
             options.rows = std::stoi(value);
+        } else if (key == "--plain") {
+            options.plain = value == "1";
         } else if (key == "--at" && value.find(',') != std::string::npos) {
             options.atX = std::stoi(value.substr(0, value.find(',')));
             options.atZ = std::stoi(value.substr(value.find(',') + 1));
@@ -107,8 +113,9 @@ Category Classify(BlockType a, BlockType b) {
 int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: generation_orders [--seed S] [--size N] [--rows R] [--at X,Z]\n");
+        std::fprintf(
+            stderr,
+            "usage: generation_orders [--seed S] [--size N] [--rows R] [--at X,Z] [--plain 1]\n");
         return 2;
     }
     Engine::Log::SetConsoleEnabled(false);
@@ -128,6 +135,10 @@ int main(int argc, char** argv) {
     if (!rowsFirst.IsReady()) {
         std::fprintf(stderr, "%s\n", rowsFirst.Error().c_str());
         return 1;
+    }
+    for (GeneratedWorld* world : {&rowsFirst, &streamed}) {
+        world->generator->keepWritesPending = !options.plain;
+        world->generator->predictTerrain = !options.plain;
     }
     for (int32_t y = 0; y < options.rows; y++) {
         for (const Column& column : columns) {

@@ -1,4 +1,5 @@
 #include "app/DebugOverlay.h"
+#include "app/RenderedChunkSections.h"
 #include "app/Scenes.h"
 #include "engine/Camera.h"
 #include "engine/CameraView.h"
@@ -36,6 +37,10 @@ void BuildGameScene(Engine::Scene& /*scene*/) {
 
     Engine::GameObject& overlay = Engine::GameObject::Create("Debug Overlay");
     overlay.AddComponent<DebugOverlay>();
+
+    // Chunks made with MakeRenderedSceneSides fade in through this.
+    Engine::GameObject& chunks = Engine::GameObject::Create("Chunk Fades");
+    chunks.AddComponent<ChunkFadeDriver>();
 }
 
 }  // namespace Delvemark::App

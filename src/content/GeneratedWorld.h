@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "generation/GenerationContext.h"
 #include "generation/FeatureGenerator.h"
+#include "generation/GenerationContext.h"
 #include "world/BlockDatabase.h"
 #include "world/ChunkManager.h"
 

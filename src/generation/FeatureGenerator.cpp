@@ -46,7 +46,8 @@ void FeatureGenerator::Generate(Chunk& chunk) {
     }
 
     BrennixFramework::Random& random = context.threadedRandom;
-    GenerationWriter writer(chunk, terrainTop, &pending, &prediction);
+    GenerationWriter writer(chunk, terrainTop, keepWritesPending ? &pending : nullptr,
+                            predictTerrain ? &prediction : nullptr);
     caves.counters = {};
     ravines.counters = {};
     if (decorator.cavesEnabled) {

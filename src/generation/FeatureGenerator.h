@@ -46,6 +46,13 @@ public:
     PendingWrites pending;
     TerrainPrediction prediction;
 
+    // Both on in the game. Off, writes into chunks not generated yet become
+    // the chunk manager's stray data and carvers read the blocks loaded so
+    // far: the plain scheme, kept to measure what it makes depend on the order
+    // of generation.
+    bool keepWritesPending = true;
+    bool predictTerrain = true;
+
     // The carving and writing costs of the chunk generated last, and of all so far.
     CarveCounters lastChunk;
     CarveCounters total;

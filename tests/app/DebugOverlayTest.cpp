@@ -2,6 +2,7 @@
 
 #include "app/DebugOverlay.h"
 #include "app/FrameRateCounter.h"
+#include "app/RenderedChunkSections.h"
 #include "app/Scenes.h"
 #include "engine/Camera.h"
 #include "engine/Clock.h"
@@ -64,6 +65,9 @@ TEST(GameSceneTest, HasAFlyingCameraAtTheGivenPoseAndAnOverlayOnF3) {
     EXPECT_NEAR(camera->transform().position().y, 90.0f, 1e-4f);
     EXPECT_NEAR(camera->transform().forward().y, -0.5f, 1e-4f);  // 30 degrees down
 
+    EXPECT_NE(
+        Engine::SceneManager::ActiveScene().FindObjectOfType<Delvemark::App::ChunkFadeDriver>(),
+        nullptr);
     auto* overlay = Engine::SceneManager::ActiveScene().FindObjectOfType<DebugOverlay>();
     ASSERT_NE(overlay, nullptr);
     auto* panel = overlay->gameObject().GetComponent<Engine::MeshRenderer>();

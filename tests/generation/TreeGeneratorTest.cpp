@@ -3,7 +3,10 @@
 #include <set>
 
 #include "content/Trees.h"
+#include "generation/Biome.h"
 #include "generation/BoxWorld.h"
+#include "generation/ChunkBlockWriter.h"
+#include "generation/ChunkWorld.h"
 #include "generation/TreeGenerator.h"
 
 using namespace Delvemark;
@@ -94,6 +97,33 @@ TEST(TreeGeneratorTest, EveryKindInTheContentGrowsItsOwnWood) {
             EXPECT_LT(write.y, 24);
         }
     }
+}
+
+// A sapling grows in play through the chunk's own writes: the tree stands in
+// the chunk and its neighbour, and the player's chunk is now edited.
+class SaplingTest : public Delvemark::Testing::ChunkWorld {};
+
+TEST_F(SaplingTest, ASaplingGrowsThroughTheChunksOwnWrites) {
+    terrain.block = [](int32_t, int32_t y, int32_t) {
+        return y < 2 ? BlockType::Dirt : y == 2 ? BlockType::Grass : BlockType::Air;
+    };
+    const auto home = Generated(0, 0, 0);
+    const auto left = Generated(-1, 0, 0);
+    TreeGenerator trees = OneKind(2, ShapeGenerator::Type::Sphere);
+    trees.seaLevel = 0;
+    Biomes::Biome biome;
+    biome.treeType = TreeType::Oak;
+    biome.maxTreeLevel = 100;
+    ChunkBlockWriter writer(*home);
+    BrennixFramework::Random random(4);
+    ASSERT_TRUE(trees.Generate(0, 3, 1, writer, biome, random));
+    EXPECT_EQ(home->GetBlockTypeSimple(0, 3, 1), BlockType::OakWood);
+    // Width 2 reaches one block to the negative side: into the left neighbour.
+    EXPECT_EQ(left->GetBlockTypeSimple(Delvemark::Testing::W - 1, 3, 1), BlockType::OakWood);
+    EXPECT_EQ(home->GetBlockTypeSimple(1, 3, 1), BlockType::Air);
+    EXPECT_TRUE(home->closedToGeneration);
+    // Not on grass: no tree.
+    EXPECT_FALSE(trees.Generate(2, 5, 2, writer, biome, random));
 }
 
 }  // namespace
