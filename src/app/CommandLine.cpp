@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/WorldRun.h"
 #include "app/WorldsCommand.h"
 
 namespace Delvemark::App {
@@ -10,6 +11,7 @@ void BuildCommandLine(CLI::App& app, AppOptions& options) {
         "shows the main menu.");
     RegisterPlayOptions(app, options);
     RegisterWorldsCommand(app, options);
+    RegisterWorldOptions(app, options);
 }
 
 void RegisterPlayOptions(CLI::App& app, AppOptions& options) {

@@ -1,0 +1,337 @@
+#include "app/WorldSession.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "app/ChunkSceneCounting.h"
+#include "app/EnginePreferences.h"
+#include "content/BiomeLayerStack.h"
+#include "content/BlockCatalogue.h"
+#include "engine/DataFolders.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "gameplay/Player.h"
+#include "generation/GenerationContext.h"
+#include "persistence/GameData.h"
+#include "persistence/RegionData.h"
+#include "persistence/SaveLoadChunks.h"
+#include "persistence/Saving.h"
+#include "world/BlockDatabase.h"
+#include "world/Chunk.h"
+#include "world/ChunkWorkers.h"
+#include "world/Threading.h"
+#include "world/WorldStreaming.h"
+
+namespace Delvemark::App {
+namespace {
+
+constexpr const char* ChunkRangePreference = "DelvemarkChunkRange";
+// The first frame has no duration of its own; it counts as one at 60 Hz.
+constexpr double ShortestFrameSeconds = 1.0 / 60.0;
+
+double SteadySeconds() {
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point start = Clock::now();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double PreviousFrameSeconds() {
+    return std::max(static_cast<double>(Engine::Time::unscaledDeltaTime()), ShortestFrameSeconds);
+}
+
+}  // namespace
+
+std::atomic<WorldSession*> WorldSession::openWorld{nullptr};
+
+ChunkManagerSettings WorldSessionSettings::GameChunkSettings() {
+    ChunkManagerSettings chunks;
+    chunks.startingAreaSize = 3;
+    chunks.minSpawnHeight = -1;
+    chunks.maxSpawnHeight = 2;
+    return chunks;
+}
+
+// Everything of one open world, made in this order and torn down in the
+// reverse one. The threads (workers, expansion) are stopped before any of
+// it goes.
+struct WorldSession::World {
+    explicit World(const std::filesystem::path& dataFolder) : saving(dataFolder) {}
+
+    Saving saving;
+    EnginePreferences preferences;
+    GameData gameData;
+    RegionData regionData;
+    std::unique_ptr<SaveLoadChunks> saveLoadChunks;
+    BlockDatabase blockDatabase;
+    std::unique_ptr<Generators::GenerationContext> generation;
+    BrennixFramework::Threading threading;
+    std::unique_ptr<ChunkManager> manager;
+    std::unique_ptr<ChunkWorkers> workers;
+    std::unique_ptr<WorldStreaming> streaming;
+};
+
+WorldSession::WorldSession()
+    : chunksCreated(std::make_shared<std::atomic<uint64_t>>(0)),
+      chunksUnloaded(std::make_shared<std::atomic<uint64_t>>(0)) {}
+
+WorldSession::~WorldSession() {
+    Leave(false);
+}
+
+double WorldSession::Now() const {
+    return settings.realTime ? settings.realTime() : SteadySeconds();
+}
+
+void WorldSession::Start() {
+    Open();
+}
+
+bool WorldSession::Open() {
+    if (world) {
+        return true;
+    }
+    WorldSession* expected = nullptr;
+    if (!openWorld.compare_exchange_strong(expected, this)) {
+        Engine::Log::Error("A world is still open; it must be left before another one opens");
+        return false;
+    }
+    if (player == nullptr) {
+        Engine::Log::Error("The game scene has no player; the world stays closed");
+        openWorld.store(nullptr);
+        return false;
+    }
+    openedAt = Now();
+    enteredAt.reset();
+    chunksCreated->store(0);
+    chunksUnloaded->store(0);
+    const std::filesystem::path dataFolder = settings.dataFolder.empty()
+                                                 ? Engine::DataFolders::PersistentDataFolder()
+                                                 : settings.dataFolder;
+    world = std::make_unique<World>(dataFolder);
+    World& w = *world;
+
+    // The slot and its start values.
+    w.saving.Start();
+    w.gameData.Start(w.saving, w.preferences);
+    const ChunkManagerSettings& chunks = settings.chunks;
+
+    // The catalogue, the biome stack and the terrain generator.
+    FillBlockDatabase(w.blockDatabase);
+    w.blockDatabase.Start();
+    w.generation = std::make_unique<Generators::GenerationContext>(
+        w.gameData.worldSeed, settings.world, chunks.chunkWidth, chunks.chunkHeight);
+    Content::ConfigureWorldGeneration(w.generation->biomeManager);
+    if (!w.generation->Initialise()) {
+        Engine::Log::Error(fmt::format("World {} cannot be generated; it stays closed",
+                                       w.gameData.saveFileNumber));
+        TearDown();
+        return false;
+    }
+    const WorldSettings& layout = w.generation->settings;
+    w.gameData.FinishLoadingData(chunks.regionSize, layout.groundLevelChunkY);
+
+    // Chunk records of the slot.
+    w.regionData.dataFolder = dataFolder;
+    w.regionData.saveFileNumber = w.gameData.saveFileNumber;
+    w.regionData.regionSize = chunks.regionSize;
+    w.regionData.Start();
+    w.saveLoadChunks = std::make_unique<SaveLoadChunks>(w.regionData);
+    w.saveLoadChunks->Start();
+
+    // The chunk manager and its threads.
+    w.threading.Start();
+    ChunkServices services;
+    services.terrain = &w.generation->terrain;
+    services.storage = w.saveLoadChunks.get();
+    services.player = player;
+    services.threadedRandom = &w.generation->threadedRandom;
+    services.createSceneSide = CountingSceneSides(nullptr, chunksCreated, chunksUnloaded);
+    w.manager = std::make_unique<ChunkManager>(chunks, services);
+    std::optional<int32_t> viewDistance = settings.viewDistance;
+    if (!viewDistance && Engine::PlayerPrefs::HasKey(ChunkRangePreference)) {
+        viewDistance = Engine::PlayerPrefs::GetInt(ChunkRangePreference);
+    }
+    w.manager->Start(viewDistance);
+    w.workers = std::make_unique<ChunkWorkers>(*w.manager, w.threading);
+    StreamingSettings streamingSettings;
+    streamingSettings.groundLevelChunkY = layout.groundLevelChunkY;
+    streamingSettings.cavesLevel = static_cast<float>(layout.cavesLevel);
+    w.streaming = std::make_unique<WorldStreaming>(*w.manager, *w.workers, w.threading,
+                                                   streamingSettings, [this] { return Now(); });
+    w.regionData.saveAllChunks = [streaming = w.streaming.get()] { streaming->SaveAllChunks(); };
+
+    // The player: over its starting chunk when the world is new, entering
+    // once enough of the starting area is shown.
+    PlayerWorld links;
+    links.chunkManager = w.manager.get();
+    links.gameData = &w.gameData;
+    links.worldSettings = &layout;
+    links.canSpawnIntoWorld = [streaming = w.streaming.get()] {
+        return streaming->CanSpawnIntoWorld();
+    };
+    links.startExpandingWorld = [streaming = w.streaming.get()] {
+        streaming->StartExpandingWorld();
+    };
+    player->world = links;
+    player->onEnteredWorld = [this] { enteredAt = Now(); };
+    if (w.gameData.newSaveFile) {
+        const Index& region = w.gameData.playerStartingRegion;
+        const Index& chunk = w.gameData.playerStartingChunk;
+        const auto centre = [&](int32_t regionCoordinate, int32_t chunkCoordinate) {
+            return static_cast<float>((regionCoordinate * chunks.regionSize + chunkCoordinate) *
+                                          chunks.chunkWidth +
+                                      chunks.chunkWidth / 2);
+        };
+        player->transform().SetPosition(
+            glm::vec3(centre(region.x, chunk.x), 0.0f, centre(region.z, chunk.z)));
+    }
+
+    // The start region, then the starting area over the next frames.
+    w.regionData.LoadRegion(WorldStreaming::StartingRegion(w.gameData.playerStartingPosition,
+                                                           chunks.chunkWidth, chunks.regionSize));
+    w.streaming->GenerateStartingArea(w.gameData.playerStartingRegion,
+                                      w.gameData.playerStartingChunk, PreviousFrameSeconds());
+    Engine::Log::Info(fmt::format("Opened world {} with seed {}", w.gameData.saveFileNumber,
+                                  w.gameData.worldSeed));
+    return true;
+}
+
+void WorldSession::Update() {
+    if (!world) {
+        return;
+    }
+    World& w = *world;
+    w.threading.Update();
+    if (w.streaming->MakingStartingArea()) {
+        w.streaming->GenerateStartingAreaStep();
+    }
+    std::optional<PlayerPose> pose;
+    if (player != nullptr && player->isActiveAndEnabled()) {
+        pose = PlayerPose{player->Position(), player->Forward(), player->Right()};
+    }
+    w.streaming->Update(pose ? &*pose : nullptr, PreviousFrameSeconds());
+}
+
+void WorldSession::OnApplicationPause(bool paused) {
+    if (world) {
+        world->threading.OnApplicationPause(paused);
+    }
+}
+
+void WorldSession::OnApplicationFocus(bool focused) {
+    if (world) {
+        world->threading.OnApplicationFocus(focused);
+    }
+}
+
+void WorldSession::OnApplicationQuit() {
+    Leave(true);
+}
+
+void WorldSession::OnDestroy() {
+    Leave(false);
+}
+
+void WorldSession::Leave(bool quitting) {
+    if (!world) {
+        return;
+    }
+    World& w = *world;
+    // 1. No thread of the world may run while it is saved and torn down.
+    w.streaming->StopExpandingWorld();
+    w.workers->Stop();
+    if (quitting) {
+        w.threading.OnApplicationQuit();
+    } else {
+        w.threading.AbortRunningThreads();
+    }
+    // 2. Save: the player's place (only on quit), the regions with every
+    // chunk that has unsaved changes, the slot's store.
+    if (quitting && player != nullptr) {
+        player->SavePlayerState(w.saving);
+    }
+    w.regionData.SaveRegions();
+    // The store also records the slot's play time in the shared file.
+    w.saving.OnDestroy();
+    Engine::Log::Info(fmt::format("Saved world {}", w.gameData.saveFileNumber));
+    // 3. Tear down.
+    lastCounters = Counters();
+    TearDown();
+}
+
+void WorldSession::TearDown() {
+    World& w = *world;
+    if (w.streaming) {
+        w.streaming->Reset();
+    }
+    if (player != nullptr) {
+        player->world = PlayerWorld{};
+        player->onEnteredWorld = nullptr;
+    }
+    if (BlockDatabase::Instance == &w.blockDatabase) {
+        BlockDatabase::Instance = nullptr;
+    }
+    world.reset();
+    WorldSession* self = this;
+    openWorld.compare_exchange_strong(self, nullptr);
+}
+
+ChunkManager* WorldSession::Manager() const {
+    return world ? world->manager.get() : nullptr;
+}
+
+ChunkWorkers* WorldSession::Workers() const {
+    return world ? world->workers.get() : nullptr;
+}
+
+WorldStreaming* WorldSession::Streaming() const {
+    return world ? world->streaming.get() : nullptr;
+}
+
+GameData* WorldSession::Data() const {
+    return world ? &world->gameData : nullptr;
+}
+
+BrennixFramework::Threading* WorldSession::Threads() const {
+    return world ? &world->threading : nullptr;
+}
+
+const WorldSettings* WorldSession::Layout() const {
+    return world && world->generation ? &world->generation->settings : nullptr;
+}
+
+WorldCounters WorldSession::Counters() const {
+    if (!world) {
+        return lastCounters;
+    }
+    WorldCounters counters;
+    counters.created = chunksCreated->load();
+    counters.unloaded = chunksUnloaded->load();
+    if (!world->manager) {
+        return counters;
+    }
+    const ChunkWorkers& workers = *world->workers;
+    counters.generated = workers.Counters(ChunkQueueKind::Generation).itemsDone;
+    counters.lit = workers.Counters(ChunkQueueKind::Lighting).itemsDone;
+    counters.meshed = workers.Counters(ChunkQueueKind::MeshCalculation).itemsDone;
+    counters.shown = static_cast<uint64_t>(world->manager->chunksSpawned.load());
+    counters.loaded = world->manager->ChunkCount();
+    return counters;
+}
+
+std::optional<double> WorldSession::SecondsToEntry() const {
+    if (!openedAt || !enteredAt) {
+        return std::nullopt;
+    }
+    return *enteredAt - *openedAt;
+}
+
+double WorldSession::SecondsOpen() const {
+    return openedAt ? Now() - *openedAt : 0.0;
+}
+
+}  // namespace Delvemark::App
