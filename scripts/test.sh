@@ -4,7 +4,8 @@
 #      including the windowed screenshot test under Xvfb;
 #   2. the threaded tests under ThreadSanitizer;
 #   3. every fuzzer for a bounded time (clang, ASan + UBSan);
-#   4. every benchmark, briefly, so none of them rots.
+#   4. every benchmark, briefly, so none of them rots;
+# and clang-tidy over the files the last change touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -16,6 +17,9 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer: whole suite"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900
+
+echo "== clang-tidy on the files the last change touched"
+scripts/tidy.sh
 
 echo "== ThreadSanitizer: threaded tests"
 cmake --preset tsan >/dev/null

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/MapCommand.h"
 #include "app/WorldRun.h"
 #include "app/WorldsCommand.h"
 
@@ -11,6 +12,7 @@ void BuildCommandLine(CLI::App& app, AppOptions& options) {
         "shows the main menu.");
     RegisterPlayOptions(app, options);
     RegisterWorldsCommand(app, options);
+    RegisterMapCommand(app, options.command);
     RegisterWorldOptions(app, options);
 }
 

@@ -12,8 +12,8 @@
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 #include <stb_easy_font.h>
+#include <stb_image_write.h>
 
 namespace Delvemark::App {
 namespace {
@@ -37,7 +37,9 @@ int32_t FloorToGrid(int32_t value, int32_t grid) {
     return BrennixFramework::BrenMaths::FloorDouble(static_cast<double>(value) / grid) * grid;
 }
 
-uint8_t Channel(double value) { return static_cast<uint8_t>(std::clamp(value, 0.0, 255.0)); }
+uint8_t Channel(double value) {
+    return static_cast<uint8_t>(std::clamp(value, 0.0, 255.0));
+}
 
 Rgb Scale(Rgb colour, double factor) {
     return {Channel(colour.r * factor), Channel(colour.g * factor), Channel(colour.b * factor)};
@@ -48,8 +50,7 @@ Rgb Mix(Rgb a, Rgb b, double t) {
             Channel(a.b + (b.b - a.b) * t)};
 }
 
-Rgb ShadeColumn(const MapColumn& column, double westHeight, double northHeight,
-                int32_t seaLevel) {
+Rgb ShadeColumn(const MapColumn& column, double westHeight, double northHeight, int32_t seaLevel) {
     const Rgb base = BiomeMapColour(column.biome);
     const double height = column.groundHeight;
     if (height < seaLevel) {
@@ -106,7 +107,8 @@ void DrawLegend(MapImage& image, int32_t left) {
     for (int32_t id = 0; id < Biomes::BiomeTypeCount; id++) {
         const auto type = static_cast<BiomeType>(id);
         const int32_t top = LegendMargin + id * LegendRowHeight;
-        FillRectangle(image, left + LegendMargin, top, SwatchSize, SwatchSize, BiomeMapColour(type));
+        FillRectangle(image, left + LegendMargin, top, SwatchSize, SwatchSize,
+                      BiomeMapColour(type));
         DrawText(image, left + LegendMargin + SwatchSize + 8, top, Biomes::BiomeTypeName(type),
                  LegendText);
     }
@@ -191,15 +193,15 @@ MapImage RenderBiomeMap(const std::vector<MapColumn>& columns, int32_t size, int
     MapImage image;
     image.width = size + LegendWidth;
     image.height = std::max(size, 2 * LegendMargin + Biomes::BiomeTypeCount * LegendRowHeight);
-    image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3, 0);
+    image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3,
+                        0);
     for (int32_t z = 0; z < size; z++) {
         for (int32_t x = 0; x < size; x++) {
             const MapColumn& column = columns[static_cast<size_t>(z) * size + x];
             const double west = x > 0 ? columns[static_cast<size_t>(z) * size + x - 1].groundHeight
                                       : column.groundHeight;
-            const double north =
-                z > 0 ? columns[static_cast<size_t>(z - 1) * size + x].groundHeight
-                      : column.groundHeight;
+            const double north = z > 0 ? columns[static_cast<size_t>(z - 1) * size + x].groundHeight
+                                       : column.groundHeight;
             image.Set(x, z, ShadeColumn(column, west, north, seaLevel));
         }
     }
@@ -222,8 +224,8 @@ std::optional<MapImage> RenderWorldMap(const MapOptions& options, std::string& e
     // one just past the middle).
     const int64_t firstX = int64_t{options.centreX} - options.size / 2;
     const int64_t firstZ = int64_t{options.centreZ} - options.size / 2;
-    if (firstX < INT32_MIN / 2 || firstX + options.size > INT32_MAX / 2 ||
-        firstZ < INT32_MIN / 2 || firstZ + options.size > INT32_MAX / 2) {
+    if (firstX < INT32_MIN / 2 || firstX + options.size > INT32_MAX / 2 || firstZ < INT32_MIN / 2 ||
+        firstZ + options.size > INT32_MAX / 2) {
         error = "the map lies too far out";
         return std::nullopt;
     }

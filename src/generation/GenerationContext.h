@@ -33,9 +33,12 @@ public:
     int32_t ChunkWidth() const { return chunkWidth; }
     int32_t ChunkHeight() const { return chunkHeight; }
 
+private:
     const int32_t worldSeed;
     const int32_t chunkWidth;
     const int32_t chunkHeight;
+
+public:
     WorldSettings settings;
     // GameData's threadedRandom: reseeded by every per-chunk pass.
     BrennixFramework::Random threadedRandom;

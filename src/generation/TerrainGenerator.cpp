@@ -107,6 +107,9 @@ void TerrainGenerator::SmoothHeightMap() {
 }
 
 void TerrainGenerator::PrepareColumns(int32_t indexX, int32_t indexZ) {
+    if (heightMap.empty() || biomeManager.biomeMap.generatedBiomes == nullptr) {
+        return;  // not initialised: nothing to compute from
+    }
     LookUpBiomes(indexX, indexZ);
     GenerateHeightMap(indexX, indexZ);
     for (int32_t pass = 0; pass < settings.smoothingPasses; pass++) {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "framework/Random.h"
-#include "generation/SimplexNoise.h"
 #include "generation/ChunkGenerationPass.h"
+#include "generation/SimplexNoise.h"
 #include "generation/WorldSettings.h"
 #include "world/BlockType.h"
 #include "world/ChunkServices.h"
@@ -51,7 +51,8 @@ public:
     void AddPass(ChunkGenerationPass& pass) { passes.push_back(&pass); }
 
     // Biomes, heights and smoothing for the chunk column whose first block is
-    // world (indexX, indexZ); the first steps of GenerateTerrain.
+    // world (indexX, indexZ); the first steps of GenerateTerrain. Only once
+    // Initialise succeeded.
     void PrepareColumns(int32_t indexX, int32_t indexZ);
     // After PrepareColumns: the smoothed ground height and the biome of local
     // column (x, z), 0 <= x, z < chunkWidth.

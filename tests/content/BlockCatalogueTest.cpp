@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/BlockCatalogue.h"
-#include "content/BlockTextures.h"
+#include "content/TextureLayers.h"
 #include "engine/Log.h"
 
 namespace Delvemark {

@@ -108,6 +108,21 @@ TEST(SimplexNoiseTest, NoiseStaysWithinAboutOne) {
     EXPECT_GT(largest, 0.5);
 }
 
+// Far positions (or many octaves, which double the frequency each time) land
+// in the outermost cell instead of overflowing the cell arithmetic.
+TEST(SimplexNoiseTest, FarPositionsAreDefined) {
+    for (const double far : {1e12, -1e12, 3e9, -3e9, 1e300, -1e300}) {
+        const double n2 = SimplexNoise::Noise(far, -far);
+        const double n3 = SimplexNoise::Noise(far, far * 0.5, -far);
+        EXPECT_FALSE(std::isnan(n2)) << far;
+        EXPECT_FALSE(std::isnan(n3)) << far;
+        EXPECT_LE(std::abs(n2), 1.01);
+        EXPECT_LE(std::abs(n3), 1.01);
+    }
+    const SimplexNoise noise(INT32_MAX);
+    EXPECT_FALSE(std::isnan(noise.GetValue(1e6, -1e6, 0.01, 1.0, 0.5, 80)));
+}
+
 TEST(SimplexNoiseTest, OctaveSums) {
     const SimplexNoise unseeded(0);
     EXPECT_EQ(unseeded.GetValue(3.5, 4.5, 0.1, 1.0, 0.5, 0), 0.0);

@@ -60,7 +60,7 @@ TEST(RegionFileTest, DamagedFilesKeepWhatCanBeFramed) {
         const char* message;
     };
     std::vector<uint8_t> truncated = FileOf({first, second}, 2);
-    truncated.resize(truncated.size() - 6);
+    truncated.erase(truncated.end() - 6, truncated.end());
     std::vector<int32_t> negative = second;
     negative[3] = -4;
     const Case cases[] = {

@@ -1,0 +1,278 @@
+// The world-expansion thread of WorldStreaming: the scan that asks for
+// missing chunks around the player and makes queued chunks near it more
+// urgent.
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "framework/BrenMaths.h"
+#include "world/Chunk.h"
+#include "world/WorldStreaming.h"
+
+namespace Delvemark {
+
+using BrennixFramework::BrenMaths;
+
+namespace {
+
+constexpr Direction sideNeighbours[] = {Direction::Back, Direction::Front, Direction::Left,
+                                        Direction::Right};
+
+// In the second, underground pass a row above 0 is one lower.
+float LowerIfAboveZero(float row) {
+    return row > 0.0f ? row - 1.0f : row;
+}
+
+// x and z truncated toward zero, y kept: the scan's base point.
+glm::vec3 BasePoint(const glm::vec3& point) {
+    return {std::trunc(point.x), point.y, std::trunc(point.z)};
+}
+
+}  // namespace
+
+void WorldStreaming::StartExpandingWorld() {
+    if (expansionThread) {
+        return;
+    }
+    expansionThread = threading.StartSingleThread(
+        [this](std::stop_token stop) { ExpandWorld(stop); },
+        BrennixFramework::ThreadPriority::Normal, true, "world expansion");
+}
+
+void WorldStreaming::StopExpandingWorld() {
+    if (expansionThread) {
+        threading.StopThread(expansionThread);
+        expansionThread.reset();
+    }
+}
+
+void WorldStreaming::ExpandWorld(std::stop_token stop) {
+    IdleBackoff backoff(settings.firstSweepPause, settings.longestSweepPause);
+    while (threading.SleepOrAbortIfAppInactive(stop)) {
+        bool asked = false;
+        try {
+            asked = ExpandWorldSweep(stop);
+        } catch (const std::exception&) {
+            // A failed sweep is dropped; the next one starts afresh.
+        }
+        if (asked) {
+            backoff.Reset();
+            continue;
+        }
+        // Nothing to ask for: everything in reach exists and is as urgent as
+        // it should be. Rest until the player turns, or a little while.
+        if (!expansionSignal.WaitFor(stop, backoff.Next())) {
+            return;
+        }
+    }
+}
+
+bool WorldStreaming::ExpandWorldSweep(std::stop_token stop) {
+    sweeps.fetch_add(1, std::memory_order_relaxed);
+    bool asked = false;
+    while (true) {
+        sweepPriorities.clear();
+        const PlayerPose pose = LastKnownPose();
+        const glm::vec3 player = PlayerPositionInChunks();
+        const int32_t range = manager.MaxSpawnRange();
+        const glm::vec3 forward = pose.forward;
+        const glm::vec3 side = pose.right;
+        const int32_t half = range / 2;
+        const float groundRow = static_cast<float>(settings.groundLevelChunkY);
+        const Phase firstPass[] = {
+            {forward, side, 0, std::min(player.y, groundRow)},
+            {side, -forward, half, player.y},
+            {-side, forward, half, player.y},
+            {-forward, -side, half, player.y},
+        };
+        bool restart = false;
+        for (const Phase& phase : firstPass) {
+            const PhaseResult result = RunPhase(phase, player, stop, asked);
+            if (result == PhaseResult::Stopped) {
+                return asked;
+            }
+            if (result == PhaseResult::Restart) {
+                restart = true;
+                break;
+            }
+            CheckUnderPlayer(asked);
+        }
+        if (restart) {
+            continue;
+        }
+        const float below = PlayerPositionInChunks().y - 1.0f;
+        if (!(below > 0.0f && LastKnownPose().position.y < settings.cavesLevel)) {
+            return ApplyLessUrgentPriorities(sweepPriorities) || asked;
+        }
+        const Phase secondPass[] = {
+            {-forward, -side, range, LowerIfAboveZero(below)},
+            {side, -forward, half, LowerIfAboveZero(player.y)},
+            {-side, forward, half, LowerIfAboveZero(player.y)},
+            {-forward, -side, half, LowerIfAboveZero(player.y)},
+        };
+        for (const Phase& phase : secondPass) {
+            const PhaseResult result = RunPhase(phase, player, stop, asked);
+            if (result == PhaseResult::Stopped) {
+                return asked;
+            }
+            if (result == PhaseResult::Restart) {
+                restart = true;
+                break;
+            }
+            CheckUnderPlayer(asked);
+        }
+        if (!restart) {
+            return ApplyLessUrgentPriorities(sweepPriorities) || asked;
+        }
+    }
+}
+
+// A widening fan along the phase's direction: at step `count` the base point
+// and the columns up to `count` to either side, each with its four side
+// neighbours; the nearest and the view direction's first two columns most
+// urgent.
+WorldStreaming::PhaseResult WorldStreaming::RunPhase(const Phase& phase, glm::vec3 player,
+                                                     std::stop_token stop, bool& asked) {
+    const int32_t range = manager.MaxSpawnRange();
+    glm::vec3 point(player.x, phase.row, player.z);
+    for (int32_t count = 0; count < range; count++) {
+        if (!threading.SleepOrAbortIfAppInactive(stop)) {
+            return PhaseResult::Stopped;
+        }
+        point += phase.direction;
+        const glm::vec3 base = BasePoint(point);
+        asked = CheckChunk(Index(base), player, 0, &sweepPriorities) || asked;
+        for (int32_t i = 0; i <= count; i++) {
+            const glm::vec3 along = phase.side * static_cast<float>(i);
+            const Index left(base + along);
+            const Index right(base - along);
+            const bool urgent = IsChunkNearby(left) || (phase.offset == 0 && i < 2);
+            const int32_t priority = urgent ? 0 : std::min(count + phase.offset, range - 1);
+            for (const Index& centre : {left, right}) {
+                asked = CheckChunk(centre, player, priority, &sweepPriorities) || asked;
+                for (Direction direction : sideNeighbours) {
+                    asked = CheckChunk(centre.GetAdjacentIndex(direction), player, priority,
+                                       &sweepPriorities) ||
+                            asked;
+                }
+            }
+            if (playerLookingNewDirection.exchange(false)) {
+                return PhaseResult::Restart;
+            }
+        }
+    }
+    return PhaseResult::Finished;
+}
+
+// The chunk under the player and its side neighbours, most urgent.
+void WorldStreaming::CheckUnderPlayer(bool& asked) {
+    const glm::vec3 player = PlayerPositionInChunks();
+    const float below = player.y - 1.0f;
+    if (!(below > 0.0f)) {
+        return;
+    }
+    const Index under(glm::vec3(player.x, below, player.z));
+    for (Direction direction : sideNeighbours) {
+        asked = CheckChunk(under.GetAdjacentIndex(direction), player, 0, &sweepPriorities) || asked;
+    }
+    asked = CheckChunk(under, player, 0, &sweepPriorities) || asked;
+}
+
+bool WorldStreaming::CheckAndSpawnChunk(const Index& index,
+                                        const glm::vec3& playerPositionAsChunkIndex,
+                                        int32_t priority) {
+    return CheckChunk(index, playerPositionAsChunkIndex, priority, nullptr);
+}
+
+bool WorldStreaming::CheckChunk(const Index& index, const glm::vec3& playerPositionAsChunkIndex,
+                                int32_t priority, SweepPriorities* sweep) {
+    if (index.y < 0) {
+        return false;  // no chunks below the world
+    }
+    const double dx = static_cast<double>(index.x) - playerPositionAsChunkIndex.x;
+    const double dz = static_cast<double>(index.z) - playerPositionAsChunkIndex.z;
+    if (std::sqrt(dx * dx + dz * dz) > static_cast<double>(manager.MaxSpawnRange())) {
+        return false;
+    }
+    Index chunkIndex = index;
+    const Index region = manager.ChunkIndexToRegion(Index(0, 0, 0), chunkIndex);
+    manager.EnsureRegion(region);
+    const std::shared_ptr<Chunk> chunk = manager.GetChunk(region, chunkIndex);
+    if (!chunk) {
+        std::lock_guard lock(SpawnChunksLock);
+        if (!requested.insert(RequestKey(region, chunkIndex)).second) {
+            return false;  // asked for already, not made yet
+        }
+        chunksToCreate.Add(ChunkSpawningData(region, chunkIndex, priority));
+        return true;
+    }
+    const int32_t current = chunk->spawnPriority.load();
+    if (sweep != nullptr) {
+        // The fans of one sweep overlap, and a chunk met by two phases would
+        // otherwise swing between their priorities every sweep and be queued
+        // again each time, so the scan would never run out of things to ask.
+        // A sweep therefore makes a chunk more urgent at once but less urgent
+        // only at its end, and then only to the most urgent priority any
+        // phase gave it.
+        auto [entry, added] = sweep->try_emplace(chunk.get(), chunk, priority);
+        entry->second.second = std::min(entry->second.second, priority);
+        if (priority > current) {
+            return false;
+        }
+    }
+    if (priority >= current && priority - current <= 1) {
+        return false;  // as urgent, or at most one step less
+    }
+    chunk->spawnPriority = priority;
+    return Requeue(*chunk, priority);
+}
+
+bool WorldStreaming::ApplyLessUrgentPriorities(SweepPriorities& sweep) {
+    bool asked = false;
+    for (auto& [key, entry] : sweep) {
+        const auto& [chunk, best] = entry;
+        const int32_t current = chunk->spawnPriority.load();
+        if (best > current + 1 && !chunk->IsRemoved()) {
+            chunk->spawnPriority = best;
+            asked = Requeue(*chunk, best) || asked;
+        }
+    }
+    sweep.clear();
+    return asked;
+}
+
+// Puts a re-prioritised chunk into the queue of its earliest unfinished
+// stage at its new priority, unless it already waits there.
+bool WorldStreaming::Requeue(Chunk& chunk, int32_t priority) {
+    const auto clear = [&](ChunkQueueKind kind) {
+        return !manager.Queue(kind).IsQueuedAt(chunk, priority);
+    };
+    const bool wanted = (chunk.terrainNeedsGenerated && clear(ChunkQueueKind::Generation)) ||
+                        (chunk.meshNeedsCalculated && clear(ChunkQueueKind::MeshCalculation)) ||
+                        (chunk.meshNeedsBuilt && clear(ChunkQueueKind::Build)) ||
+                        (chunk.meshNeedsLight && clear(ChunkQueueKind::Lighting));
+    if (!wanted) {
+        return false;
+    }
+    ChunkQueueKind kind;
+    if (chunk.terrainNeedsGenerated) {
+        kind = ChunkQueueKind::Generation;
+    } else if (chunk.meshNeedsLight) {
+        kind = ChunkQueueKind::Lighting;
+    } else if (chunk.meshNeedsCalculated) {
+        kind = ChunkQueueKind::MeshCalculation;
+    } else if (chunk.meshNeedsBuilt) {
+        kind = ChunkQueueKind::Build;
+    } else {
+        return false;
+    }
+    // A waiting pool of MaxQueueSize entries takes no more re-prioritised chunks.
+    if (!manager.AppendToQueue(kind, chunk, priority, ChunkManager::MaxQueueSize)) {
+        return false;
+    }
+    workers.NotifyWorkAdded(kind);
+    return true;
+}
+
+}  // namespace Delvemark

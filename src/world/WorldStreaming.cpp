@@ -1,0 +1,264 @@
+#include "world/WorldStreaming.h"
+
+#include <cmath>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "engine/Log.h"
+#include "framework/BrenMaths.h"
+#include "world/Chunk.h"
+
+namespace Delvemark {
+
+using BrennixFramework::BrenMaths;
+
+namespace {
+
+// A turn of the view by more than this restarts the scan from the view direction.
+const float turnRestartCosine = std::cos(glm::radians(5.0f));
+
+constexpr double spawnShareOfFrame = 0.1;
+
+}  // namespace
+
+WorldStreaming::WorldStreaming(ChunkManager& manager, ChunkWorkers& workers,
+                               BrennixFramework::Threading& threading, StreamingSettings settings,
+                               std::function<double()> realTime)
+    : manager(manager),
+      workers(workers),
+      threading(threading),
+      settings(std::move(settings)),
+      realTime(std::move(realTime)) {}
+
+WorldStreaming::~WorldStreaming() {
+    StopExpandingWorld();
+}
+
+// ---- start-up
+
+Index WorldStreaming::StartingRegion(const glm::vec3& playerStartingPosition, int32_t chunkWidth,
+                                     int32_t regionSize) {
+    const auto width = static_cast<float>(chunkWidth);
+    const auto size = static_cast<float>(regionSize);
+    return Index(BrenMaths::ToInt(playerStartingPosition.x / width / size), 0,
+                 BrenMaths::ToInt(playerStartingPosition.z / width / size));
+}
+
+void WorldStreaming::GenerateStartingArea(const Index& startingRegion, const Index& startingChunk,
+                                          double previousFrameSeconds) {
+    updateEnabled = true;
+    startingArea.running = true;
+    startingArea.region = startingRegion;
+    startingArea.chunk = startingChunk;
+    startingArea.y = manager.minSpawnHeight;
+    startingArea.x = -manager.startingAreaSize;
+    startingArea.z = -manager.startingAreaSize;
+    startingArea.budget = ChunkManager::StartingAreaRunTime * previousFrameSeconds;
+}
+
+bool WorldStreaming::GenerateStartingAreaStep() {
+    if (!startingArea.running) {
+        return true;
+    }
+    StartingAreaState& area = startingArea;
+    const int32_t size = manager.startingAreaSize;
+    const double start = realTime();
+    for (; area.y < manager.maxSpawnHeight; area.y++, area.x = -size) {
+        for (; area.x < size; area.x++, area.z = -size) {
+            while (area.z < size) {
+                const int32_t row = area.chunk.y + area.y;
+                // No chunk rows below the world's bottom.
+                if (row >= 0) {
+                    CreateChunk(area.region, area.chunk.x + area.x, row, area.chunk.z + area.z);
+                }
+                area.z++;
+                if (row >= 0 && realTime() - start > area.budget) {
+                    return false;
+                }
+            }
+        }
+    }
+    area.running = false;
+    workers.Start();
+    return true;
+}
+
+std::shared_ptr<Chunk> WorldStreaming::CreateChunk(const Index& regionIndex, int32_t x, int32_t y,
+                                                   int32_t z) {
+    const int32_t belowGround = settings.groundLevelChunkY - y;
+    return manager.SpawnChunk(regionIndex, Index(x, y, z), belowGround < 0 ? 0 : belowGround);
+}
+
+bool WorldStreaming::CanSpawnIntoWorld() const {
+    const int64_t size = manager.startingAreaSize;
+    return int64_t{manager.chunksSpawned.load()} + 1 > size * size;
+}
+
+bool WorldStreaming::IsChunkNearby(const Index& chunkIndex) const {
+    const glm::vec3 player = PlayerPositionInChunks();
+    const auto size = static_cast<float>(manager.startingAreaSize);
+    return std::abs(static_cast<float>(chunkIndex.x) - player.x) < size &&
+           std::abs(static_cast<float>(chunkIndex.z) - player.z) < size;
+}
+
+// ---- every frame
+
+void WorldStreaming::RecordPose(const PlayerPose& pose) {
+    {
+        std::lock_guard lock(poseLock);
+        lastKnownPose = pose;
+        hasPose = true;
+    }
+    if (playersLastDirection == glm::vec3(0.0f)) {
+        playersLastDirection = pose.forward;
+    }
+    const float lengths = glm::length(playersLastDirection) * glm::length(pose.forward);
+    if (lengths > 0.0f &&
+        glm::dot(playersLastDirection, pose.forward) < turnRestartCosine * lengths) {
+        playerLookingNewDirection = true;
+        playersLastDirection = pose.forward;
+        expansionSignal.Notify();
+    }
+}
+
+void WorldStreaming::Update(const PlayerPose* player, double previousFrameSeconds) {
+    if (!updateEnabled) {
+        return;
+    }
+    if (player != nullptr) {
+        RecordPose(*player);
+    }
+    if (spawningChunks || PendingChunkRequests() > 0) {
+        SpawnChunksIntoWorldStep(previousFrameSeconds);
+    }
+    manager.ProcessBuildQueue(settings.buildBudget);
+    UnloadChunks();
+}
+
+bool WorldStreaming::SpawnChunksIntoWorldStep(double previousFrameSeconds) {
+    if (!spawningChunks) {
+        // The requests are taken over as a whole, so the expansion thread can
+        // go on asking (for other chunks) while these are made over several
+        // frames, and stopping it never waits for a lock held across frames.
+        std::lock_guard lock(SpawnChunksLock);
+        if (chunksToCreate.Count() == 0) {
+            return true;
+        }
+        chunksBeingCreated.assign(chunksToCreate.Data(),
+                                  chunksToCreate.Data() + chunksToCreate.Count());
+        chunksToCreate.Clear();
+        nextRequest = 0;
+        spawningChunks = true;
+    }
+    const double start = realTime();
+    const double budget = spawnShareOfFrame * previousFrameSeconds;
+    while (nextRequest < chunksBeingCreated.size()) {
+        const ChunkSpawningData request = chunksBeingCreated[nextRequest++];
+        manager.EnsureRegion(request.regionIndex);
+        if (!manager.GetChunk(request.regionIndex, request.chunkIndex)) {
+            manager.SpawnChunk(request.regionIndex, request.chunkIndex, request.spawnPriority);
+            workers.NotifyWorkAdded(ChunkQueueKind::Generation);
+        }
+        {
+            std::lock_guard lock(SpawnChunksLock);
+            requested.erase(RequestKey(request.regionIndex, request.chunkIndex));
+        }
+        if (realTime() - start > budget) {
+            return false;
+        }
+    }
+    chunksBeingCreated.clear();
+    spawningChunks = false;
+    return true;
+}
+
+void WorldStreaming::UnloadChunks() {
+    const PlayerPose pose = LastKnownPose();
+    Index column(pose.position);
+    column.SetY(0);
+    if (column == previousChunkIndex) {
+        return;
+    }
+    const int64_t reach = int64_t{manager.chunkWidth} *
+                          (int64_t{manager.MaxSpawnRange()} + manager.unloadExtraRange + 1);
+    const int64_t px = BrenMaths::ToInt(pose.position.x);
+    const int64_t pz = BrenMaths::ToInt(pose.position.z);
+    // A snapshot: other threads add and remove chunks while this walks.
+    for (const std::shared_ptr<Chunk>& chunk : manager.AllChunks()) {
+        if (chunk->needsRemoved || chunk->IsRemoved()) {
+            continue;
+        }
+        const bool far = chunk->indexX < px - reach || chunk->indexX > px + reach ||
+                         chunk->indexZ < pz - reach || chunk->indexZ > pz + reach;
+        if (!far) {
+            continue;
+        }
+        try {
+            chunk->FlagToRemove();
+        } catch (const std::exception& failure) {
+            chunk->FlagToRemove();
+            Engine::Log::Error(std::string(failure.what()) + ", ");
+        }
+    }
+    previousChunkIndex = column;
+}
+
+void WorldStreaming::SaveAllChunks() {
+    for (const std::shared_ptr<Chunk>& chunk : manager.AllChunks()) {
+        if (chunk->needsSaved) {
+            manager.services.storage->Save(*chunk);
+        }
+    }
+}
+
+void WorldStreaming::Reset() {
+    StopExpandingWorld();
+    workers.Stop();
+    startingArea.running = false;
+    spawningChunks = false;
+    chunksBeingCreated.clear();
+    {
+        std::lock_guard lock(SpawnChunksLock);
+        chunksToCreate.Clear();
+        requested.clear();
+    }
+    manager.ResetChunkData();
+    previousChunkIndex = Index::Invalid;
+    updateEnabled = false;
+}
+
+void WorldStreaming::RegenerateTerrain(const Index& startingRegion, const Index& startingChunk,
+                                       double previousFrameSeconds) {
+    Reset();
+    GenerateStartingArea(startingRegion, startingChunk, previousFrameSeconds);
+}
+
+// ---- shared state
+
+size_t WorldStreaming::PendingChunkRequests() const {
+    std::lock_guard lock(SpawnChunksLock);
+    return static_cast<size_t>(chunksToCreate.Count());
+}
+
+PlayerPose WorldStreaming::LastKnownPose() const {
+    std::lock_guard lock(poseLock);
+    return lastKnownPose;
+}
+
+glm::vec3 WorldStreaming::PlayerPositionInChunks() const {
+    const glm::vec3 position = LastKnownPose().position;
+    const auto width = static_cast<float>(manager.chunkWidth);
+    return {position.x / width, position.y / static_cast<float>(manager.chunkHeight),
+            position.z / width};
+}
+
+std::pair<int64_t, int64_t> WorldStreaming::RequestKey(const Index& regionIndex,
+                                                       const Index& chunkIndex) {
+    return {regionIndex.HashIndex(), chunkIndex.HashIndex()};
+}
+
+}  // namespace Delvemark

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+#include "engine/Log.h"
+#include "world/StreamingFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Delvemark::Chunk;
+using Delvemark::Index;
+using Delvemark::PlayerPose;
+using TestSupport::StreamingWorld;
+
+bool WaitUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+bool AllGenerated(const StreamingWorld& world) {
+    for (const auto& chunk : world.manager.AllChunks()) {
+        if (chunk->terrainNeedsGenerated) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(WorldStreamingThreadedTest, StartingAreaSpreadsOverFramesThenWorkersStart) {
+    struct Case {
+        int32_t startingRow;
+        size_t chunks;
+    };
+    // 4 x 4 columns, rows -1...1 around the starting chunk; rows below the
+    // world's bottom are left out.
+    for (const Case& c : std::vector<Case>{{1, 48}, {0, 32}}) {
+        StreamingWorld world(4, 2);
+        world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(0, c.startingRow, 0), 0.010);
+        int frames = 1;
+        // A 10 ms frame gives 5.5 ms: six chunks a frame on the stepping clock.
+        while (!world.streaming.GenerateStartingAreaStep()) {
+            EXPECT_FALSE(world.workers.Running());
+            frames++;
+            ASSERT_LT(frames, 100);
+        }
+        EXPECT_EQ(frames, static_cast<int>(c.chunks / 6) + 1) << c.startingRow;
+        EXPECT_EQ(world.manager.ChunkCount(), c.chunks);
+        for (const auto& chunk : world.manager.AllChunks()) {
+            EXPECT_GE(chunk->chunkIndex.y, 0);
+            // Ground row 3: each row below it one step less urgent.
+            EXPECT_EQ(chunk->spawnPriority.load(), 3 - chunk->chunkIndex.y);
+        }
+        EXPECT_TRUE(world.workers.Running());
+        ASSERT_TRUE(WaitUntil([&] { return AllGenerated(world); }));
+    }
+}
+
+// The main thread's frames: the player's pose, chunk creation, the build
+// queue and unloading.
+void RunFrames(StreamingWorld& world, const PlayerPose& pose, int frames) {
+    for (int i = 0; i < frames; i++) {
+        world.streaming.Update(&pose, 0.016);
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+TEST(WorldStreamingThreadedTest, ExpansionRestsOnceEverythingInReachIsAskedFor) {
+    StreamingWorld world(4, 1);
+    world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(0, 1, 0), 0.010);
+    while (!world.streaming.GenerateStartingAreaStep()) {
+    }
+    PlayerPose pose;
+    pose.position = {2.0f, 12.0f, 2.0f};
+    world.streaming.Update(&pose, 0.016);
+    world.streaming.StartExpandingWorld();
+    ASSERT_TRUE(WaitUntil([&] {
+        RunFrames(world, pose, 5);
+        return world.streaming.Sweeps() > 5 && world.streaming.PendingChunkRequests() == 0;
+    }));
+    RunFrames(world, pose, 50);
+    EXPECT_GT(world.manager.ChunkCount(), 30u);
+
+    // Counted over half a second of standing still: a scan that never rests
+    // would sweep hundreds of times.
+    const uint64_t before = world.streaming.Sweeps();
+    const size_t chunksBefore = world.manager.ChunkCount();
+    RunFrames(world, pose, 200);  // at least 200 ms
+    const uint64_t sweeps = world.streaming.Sweeps() - before;
+    EXPECT_LE(sweeps, 40u);
+    EXPECT_EQ(world.manager.ChunkCount(), chunksBefore);
+
+    // A turn wakes it and the scan runs again.
+    pose.forward = {1.0f, 0.0f, 0.0f};
+    pose.right = {0.0f, 0.0f, -1.0f};
+    const uint64_t beforeTurn = world.streaming.Sweeps();
+    ASSERT_TRUE(WaitUntil([&] {
+        RunFrames(world, pose, 1);
+        return world.streaming.Sweeps() > beforeTurn;
+    }));
+    world.streaming.Reset();
+    EXPECT_EQ(world.threading.StartedThreadCount(), 0u);
+    EXPECT_EQ(world.manager.ChunkCount(), 0u);
+}
+
+TEST(WorldStreamingThreadedTest, WalkingCreatesAheadAndUnloadsBehind) {
+    StreamingWorld world(3, 1);
+    world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(0, 1, 0), 0.010);
+    while (!world.streaming.GenerateStartingAreaStep()) {
+    }
+    PlayerPose pose;
+    pose.position = {2.0f, 12.0f, 2.0f};
+    pose.forward = {1.0f, 0.0f, 0.0f};
+    pose.right = {0.0f, 0.0f, -1.0f};
+    world.streaming.Update(&pose, 0.016);
+    world.streaming.StartExpandingWorld();
+    // 120 blocks (30 chunks) along +x, one block a frame.
+    for (int step = 0; step < 120; step++) {
+        pose.position.x += 1.0f;
+        RunFrames(world, pose, 2);
+    }
+    Index missing = Index::Invalid;
+    Index kept = Index::Invalid;
+    const auto settled = [&] {
+        missing = Index::Invalid;
+        kept = Index::Invalid;
+        RunFrames(world, pose, 5);
+        if (world.streaming.PendingChunkRequests() > 0) {
+            return false;
+        }
+        // Every column within the view distance exists at the scanned row
+        // (the player's 1.5 chunks up, rounded to even: row 2).
+        const int32_t px = static_cast<int32_t>(std::floor(pose.position.x / 4.0f));
+        const int32_t pz = static_cast<int32_t>(std::floor(pose.position.z / 4.0f));
+        for (int32_t x = px - 2; x <= px + 2; x++) {
+            for (int32_t z = pz - 2; z <= pz + 2; z++) {
+                if (!world.manager.GetChunk(Index(0, 0, 0), Index(x, 2, z))) {
+                    missing = Index(x, 2, z);
+                    return false;
+                }
+            }
+        }
+        // Nothing is kept beyond the unload range: 4 x (3 + 2 + 1) = 24 blocks.
+        for (const auto& chunk : world.manager.AllChunks()) {
+            if (std::abs(chunk->indexX - static_cast<int32_t>(pose.position.x)) > 24) {
+                kept = chunk->chunkIndex;
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(WaitUntil(settled))
+        << "missing " << missing.ToString() << ", kept " << kept.ToString();
+    world.streaming.Reset();
+}
+
+}  // namespace
