@@ -22,6 +22,7 @@ GameWorldObjects AddWorldAndPlayer(const GameWorldOptions& options) {
         auto& walk = objects.playerObject->AddComponent<ScriptedWalk>();
         walk.blocksPerSecond = options.walk->blocksPerSecond;
         walk.legs = options.walk->legs;
+        walk.repeat = options.walk->repeat;
         objects.player->motor = &walk;
     }
     objects.session->player = objects.player;

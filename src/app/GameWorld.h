@@ -20,6 +20,7 @@ namespace Delvemark::App {
 struct WalkRoute {
     float blocksPerSecond = 10.0f;
     std::vector<WalkLeg> legs = ScriptedWalk::DefaultRoute();
+    bool repeat = true;
 };
 
 // How the game scene opens its world (set before the scene loads; the

@@ -19,9 +19,11 @@ std::string StatusLine(const WalkSample& sample) {
     const WorldCounters& c = sample.counters;
     return fmt::format(
         "{:6.1f} s  created {}  generated {}  lit {}  meshed {}  shown {}  unloaded {}  "
-        "loaded {}  entry {}  longest frame {:.2f} ms  memory {:.0f} MiB  cpu {:.0f}%",
+        "loaded {}  entry {}  longest frame {:.2f} ms  memory {:.0f} MiB  cpu {:.0f}%  "
+        "at {:.0f},{:.0f},{:.0f}",
         sample.seconds, c.created, c.generated, c.lit, c.meshed, c.shown, c.unloaded, c.loaded,
-        Seconds(sample.entrySeconds), sample.longestFrameMs, sample.residentMiB, sample.cpuPercent);
+        Seconds(sample.entrySeconds), sample.longestFrameMs, sample.residentMiB, sample.cpuPercent,
+        sample.playerPosition.x, sample.playerPosition.y, sample.playerPosition.z);
 }
 
 std::string Summary(const WalkReport& report) {
@@ -64,6 +66,7 @@ nlohmann::json ToJson(const WalkSample& sample) {
         {"residentMiB", sample.residentMiB},
         {"cpuPercent", sample.cpuPercent},
         {"distanceWalked", sample.distanceWalked},
+        {"player", {sample.playerPosition.x, sample.playerPosition.y, sample.playerPosition.z}},
         {"expansionSweeps", sample.expansionSweeps},
     };
 }

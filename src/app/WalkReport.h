@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/WorldSession.h"
@@ -22,6 +23,7 @@ struct WalkSample {
     double residentMiB = 0.0;
     double cpuPercent = 0.0;  // over the time since the sample before (100: one core)
     double distanceWalked = 0.0;
+    glm::vec3 playerPosition{0.0f};
     uint64_t expansionSweeps = 0;
 };
 

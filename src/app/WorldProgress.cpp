@@ -27,6 +27,17 @@ bool Generated(const std::shared_ptr<Chunk>& chunk) {
     return chunk && !chunk->terrainNeedsGenerated && !chunk->needsRemoved && !chunk->IsRemoved();
 }
 
+// The world-expansion scan's reach: the chunk column's index against the
+// player's position in chunk units.
+bool WithinViewDistance(const ChunkManager& manager, const glm::vec3& playerPosition, int32_t x,
+                        int32_t z) {
+    const float dx =
+        static_cast<float>(x) - playerPosition.x / static_cast<float>(manager.chunkWidth);
+    const float dz =
+        static_cast<float>(z) - playerPosition.z / static_cast<float>(manager.chunkWidth);
+    return std::sqrt(dx * dx + dz * dz) <= static_cast<float>(manager.MaxSpawnRange());
+}
+
 }  // namespace
 
 bool IsShown(const Chunk& chunk) {
@@ -55,12 +66,7 @@ std::vector<glm::ivec2> MissingColumns(const ChunkManager& manager,
     const auto last = [&](float centre) { return static_cast<int32_t>(std::ceil(centre + range)); };
     for (int32_t z = first(pz); z <= last(pz); z++) {
         for (int32_t x = first(px); x <= last(px); x++) {
-            const float dx = static_cast<float>(x) - px;
-            const float dz = static_cast<float>(z) - pz;
-            if (std::sqrt(dx * dx + dz * dz) > range) {
-                continue;
-            }
-            if (!present.contains({x, z})) {
+            if (WithinViewDistance(manager, playerPosition, x, z) && !present.contains({x, z})) {
                 missing.emplace_back(x, z);
             }
         }
@@ -68,10 +74,13 @@ std::vector<glm::ivec2> MissingColumns(const ChunkManager& manager,
     return missing;
 }
 
-std::vector<std::shared_ptr<Chunk>> UnshownReachableChunks(const ChunkManager& manager) {
+std::vector<std::shared_ptr<Chunk>> UnshownReachableChunks(const ChunkManager& manager,
+                                                           const glm::vec3& playerPosition) {
     std::vector<std::shared_ptr<Chunk>> unshown;
     for (const std::shared_ptr<Chunk>& chunk : manager.AllChunks()) {
-        if (!Generated(chunk) || IsEmptySky(*chunk) || IsShown(*chunk)) {
+        if (!Generated(chunk) || IsEmptySky(*chunk) || IsShown(*chunk) ||
+            !WithinViewDistance(manager, playerPosition, ColumnX(*chunk, manager.regionSize),
+                                ColumnZ(*chunk, manager.regionSize))) {
             continue;
         }
         bool reachable = true;
@@ -100,7 +109,7 @@ std::vector<std::shared_ptr<Chunk>> UnshownReachableChunks(const ChunkManager& m
 
 bool ViewComplete(const ChunkManager& manager, const glm::vec3& playerPosition) {
     return MissingColumns(manager, playerPosition).empty() &&
-           UnshownReachableChunks(manager).empty();
+           UnshownReachableChunks(manager, playerPosition).empty();
 }
 
 }  // namespace Delvemark::App

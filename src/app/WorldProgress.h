@@ -25,11 +25,12 @@ bool IsEmptySky(const Chunk& chunk);
 // that hold no chunk at all; the same reach as the world-expansion scan.
 std::vector<glm::ivec2> MissingColumns(const ChunkManager& manager,
                                        const glm::vec3& playerPosition);
-// Chunks whose neighbours (and the neighbours' neighbours, which their light
-// needs) are all there and generated, so that nothing stops them from being
-// shown, but which are not shown yet. Chunks being removed, and those next
-// to them, are left out.
-std::vector<std::shared_ptr<Chunk>> UnshownReachableChunks(const ChunkManager& manager);
+// Chunks within the view distance of the player whose neighbours (and the
+// neighbours' neighbours, which their light needs) are all there and
+// generated, so that nothing stops them from being shown, but which are not
+// shown yet. Chunks being removed, and those next to them, are left out.
+std::vector<std::shared_ptr<Chunk>> UnshownReachableChunks(const ChunkManager& manager,
+                                                           const glm::vec3& playerPosition);
 // Every column within the view distance exists and every chunk that can be
 // shown is shown.
 bool ViewComplete(const ChunkManager& manager, const glm::vec3& playerPosition);

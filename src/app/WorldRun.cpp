@@ -120,6 +120,7 @@ WalkSample TakeSample(const WorldSession& session, WalkWatch& watch) {
     watch.lastCpuSeconds = cpu;
     watch.lastSampleWall = wall;
     if (session.player != nullptr) {
+        sample.playerPosition = session.player->Position();
         if (const auto* walk = session.player->gameObject().GetComponent<ScriptedWalk>()) {
             sample.distanceWalked = walk->DistanceWalked();
         }

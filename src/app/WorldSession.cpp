@@ -240,8 +240,17 @@ void WorldSession::Leave(bool quitting) {
     if (!world) {
         return;
     }
+    StopWorldThreads(quitting);
+    SaveWorld(quitting);
+    TearDown();
+}
+
+void WorldSession::StopWorldThreads(bool quitting) {
+    if (!world) {
+        return;
+    }
     World& w = *world;
-    // 1. No thread of the world may run while it is saved and torn down.
+    // No thread of the world may run while it is saved and torn down.
     w.streaming->StopExpandingWorld();
     w.workers->Stop();
     if (quitting) {
@@ -249,21 +258,32 @@ void WorldSession::Leave(bool quitting) {
     } else {
         w.threading.AbortRunningThreads();
     }
-    // 2. Save: the player's place (only on quit), the regions with every
-    // chunk that has unsaved changes, the slot's store.
+}
+
+void WorldSession::SaveWorld(bool quitting) {
+    if (!world) {
+        return;
+    }
+    World& w = *world;
+    if (w.workers->Running() || w.threading.StartedThreadCount() > 0) {
+        StopWorldThreads(quitting);
+    }
+    // The player's place (only on quit), the regions with every chunk that
+    // has unsaved changes, the slot's store, which also records the slot's
+    // play time in the shared file.
     if (quitting && player != nullptr) {
         player->SavePlayerState(w.saving);
     }
     w.regionData.SaveRegions();
-    // The store also records the slot's play time in the shared file.
     w.saving.OnDestroy();
     Engine::Log::Info(fmt::format("Saved world {}", w.gameData.saveFileNumber));
-    // 3. Tear down.
-    lastCounters = Counters();
-    TearDown();
 }
 
 void WorldSession::TearDown() {
+    if (!world) {
+        return;
+    }
+    lastCounters = Counters();
     World& w = *world;
     if (w.streaming) {
         w.streaming->Reset();

@@ -95,6 +95,11 @@ public:
     // Stops the threads, saves and tears down. On quit the player also
     // writes its place. Nothing happens when no world is open.
     void Leave(bool quitting);
+    // The three steps of leaving, in their order. Saving stops the threads
+    // first if they still run; tearing down does not save.
+    void StopWorldThreads(bool quitting);
+    void SaveWorld(bool quitting);
+    void TearDown();
     bool IsOpen() const { return world != nullptr; }
     // The open world of the process, if any.
     static WorldSession* OpenWorld() { return openWorld.load(); }
@@ -116,7 +121,6 @@ private:
     struct World;
 
     double Now() const;
-    void TearDown();
 
     std::unique_ptr<World> world;
     std::optional<double> openedAt;

@@ -70,6 +70,15 @@ void WorldStreaming::ExpandWorld(std::stop_token stop) {
 
 bool WorldStreaming::ExpandWorldSweep(std::stop_token stop) {
     sweeps.fetch_add(1, std::memory_order_relaxed);
+    {
+        // The thread starts as the player enters, before the main thread has
+        // copied the player's pose: a scan around the origin would ask for
+        // chunks that are unloaded again at once.
+        std::lock_guard lock(poseLock);
+        if (!hasPose) {
+            return false;
+        }
+    }
     bool asked = false;
     while (true) {
         sweepPriorities.clear();

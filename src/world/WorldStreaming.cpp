@@ -108,10 +108,15 @@ bool WorldStreaming::IsChunkNearby(const Index& chunkIndex) const {
 // ---- every frame
 
 void WorldStreaming::RecordPose(const PlayerPose& pose) {
+    bool firstPose = false;
     {
         std::lock_guard lock(poseLock);
         lastKnownPose = pose;
+        firstPose = !hasPose;
         hasPose = true;
+    }
+    if (firstPose) {
+        expansionSignal.Notify();  // an expansion thread may wait for it
     }
     if (playersLastDirection == glm::vec3(0.0f)) {
         playersLastDirection = pose.forward;
@@ -177,7 +182,16 @@ bool WorldStreaming::SpawnChunksIntoWorldStep(double previousFrameSeconds) {
 }
 
 void WorldStreaming::UnloadChunks() {
-    const PlayerPose pose = LastKnownPose();
+    PlayerPose pose;
+    {
+        std::lock_guard lock(poseLock);
+        // Until the player is in the world its pose is not known: a default
+        // one at the origin would unload the starting area around it.
+        if (!hasPose) {
+            return;
+        }
+        pose = lastKnownPose;
+    }
     Index column(pose.position);
     column.SetY(0);
     if (column == previousChunkIndex) {

@@ -182,6 +182,35 @@ TEST(WorldStreamingTest, UnloadingFlagsChunksBeyondTheKeptRange) {
     EXPECT_FALSE(near->needsRemoved.load());
 }
 
+TEST(WorldStreamingTest, NothingIsUnloadedBeforeThePlayerIsInTheWorld) {
+    // The starting area lies far from the origin, where no pose yet is.
+    StreamingWorld world(4);
+    world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(40, 0, 40), 0.016);
+    while (!world.streaming.GenerateStartingAreaStep()) {
+    }
+    for (int frame = 0; frame < 3; frame++) {
+        world.streaming.Update(nullptr, 0.016);
+    }
+    for (const auto& chunk : world.manager.AllChunks()) {
+        EXPECT_FALSE(chunk->needsRemoved.load()) << chunk->ToString();
+    }
+    EXPECT_GT(world.manager.ChunkCount(), 0u);
+}
+
+TEST(WorldStreamingTest, TheScanWaitsForThePlayersFirstPose) {
+    StreamingWorld world(4);
+    world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(40, 0, 40), 0.016);
+    std::stop_source stop;
+    EXPECT_FALSE(world.streaming.ExpandWorldSweep(stop.get_token()));
+    EXPECT_EQ(world.streaming.PendingChunkRequests(), 0u);
+    const PlayerPose pose = StandingAt({162.0f, 4.0f, 162.0f});
+    world.streaming.Update(&pose, 0.016);
+    EXPECT_TRUE(world.streaming.ExpandWorldSweep(stop.get_token()));
+    for (const ChunkSpawningData& request : Requests(world)) {
+        EXPECT_GT(request.regionIndex.x * 4 + request.chunkIndex.x, 30) << "asked near the origin";
+    }
+}
+
 TEST(WorldStreamingTest, PlayerMayEnterOnceEnoughChunksAreShown) {
     StreamingWorld world(4, 3);
     world.manager.chunksSpawned = 8;
