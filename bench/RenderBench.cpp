@@ -1,5 +1,6 @@
 // What drawing the world costs on the main thread: uploading one section's
-// mesh after a rebuild, and a whole frame at view distance 8. Runs in a hidden
+// mesh after a rebuild, and a whole frame at view distance 8, on terrain
+// meshed by the game's own mesh builder. Runs in a hidden
 // window (Mesa's software renderer on machines without a GPU) and skips
 // itself where no GL context can be had.
 #include <benchmark/benchmark.h>
@@ -9,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/TinyWorld.h"
+#include "content/BlockCatalogue.h"
 #include "content/BlockTextures.h"
 #include "content/ChunkMaterials.h"
 #include "content/TextureLayers.h"
 #include "engine/CameraView.h"
+#include "engine/Log.h"
 #include "engine/MeshData.h"
 #include "engine/MeshRenderer.h"
+#include "meshing/ChunkMeshCreator.h"
 
 #if DELVEMARK_WINDOWED
 #include "engine/gl/GlOffscreenContext.h"
@@ -31,68 +36,73 @@ extern "C" const char* __asan_default_options() {
 
 namespace {
 
-constexpr int SectionSize = 16;
+using Delvemark::BlockType;
+using Delvemark::Chunk;
+using Delvemark::Index;
 
-// A rolling surface through a 16 x 16 x 16 section, with the faces a mesh
-// builder keeps: every top face and the sides where the ground steps down.
-// Roughly what a section of ordinary terrain gives (about 2,000 vertices).
-std::shared_ptr<Engine::Mesh> TerrainSection(int variant) {
-    auto mesh = std::make_shared<Engine::Mesh>();
-    mesh->subMeshes.resize(Delvemark::ChunkMaterialCount);
-    auto height = [variant](int x, int z) {
-        const float wave =
-            std::sin((x + variant * 7) * 0.45f) * 2.5f + std::cos((z + variant * 3) * 0.35f) * 2.5f;
-        return 8 + static_cast<int>(std::lround(wave));
-    };
-    auto quad = [&mesh](const glm::vec3(&corners)[4], float layer) {
-        const uint32_t f = static_cast<uint32_t>(mesh->positions.size());
-        const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int k = 0; k < 4; k++) {
-            mesh->positions.push_back(corners[k]);
-            mesh->uv0.push_back(glm::vec3(uvs[k], layer));
-            mesh->uv1.push_back(glm::vec2(1.0f));
-        }
-        for (uint32_t k : {0u, 1u, 3u, 1u, 2u, 3u}) {
-            mesh->subMeshes[0].push_back(f + k);
-        }
-    };
-    const float grass =
-        static_cast<float>(Delvemark::LayerNumber(Delvemark::TextureLayer::GrassTop));
-    const float side =
-        static_cast<float>(Delvemark::LayerNumber(Delvemark::TextureLayer::GrassSide));
-    for (int x = 0; x < SectionSize; x++) {
-        for (int z = 0; z < SectionSize; z++) {
-            const float h = static_cast<float>(height(x, z));
-            const float fx = static_cast<float>(x);
-            const float fz = static_cast<float>(z);
-            quad({{fx - 0.5f, h + 0.5f, fz + 0.5f},
-                  {fx + 0.5f, h + 0.5f, fz + 0.5f},
-                  {fx + 0.5f, h + 0.5f, fz - 0.5f},
-                  {fx - 0.5f, h + 0.5f, fz - 0.5f}},
-                 grass);
-            // Front (+z) and right (+x) sides down to the neighbour's top.
-            for (int y = height(x, z + 1) + 1; y <= height(x, z); y++) {
-                const float fy = static_cast<float>(y);
-                quad({{fx - 0.5f, fy - 0.5f, fz + 0.5f},
-                      {fx + 0.5f, fy - 0.5f, fz + 0.5f},
-                      {fx + 0.5f, fy + 0.5f, fz + 0.5f},
-                      {fx - 0.5f, fy + 0.5f, fz + 0.5f}},
-                     side);
+constexpr int32_t ChunkWidth = 16;
+constexpr int32_t ChunkHeight = 32;
+constexpr int32_t Sections = 2;
+
+// Rolling grass hills over dirt and stone, sand and water in the hollows:
+// ordinary terrain for the mesh builder.
+BlockType TerrainAt(int32_t worldX, int32_t y, int32_t worldZ) {
+    const double x = worldX;
+    const double z = worldZ;
+    const int32_t surface =
+        12 + static_cast<int32_t>(std::lround(3.0 * std::sin(x * 0.31) + 2.0 * std::cos(z * 0.23) +
+                                              std::sin((x + z) * 0.11)));
+    if (y < surface - 3) {
+        return BlockType::Stone;
+    }
+    if (y < surface) {
+        return BlockType::Dirt;
+    }
+    if (y == surface) {
+        return surface < 11 ? BlockType::Sand : BlockType::Grass;
+    }
+    return y <= 11 ? BlockType::Water : BlockType::Air;
+}
+
+// A square of chunks around the origin with the game's catalogue, lit and
+// meshed by the game's mesh builder into the chunks' section meshes.
+struct MeshedTerrain {
+    explicit MeshedTerrain(int32_t radius) {
+        Engine::Log::SetConsoleEnabled(false);
+        Delvemark::FillBlockDatabase(world.database);
+        for (int32_t cx = -radius; cx <= radius; cx++) {
+            for (int32_t cz = -radius; cz <= radius; cz++) {
+                chunks.push_back(world.MakeChunk(
+                    Index(cx + 8, 0, cz + 8), [cx, cz](int32_t x, int32_t y, int32_t z) {
+                        return TerrainAt((cx + 8) * ChunkWidth + x, y, (cz + 8) * ChunkWidth + z);
+                    }));
             }
-            for (int y = height(x + 1, z) + 1; y <= height(x, z); y++) {
-                const float fy = static_cast<float>(y);
-                quad({{fx + 0.5f, fy - 0.5f, fz + 0.5f},
-                      {fx + 0.5f, fy - 0.5f, fz - 0.5f},
-                      {fx + 0.5f, fy + 0.5f, fz - 0.5f},
-                      {fx + 0.5f, fy + 0.5f, fz + 0.5f}},
-                     side);
+        }
+        for (auto& chunk : chunks) {
+            world.lighting.CalculateLight(*chunk, false);
+        }
+        for (auto& chunk : chunks) {
+            for (int32_t section = 0; section < Sections; section++) {
+                Delvemark::ChunkMeshCreator creator(section, nullptr, *world.manager,
+                                                    world.Services());
+                creator.chunk = chunk.get();
+                auto mesh = std::make_shared<Engine::Mesh>();
+                Engine::Mesh solid;
+                Engine::Mesh trigger;
+                if (creator.CalculateMesh() && creator.BuildMesh(*mesh, solid, trigger)) {
+                    meshes.push_back(mesh);
+                    origins.emplace_back(chunk->indexX, chunk->indexY, chunk->indexZ);
+                }
             }
         }
     }
-    mesh->RecalculateNormals();
-    mesh->RecalculateTangents();
-    return mesh;
-}
+
+    DelvemarkTests::TinyWorld world{ChunkWidth, ChunkHeight, Sections,
+                                    Delvemark::ChunkMaterialCount};
+    std::vector<std::shared_ptr<Chunk>> chunks;
+    std::vector<std::shared_ptr<Engine::Mesh>> meshes;
+    std::vector<glm::vec3> origins;
+};
 
 #if DELVEMARK_WINDOWED
 
@@ -112,7 +122,9 @@ void BM_UploadSectionMesh(benchmark::State& state) {
         return;
     }
     Engine::Gl::GlMeshCache cache;
-    const auto mesh = TerrainSection(0);
+    MeshedTerrain terrain(1);
+    // The centre chunk's ground section.
+    const auto mesh = terrain.meshes[8];
     for (auto _ : state) {
         cache.Upload(mesh);
         context->Finish();
@@ -134,30 +146,24 @@ void BM_FrameAtViewDistance8(benchmark::State& state) {
     Engine::Gl::GlSceneRenderer renderer;
     renderer.Shaders().PrepareAll();
     const auto materials = Delvemark::ChunkMaterials::Create(Delvemark::BlockTextures::Create());
+    constexpr int ViewDistance = 8;
+    MeshedTerrain terrain(ViewDistance);
     std::vector<std::shared_ptr<Engine::MeshRenderer>> renderers;
     std::vector<Engine::DrawItem> items;
-    constexpr int ViewDistance = 8;
-    for (int cx = -ViewDistance; cx <= ViewDistance; cx++) {
-        for (int cz = -ViewDistance; cz <= ViewDistance; cz++) {
-            for (int section = 0; section < 2; section++) {
-                auto renderer = std::make_shared<Engine::MeshRenderer>();
-                // Each section its own mesh, as in the game.
-                renderer->mesh = TerrainSection((cx * 31 + cz * 17 + section) & 7);
-                renderer->materials = materials;
-                renderers.push_back(renderer);
-                const glm::vec3 origin(cx * SectionSize, section * SectionSize - 8,
-                                       cz * SectionSize);
-                items.push_back({renderer.get(), glm::translate(glm::mat4(1.0f), origin)});
-            }
-        }
+    for (size_t i = 0; i < terrain.meshes.size(); i++) {
+        auto renderer = std::make_shared<Engine::MeshRenderer>();
+        renderer->mesh = terrain.meshes[i];
+        renderer->materials = materials;
+        renderers.push_back(renderer);
+        items.push_back({renderer.get(), glm::translate(glm::mat4(1.0f), terrain.origins[i])});
     }
+    // Above the middle of the centre chunk, looking out over the hills.
     Engine::CameraView camera;
-    camera.position = {8, 22, 8};
+    camera.position = {8.5f * ChunkWidth, 24.0f, 8.5f * ChunkWidth};
     camera.rotation = Engine::CameraMath::RotationFromEuler(15, 30);
     camera.farPlane = 200.0f;
     Engine::RenderSettings settings;
-    settings.fogStart = ViewDistance * SectionSize * 0.6f;
-    settings.fogEnd = ViewDistance * SectionSize;
+    settings.FogForViewDistance(static_cast<float>(ViewDistance * ChunkWidth));
     renderer.Render(camera, settings, items, Width, Height);  // uploads everything once
     context->Finish();
     for (auto _ : state) {

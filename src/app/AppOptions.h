@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Delvemark::App {
 
@@ -17,6 +18,10 @@ struct AppOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // The scene to open first; empty: the main menu.
+    std::string startScene;
+    // x, y, z, pitch, yaw of the game scene's camera; empty: its default pose.
+    std::vector<float> cameraPose;
 
     std::function<int()> command;
 };

@@ -34,6 +34,11 @@ void RegisterPlayOptions(CLI::App& app, AppOptions& options) {
     app.add_option("--height", options.height, "Window height in pixels")
         ->check(CLI::Range(16, 16384));
     app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen");
+    app.add_option("--scene", options.startScene,
+                   "Open this scene first instead of the main menu (Menu, Game)");
+    app.add_option("--camera", options.cameraPose,
+                   "Place the game scene's camera: x y z pitch yaw (degrees)")
+        ->expected(5);
 }
 
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) {

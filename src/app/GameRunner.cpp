@@ -1,7 +1,9 @@
 #include "app/GameRunner.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <ctime>
 #include <memory>
@@ -23,6 +25,7 @@
 
 #ifdef DELVEMARK_WINDOWED
 #include "engine/gl/GlRenderer.h"
+#include "engine/gl/GlWorldPass.h"
 #include "engine/sdl/SdlWindow.h"
 #endif
 
@@ -66,7 +69,9 @@ std::optional<Display> OpenDisplay(const AppOptions& options) {
         return std::nullopt;
     }
     display.window = std::move(window);
-    display.renderer = std::make_unique<Engine::GlRenderer>();
+    auto renderer = std::make_unique<Engine::GlRenderer>();
+    renderer->AddPass(std::make_unique<Engine::Gl::GlWorldPass>());
+    display.renderer = std::move(renderer);
     return display;
 #else
     Engine::Log::Error(
@@ -81,7 +86,7 @@ std::filesystem::path ScreenshotFilePath() {
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
-    return Engine::DataFolders::PersistentDataFolder() / "Screenshots" /
+    return Engine::DataFolders::PersistentDataFolder() / "screenshots" /
            fmt::format("delvemark_{}.png", stamp);
 }
 
@@ -149,7 +154,18 @@ int RunGame(const AppOptions& options) {
         }
     });
 
-    if (!Engine::SceneManager::LoadSceneNow(MenuSceneName)) {
+    const bool poseIsFinite = std::all_of(options.cameraPose.begin(), options.cameraPose.end(),
+                                          [](float value) { return std::isfinite(value); });
+    if (!poseIsFinite) {
+        Engine::Log::Warning("Ignoring the camera pose: it has a value that is not a number");
+    } else if (options.cameraPose.size() == 5) {
+        CurrentGameSceneSettings().cameraPose =
+            CameraPose{{options.cameraPose[0], options.cameraPose[1], options.cameraPose[2]},
+                       options.cameraPose[3],
+                       options.cameraPose[4]};
+    }
+    const std::string firstScene = options.startScene.empty() ? MenuSceneName : options.startScene;
+    if (!Engine::SceneManager::LoadSceneNow(firstScene)) {
         return ExitSceneFailed;
     }
     std::optional<Engine::Image> lastFrame;

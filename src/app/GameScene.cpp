@@ -1,18 +1,39 @@
+#include "app/DebugOverlay.h"
 #include "app/GameWorld.h"
 #include "app/Scenes.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "gameplay/FlyingCamera.h"
+#include "gameplay/Player.h"
 
 namespace Delvemark::App {
 
+GameSceneSettings& CurrentGameSceneSettings() {
+    static GameSceneSettings settings;
+    return settings;
+}
+
 // The world scene: the open world, the player carrying the main camera, and
-// the HUD as it is built.
+// the HUD as it is built. Until the character motor exists the player flies
+// (or, in a headless walk, follows its scripted route) once it is in control.
+// A camera pose from the command line puts the player there instead of on
+// its saved or new place.
 void BuildGameScene(Engine::Scene& /*scene*/) {
-    const GameWorldObjects world = AddWorldAndPlayer(CurrentGameWorldOptions());
+    GameWorldOptions options = CurrentGameWorldOptions();
+    if (const auto& pose = CurrentGameSceneSettings().cameraPose) {
+        options.session.startPose = StartPose{pose->position, pose->pitchDegrees, pose->yawDegrees};
+    }
+    const GameWorldObjects world = AddWorldAndPlayer(options);
     Engine::GameObject& camera =
         Engine::GameObject::Create("Main Camera", &world.playerObject->transform());
     camera.AddComponent<Engine::Camera>();
+    if (world.player->motor == nullptr) {
+        world.player->motor = &world.playerObject->AddComponent<FlyingCamera>();
+    }
+
+    Engine::GameObject& overlay = Engine::GameObject::Create("Debug Overlay");
+    overlay.AddComponent<DebugOverlay>();
 }
 
 }  // namespace Delvemark::App

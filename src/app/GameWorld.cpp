@@ -1,5 +1,6 @@
 #include "app/GameWorld.h"
 
+#include "app/RenderedChunkSections.h"
 #include "engine/GameObject.h"
 #include "gameplay/Player.h"
 
@@ -15,6 +16,8 @@ GameWorldObjects AddWorldAndPlayer(const GameWorldOptions& options) {
     Engine::GameObject& worldObject = Engine::GameObject::Create("World");
     objects.session = &worldObject.AddComponent<WorldSession>();
     objects.session->settings = options.session;
+    // Advances the chunks' fade-in.
+    worldObject.AddComponent<ChunkFadeDriver>();
 
     objects.playerObject = &Engine::GameObject::Create("Player");
     objects.player = &objects.playerObject->AddComponent<Player>();

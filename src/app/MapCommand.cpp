@@ -63,6 +63,10 @@ void RegisterMapCommand(CLI::App& app, std::function<int()>& command) {
     map->add_option("--size", options->size, "Columns along each side of the map")
         ->default_val(256)
         ->check(CLI::Range(1, 4096));
+    map->add_option("--depth", options->depth,
+                    "World height of a horizontal slice that shows caves, ravines and ores "
+                    "instead of the biomes")
+        ->check(CLI::Range(0, 255));
     map->add_option("--out", options->out, "PNG file to write")->required();
     map->callback([options, at, &command] {
         ParseColumn(*at, options->centreX, options->centreZ);

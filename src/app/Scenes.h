@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include <glm/vec3.hpp>
+
 namespace Engine {
 class Scene;
 }
@@ -14,5 +18,17 @@ void RegisterScenes();
 
 void BuildMenuScene(Engine::Scene& scene);
 void BuildGameScene(Engine::Scene& scene);
+
+// Where the game scene's camera starts (set from the command line; screenshot
+// runs use it to look at a fixed spot).
+struct CameraPose {
+    glm::vec3 position{0.0f};
+    float pitchDegrees = 0.0f;
+    float yawDegrees = 0.0f;
+};
+struct GameSceneSettings {
+    std::optional<CameraPose> cameraPose;
+};
+GameSceneSettings& CurrentGameSceneSettings();
 
 }  // namespace Delvemark::App

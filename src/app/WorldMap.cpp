@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/DepthMap.h"
 #include "content/BiomeLayerStack.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
@@ -20,7 +21,7 @@ namespace {
 
 using Biomes::BiomeType;
 
-constexpr int32_t LegendWidth = 220;
+constexpr int32_t LegendWidth = MapLegendWidth;
 constexpr int32_t LegendRowHeight = 20;
 constexpr int32_t LegendMargin = 10;
 constexpr int32_t SwatchSize = 14;
@@ -102,19 +103,20 @@ void DrawText(MapImage& image, int32_t x, int32_t y, const std::string& text, Rg
     }
 }
 
-void DrawLegend(MapImage& image, int32_t left) {
+}  // namespace
+
+void DrawLegend(MapImage& image, int32_t left, const std::vector<LegendEntry>& entries) {
     FillRectangle(image, left, 0, LegendWidth, image.height, LegendBackground);
-    for (int32_t id = 0; id < Biomes::BiomeTypeCount; id++) {
-        const auto type = static_cast<BiomeType>(id);
-        const int32_t top = LegendMargin + id * LegendRowHeight;
-        FillRectangle(image, left + LegendMargin, top, SwatchSize, SwatchSize,
-                      BiomeMapColour(type));
-        DrawText(image, left + LegendMargin + SwatchSize + 8, top, Biomes::BiomeTypeName(type),
-                 LegendText);
+    for (size_t row = 0; row < entries.size(); row++) {
+        const int32_t top = LegendMargin + static_cast<int32_t>(row) * LegendRowHeight;
+        FillRectangle(image, left + LegendMargin, top, SwatchSize, SwatchSize, entries[row].colour);
+        DrawText(image, left + LegendMargin + SwatchSize + 8, top, entries[row].name, LegendText);
     }
 }
 
-}  // namespace
+int32_t PictureHeight(int32_t size, int32_t entries) {
+    return std::max(size, 2 * LegendMargin + entries * LegendRowHeight);
+}
 
 Rgb MapImage::At(int32_t x, int32_t y) const {
     const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 3;
@@ -192,7 +194,7 @@ std::vector<MapColumn> SampleColumns(Generators::GenerationContext& context, int
 MapImage RenderBiomeMap(const std::vector<MapColumn>& columns, int32_t size, int32_t seaLevel) {
     MapImage image;
     image.width = size + LegendWidth;
-    image.height = std::max(size, 2 * LegendMargin + Biomes::BiomeTypeCount * LegendRowHeight);
+    image.height = PictureHeight(size, Biomes::BiomeTypeCount);
     image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3,
                         0);
     for (int32_t z = 0; z < size; z++) {
@@ -205,7 +207,12 @@ MapImage RenderBiomeMap(const std::vector<MapColumn>& columns, int32_t size, int
             image.Set(x, z, ShadeColumn(column, west, north, seaLevel));
         }
     }
-    DrawLegend(image, size);
+    std::vector<LegendEntry> legend;
+    for (int32_t id = 0; id < Biomes::BiomeTypeCount; id++) {
+        const auto type = static_cast<BiomeType>(id);
+        legend.push_back({Biomes::BiomeTypeName(type), BiomeMapColour(type)});
+    }
+    DrawLegend(image, size, legend);
     return image;
 }
 
@@ -213,6 +220,9 @@ std::optional<MapImage> RenderWorldMap(const MapOptions& options, std::string& e
     if (options.size < 1 || options.size > 4096) {
         error = "the map size must lie in 1...4096";
         return std::nullopt;
+    }
+    if (options.depth) {
+        return RenderWorldDepthMap(options, error);
     }
     Generators::GenerationContext context(options.seed, WorldSettings{}, ChunkWidth, ChunkHeight);
     Content::ConfigureWorldGeneration(context.biomeManager);

@@ -22,6 +22,8 @@ struct MapOptions {
     int32_t centreZ = 0;
     int32_t size = 256;  // columns along each side
     std::string out;
+    // When set, a horizontal slice at this world height (DepthMap.h) instead of the biomes.
+    std::optional<int32_t> depth;
 };
 
 struct Rgb {
@@ -60,6 +62,16 @@ std::vector<MapColumn> SampleColumns(Generators::GenerationContext& context, int
 // The map square (biome colours shaded by ground height, water darker with
 // depth) with the legend of all biomes to its right.
 MapImage RenderBiomeMap(const std::vector<MapColumn>& columns, int32_t size, int32_t seaLevel);
+
+// The legend panel at `left`: one swatch and name per entry, top down.
+struct LegendEntry {
+    std::string name;
+    Rgb colour;
+};
+void DrawLegend(MapImage& image, int32_t left, const std::vector<LegendEntry>& entries);
+// Height of a picture whose map square is `size` and whose legend has `entries` rows.
+int32_t PictureHeight(int32_t size, int32_t entries);
+constexpr int32_t MapLegendWidth = 220;
 
 // The whole picture for the options, with the game's own biomes and stack. No
 // image, with the reason, when the world cannot be generated.

@@ -5,17 +5,29 @@
 
 #include <fmt/format.h>
 
-#include "app/ChunkSceneCounting.h"
 #include "app/EnginePreferences.h"
+#include "app/RenderedChunkSections.h"
 #include "content/BiomeLayerStack.h"
 #include "content/BlockCatalogue.h"
+#include "content/BlockTextures.h"
+#include "content/ChunkMaterials.h"
+#include "content/Decoration.h"
+#include "engine/Camera.h"
+#include "engine/CameraView.h"
 #include "engine/DataFolders.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
+#include "engine/Shader.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "gameplay/Player.h"
+#include "generation/FeatureGenerator.h"
 #include "generation/GenerationContext.h"
+#include "lighting/LightingManager.h"
+#include "lighting/TimeOfDayStore.h"
+#include "meshing/ChunkMeshBuilder.h"
+#include "meshing/ChunkMeshCreator.h"
 #include "persistence/GameData.h"
 #include "persistence/RegionData.h"
 #include "persistence/SaveLoadChunks.h"
@@ -23,6 +35,7 @@
 #include "world/BlockDatabase.h"
 #include "world/Chunk.h"
 #include "world/ChunkWorkers.h"
+#include "world/RegionIndexing.h"
 #include "world/Threading.h"
 #include "world/WorldStreaming.h"
 
@@ -43,6 +56,39 @@ double PreviousFrameSeconds() {
     return std::max(static_cast<double>(Engine::Time::unscaledDeltaTime()), ShortestFrameSeconds);
 }
 
+int32_t FloorDivide(int32_t value, int32_t size) {
+    return value >= 0 ? value / size : -((-(value + 1)) / size) - 1;
+}
+
+// The start values of a player saved at `pose`.
+void PlacePlayerStart(GameData& data, const StartPose& pose, const ChunkManagerSettings& chunks) {
+    data.newSaveFile = false;
+    data.playerStartingPosition = pose.position;
+    data.playerStartingDirection = Engine::CameraMath::Forward(
+        Engine::CameraMath::RotationFromEuler(pose.pitchDegrees, pose.yawDegrees));
+    const Index block(pose.position);
+    Index chunk(FloorDivide(block.x, chunks.chunkWidth), block.y / chunks.chunkHeight,
+                FloorDivide(block.z, chunks.chunkWidth));
+    data.playerStartingRegion = ChunkIndexToRegion(Index(0, 0, 0), chunk, chunks.regionSize);
+    data.playerStartingChunk = chunk;
+}
+
+// The time of day kept in the world's save store.
+class SavedTimeOfDay final : public TimeOfDayStore {
+public:
+    explicit SavedTimeOfDay(Saving& saving) : saving(saving) {}
+    std::optional<float> GetSavedFloat(std::string_view key) override {
+        if (!saving.HasKey(key)) {
+            return std::nullopt;
+        }
+        return saving.GetFloat(key);
+    }
+    void SaveFloat(std::string_view key, float value) override { saving.SetFloat(key, value); }
+
+private:
+    Saving& saving;
+};
+
 }  // namespace
 
 std::atomic<WorldSession*> WorldSession::openWorld{nullptr};
@@ -59,24 +105,26 @@ ChunkManagerSettings WorldSessionSettings::GameChunkSettings() {
 // reverse one. The threads (workers, expansion) are stopped before any of
 // it goes.
 struct WorldSession::World {
-    explicit World(const std::filesystem::path& dataFolder) : saving(dataFolder) {}
+    explicit World(const std::filesystem::path& dataFolder)
+        : saving(dataFolder), timeOfDayStore(saving) {}
 
     Saving saving;
+    SavedTimeOfDay timeOfDayStore;
     EnginePreferences preferences;
     GameData gameData;
     RegionData regionData;
     std::unique_ptr<SaveLoadChunks> saveLoadChunks;
     BlockDatabase blockDatabase;
     std::unique_ptr<Generators::GenerationContext> generation;
+    std::unique_ptr<Generators::FeatureGenerator> features;
+    LightingManager lighting;
     BrennixFramework::Threading threading;
     std::unique_ptr<ChunkManager> manager;
     std::unique_ptr<ChunkWorkers> workers;
     std::unique_ptr<WorldStreaming> streaming;
 };
 
-WorldSession::WorldSession()
-    : chunksCreated(std::make_shared<std::atomic<uint64_t>>(0)),
-      chunksUnloaded(std::make_shared<std::atomic<uint64_t>>(0)) {}
+WorldSession::WorldSession() = default;
 
 WorldSession::~WorldSession() {
     Leave(false);
@@ -106,8 +154,7 @@ bool WorldSession::Open() {
     }
     openedAt = Now();
     enteredAt.reset();
-    chunksCreated->store(0);
-    chunksUnloaded->store(0);
+    lastCounters = {};
     const std::filesystem::path dataFolder = settings.dataFolder.empty()
                                                  ? Engine::DataFolders::PersistentDataFolder()
                                                  : settings.dataFolder;
@@ -119,7 +166,8 @@ bool WorldSession::Open() {
     w.gameData.Start(w.saving, w.preferences);
     const ChunkManagerSettings& chunks = settings.chunks;
 
-    // The catalogue, the biome stack and the terrain generator.
+    // The catalogue, the biome stack, the terrain generator with its carvers,
+    // ores, trees and structures, and light.
     FillBlockDatabase(w.blockDatabase);
     w.blockDatabase.Start();
     w.generation = std::make_unique<Generators::GenerationContext>(
@@ -131,8 +179,21 @@ bool WorldSession::Open() {
         TearDown();
         return false;
     }
+    w.features = std::make_unique<Generators::FeatureGenerator>(*w.generation, nullptr);
+    Content::ConfigureDecoration(*w.features);
+    w.features->structures.Initialise(
+        [](const std::string& path) { return Engine::Resources::Load(path + ".bytes"); });
+    w.generation->terrain.AddPass(*w.features);
     const WorldSettings& layout = w.generation->settings;
+    Engine::Camera* camera = Engine::Camera::Main();
+    // A new world starts in the full light of the morning, its dawn behind it.
+    w.lighting.startingTime = 0.25f * w.lighting.dayTimeDuration;
+    w.lighting.Start(&w.timeOfDayStore,
+                     camera ? camera->backgroundColor : Engine::Camera::DefaultSkyColour);
     w.gameData.FinishLoadingData(chunks.regionSize, layout.groundLevelChunkY);
+    if (settings.startPose) {
+        PlacePlayerStart(w.gameData, *settings.startPose, chunks);
+    }
 
     // Chunk records of the slot.
     w.regionData.dataFolder = dataFolder;
@@ -149,13 +210,23 @@ bool WorldSession::Open() {
     services.storage = w.saveLoadChunks.get();
     services.player = player;
     services.threadedRandom = &w.generation->threadedRandom;
-    services.createSceneSide = CountingSceneSides(nullptr, chunksCreated, chunksUnloaded);
+    services.lighting = &w.lighting;
+    services.createMeshBuilder = [](ChunkManager& manager, bool instant) {
+        return ChunkMeshBuilder::Create(manager, instant);
+    };
+    // The same scene side with or without a window: the meshes are made
+    // either way, only a window draws them.
+    ChunkMeshCreator::materialCount = ChunkMaterialCount;
+    services.createSceneSide =
+        MakeRenderedSceneSides(chunks.meshCount, ChunkMaterials::Create(BlockTextures::Create()));
     w.manager = std::make_unique<ChunkManager>(chunks, services);
     std::optional<int32_t> viewDistance = settings.viewDistance;
     if (!viewDistance && Engine::PlayerPrefs::HasKey(ChunkRangePreference)) {
         viewDistance = Engine::PlayerPrefs::GetInt(ChunkRangePreference);
     }
     w.manager->Start(viewDistance);
+    Engine::RenderSettings::Current().FogForViewDistance(
+        static_cast<float>(w.manager->MaxSpawnRange() * chunks.chunkWidth));
     w.workers = std::make_unique<ChunkWorkers>(*w.manager, w.threading);
     StreamingSettings streamingSettings;
     streamingSettings.groundLevelChunkY = layout.groundLevelChunkY;
@@ -206,6 +277,11 @@ void WorldSession::Update() {
     }
     World& w = *world;
     w.threading.Update();
+    w.lighting.Update(Engine::Time::deltaTime());
+    Engine::Shader::SetGlobalFloat(LightingManager::TimeOfDayShaderGlobal, w.lighting.TimeOfDay());
+    if (Engine::Camera* camera = Engine::Camera::Main()) {
+        camera->backgroundColor = w.lighting.SkyColour();
+    }
     if (w.streaming->MakingStartingArea()) {
         w.streaming->GenerateStartingAreaStep();
     }
@@ -271,8 +347,11 @@ void WorldSession::SaveWorld(bool quitting) {
     // The player's place (only on quit), the regions with every chunk that
     // has unsaved changes, the slot's store, which also records the slot's
     // play time in the shared file.
-    if (quitting && player != nullptr) {
-        player->SavePlayerState(w.saving);
+    if (quitting) {
+        if (player != nullptr) {
+            player->SavePlayerState(w.saving);
+        }
+        w.lighting.SaveTimeOfDay(w.timeOfDayStore);
     }
     w.regionData.SaveRegions();
     w.saving.OnDestroy();
@@ -294,6 +373,9 @@ void WorldSession::TearDown() {
     }
     if (BlockDatabase::Instance == &w.blockDatabase) {
         BlockDatabase::Instance = nullptr;
+    }
+    if (LightingManager::Instance == &w.lighting) {
+        LightingManager::Instance = nullptr;
     }
     world.reset();
     WorldSession* self = this;
@@ -329,11 +411,11 @@ WorldCounters WorldSession::Counters() const {
         return lastCounters;
     }
     WorldCounters counters;
-    counters.created = chunksCreated->load();
-    counters.unloaded = chunksUnloaded->load();
     if (!world->manager) {
         return counters;
     }
+    counters.created = world->manager->chunksCreated.load();
+    counters.unloaded = world->manager->chunksRemoved.load();
     const ChunkWorkers& workers = *world->workers;
     counters.generated = workers.Counters(ChunkQueueKind::Generation).itemsDone;
     counters.lit = workers.Counters(ChunkQueueKind::Lighting).itemsDone;

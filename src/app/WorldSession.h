@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include <glm/vec3.hpp>
+
 #include "engine/SingletonComponent.h"
 #include "generation/WorldSettings.h"
 #include "world/ChunkManager.h"
@@ -24,6 +26,15 @@ class WorldStreaming;
 
 namespace Delvemark::App {
 
+// A place for the player chosen from outside (the command line's camera
+// pose): the player starts there, facing that way, as if it had been saved
+// there.
+struct StartPose {
+    glm::vec3 position{0.0f};
+    float pitchDegrees = 0.0f;
+    float yawDegrees = 0.0f;
+};
+
 // How a world is opened: the sizes of its chunk grid and starting area, its
 // vertical layout and where its files live.
 struct WorldSessionSettings {
@@ -33,6 +44,7 @@ struct WorldSessionSettings {
     WorldSettings world;
     // Set: the view distance in chunks, whatever the preference says.
     std::optional<int32_t> viewDistance;
+    std::optional<StartPose> startPose;
     // Seconds of real time, for the frame budgets of the starting area and
     // of chunk creation. None: the steady clock.
     std::function<double()> realTime;
@@ -126,9 +138,6 @@ private:
     std::optional<double> openedAt;
     std::optional<double> enteredAt;
     WorldCounters lastCounters;
-    // Kept past teardown so that figures survive the world's end.
-    std::shared_ptr<std::atomic<uint64_t>> chunksCreated;
-    std::shared_ptr<std::atomic<uint64_t>> chunksUnloaded;
 
     static std::atomic<WorldSession*> openWorld;
 };

@@ -82,9 +82,13 @@ void SetSurface(Biome& biome, BlockType grass, BlockType dirt, BlockType stone =
     biome.stoneBlock = stone;
 }
 
+// The decorator sums treesPerChunk over every column of a chunk, so a chunk
+// wholly of this biome gets perChunk attempts.
+constexpr float ColumnsPerChunk = 16.0f * 16.0f;
+
 void SetTrees(Biome& biome, TreeType tree, float perChunk) {
     biome.treeType = tree;
-    biome.treesPerChunk = perChunk;
+    biome.treesPerChunk = perChunk / ColumnsPerChunk;
     biome.minTreeLevel = TreeLineLow;
     biome.maxTreeLevel = TreeLineHigh;
 }

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "content/BlockModels.h"
+#include "content/ChunkMaterialSlots.h"
 #include "content/TextureLayers.h"
 
 namespace Delvemark {
@@ -63,10 +65,13 @@ constexpr SoundEffectType Quiet = SoundEffectType::None;
 constexpr SoundEffectType Wood = SoundEffectType::HitWood;
 constexpr SoundEffectType Rock = SoundEffectType::HitStone;
 
-// Materials of the chunk meshes: 0 draws opaque cubes, 1 draws everything
-// one can see through (leaves, plants, water, ice, models with holes).
-constexpr int32_t Opaque = 0;
-constexpr int32_t SeeThrough = 1;
+// Materials of the chunk meshes (`ChunkMaterialSlot`): opaque cubes; texels
+// that are either there or not (leaves, plants, models with holes, lava);
+// blended water and ice. Slot 1 is the opaque material's fading twin, shown in
+// slot 0's place while a chunk fades in, so no block names it.
+constexpr int32_t Opaque = static_cast<int32_t>(ChunkMaterialSlot::Opaque);
+constexpr int32_t SeeThrough = static_cast<int32_t>(ChunkMaterialSlot::Cutout);
+constexpr int32_t Blended = static_cast<int32_t>(ChunkMaterialSlot::Water);
 
 constexpr int32_t Unbreakable = 1000000;
 
@@ -98,13 +103,13 @@ constexpr Row rows[] = {
     {B::Uncalculated,              All(T::Dirt),                                                           Clear, NoCollider, false, Opaque,     0,           Attack, NoEvent,           G::None,         Quiet, Plain,                       0x00000000},
     {B::Air,                       All(T::Dirt),                                                           Clear, NoCollider, false, Opaque,     0,           Attack, NoEvent,           G::None,         Quiet, Plain,                       0x00000000},
     {B::CheckNeighbour,            All(T::Dirt),                                                           Clear, NoCollider, false, Opaque,     1,           Attack, NoEvent,           G::None,         Quiet, Plain,                       0x00000000},
-    {B::PlayerPlacedWater,         All(T::Water),                                                          Semi,  Cube,       true,  SeeThrough, 1,           Scoop,  E::Water,          G::Water,        Quiet, Plain,                       0x3F76E4FF},
+    {B::PlayerPlacedWater,         All(T::Water),                                                          Semi,  Cube,       true,  Blended,    1,           Scoop,  E::Water,          G::Water,        Quiet, Plain,                       0x3F76E4FF},
     {B::Dirt,                      All(T::Dirt),                                                           Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x866043FF},
     {B::Grass,                     TopBottomSides(T::GrassTop, T::Dirt, T::GrassSide),       Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Quiet, Plain,                       0x5FA03AFF},
     {B::Stone,                     All(T::Stone),                                                          Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x7D7D7DFF},
-    {B::Ice,                       All(T::Ice),                                                            Semi,  Cube,       false, SeeThrough, 4,           Mine,   Standard,          G::BasicBlocks,  Rock,  Plain,                       0xA5C3F5FF},
+    {B::Ice,                       All(T::Ice),                                                            Semi,  Cube,       false, Blended,    4,           Mine,   Standard,          G::BasicBlocks,  Rock,  Plain,                       0xA5C3F5FF},
     {B::Sand,                      All(T::Sand),                                                           Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Quiet, Gravity | DropsItself,        0xDBD3A0FF},
-    {B::Water,                     All(T::Water),                                                          Semi,  Cube,       true,  SeeThrough, 1,           Scoop,  E::Water,          G::Water,        Quiet, Plain,                       0x3F76E4FF},
+    {B::Water,                     All(T::Water),                                                          Semi,  Cube,       true,  Blended,    1,           Scoop,  E::Water,          G::Water,        Quiet, Plain,                       0x3F76E4FF},
     {B::StoneTiles,                All(T::StoneTiles),                                                     Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x8F8F8FFF},
     {B::CraftingBench,             Fronted(T::CraftingBenchTop, T::OakPlanks, T::CraftingBenchSide, T::CraftingBenchFront),
                                                                                                                   Solid, Cube,       false, Opaque,     6,           Chop,   E::CraftingBench,  G::Wood,         Wood,  DropsItself,                 0x9C7F4EFF},
@@ -178,7 +183,7 @@ constexpr Row rows[] = {
     {B::StoneBrickCarved,          All(T::StoneBrickCarved),                                               Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x767676FF},
     {B::StoneBrickCracked,         All(T::StoneBrickCracked),                                              Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x737373FF},
     {B::StoneBrickMossy,           All(T::StoneBrickMossy),                                                Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x6A7A5AFF},
-    {B::Cactus,                    TopBottomSides(T::CactusTop, T::CactusTop, T::CactusSide),Semi,  Cube,       false, SeeThrough, 2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x0D6B1AFF},
+    {B::Cactus,                    TopBottomSides(T::CactusTop, T::CactusTop, T::CactusSide),Semi,  Cube,       false, SeeThrough, 2,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | DropsItself,    0x0D6B1AFF},
     {B::LeavesSpruce,              All(T::LeavesSpruce),                                                   Semi,  Cube,       false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, Plain,                       0x2E5A2EFF},
     {B::LogSpruce,                 TopBottomSides(T::LogSpruceTop, T::LogSpruceTop, T::LogSpruceSide),
                                                                                                                   Solid, Cube,       false, Opaque,     6,           Chop,   Standard,          G::Wood,         Wood,  DropsItself,                 0x3D2B1AFF},
@@ -322,7 +327,7 @@ std::vector<BlockSubType> BuildBlockSubTypes() {
 void FillBlockDatabase(BlockDatabase& database) {
     database.blocks = BuildBlockCatalogue();
     database.blockSubTypes = BuildBlockSubTypes();
-    database.customMeshData.assign(database.blocks.size(), CustomMeshData{});
+    database.customMeshData = BlockModels::Build();
 }
 
 }  // namespace Delvemark

@@ -17,6 +17,8 @@ std::vector<std::shared_ptr<Engine::Material>> ChunkMaterials::Create(
     auto water = std::make_shared<Material>(ShaderKind::ChunkWater, Queue::Transparent);
     water->SetFloat("_Opacity", WaterOpacity);
     water->SetInt("_ZWrite", 0);
+    // Water faces are one-sided, and a swimmer looks at the surface from below.
+    water->SetInt("_Cull", 0);
 
     std::vector<std::shared_ptr<Material>> materials(ChunkMaterialCount);
     materials[static_cast<size_t>(ChunkMaterialSlot::Opaque)] = opaque;

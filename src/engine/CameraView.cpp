@@ -1,5 +1,7 @@
 #include "engine/CameraView.h"
 
+#include "engine/MathHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,10 +12,8 @@
 namespace Engine::CameraMath {
 
 glm::quat RotationFromEuler(float pitchDegrees, float yawDegrees, float rollDegrees) {
-    const glm::quat yaw = glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0));
-    const glm::quat pitch = glm::angleAxis(glm::radians(pitchDegrees), glm::vec3(1, 0, 0));
-    const glm::quat roll = glm::angleAxis(glm::radians(rollDegrees), glm::vec3(0, 0, 1));
-    return yaw * pitch * roll;
+    // The same order as transforms use, so a camera pose reads alike in both.
+    return MathHelpers::Euler(pitchDegrees, yawDegrees, rollDegrees);
 }
 
 glm::vec3 Forward(const glm::quat& rotation) {
@@ -41,3 +41,18 @@ glm::mat4 PerspectiveMatrix(float fieldOfViewDegrees, float aspect, float nearPl
 }
 
 }  // namespace Engine::CameraMath
+
+namespace Engine {
+
+RenderSettings& RenderSettings::Current() {
+    static RenderSettings settings;
+    return settings;
+}
+
+void RenderSettings::FogForViewDistance(float blocks) {
+    const float distance = std::isfinite(blocks) ? std::max(blocks, 1.0f) : 128.0f;
+    fogStart = distance * 0.6f;
+    fogEnd = distance;
+}
+
+}  // namespace Engine

@@ -43,12 +43,19 @@ struct CameraView {
 
 // Scene-wide settings of the picture: the sky (the camera's background,
 // driven by the time of day) and distance fog that fades far blocks into it.
+// `Current()` is the one the window draws with; game code (the view distance,
+// the time of day) sets it on the main thread.
 struct RenderSettings {
     glm::vec4 skyColour{0.53f, 0.71f, 0.92f, 1.0f};
     bool fogEnabled = true;
     // Distances from the camera in blocks; fog is linear between them.
     float fogStart = 60.0f;
     float fogEnd = 120.0f;
+
+    static RenderSettings& Current();
+    // Fog that hides the edge of the loaded world: clear up to 60 % of the
+    // view distance, sky-coloured at its end.
+    void FogForViewDistance(float blocks);
 };
 
 }  // namespace Engine

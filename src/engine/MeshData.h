@@ -29,7 +29,9 @@ enum class IndexFormat { UInt16, UInt32 };
 //              by it and by the "_TimeOfDay" global
 //   colors     optional RGBA tint; empty means white
 // `subMeshes[i]` is the triangle list (index triples) drawn with material i.
-// Triangles wind clockwise when seen from their front side.
+// The world frame is left-handed: +x right, +y up, +z forward (the blocks'
+// Front side). Triangles wind clockwise when seen from their front side in
+// that frame, so a back end with a right-handed view must cull accordingly.
 struct Mesh {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;

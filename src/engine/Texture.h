@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Image.h"
+
 namespace Engine {
 
 // One RGBA texel, 8 bits per channel, straight (not premultiplied) alpha.
@@ -32,6 +34,8 @@ public:
     void SetPixel(int x, int y, Color32 colour) { pixels[Offset(x, y)] = colour; }
     const std::vector<Color32>& Pixels() const { return pixels; }
     std::vector<Color32>& MutablePixels() { return pixels; }
+    // The picture top row first, as image files store it.
+    Image ToImage() const;
 
     TextureFilter filter = TextureFilter::Point;
     uint64_t revision = 0;

@@ -20,8 +20,8 @@ void FlyingCameraMotion::Step(const FlyingCameraInput& input, float deltaSeconds
     // A stalled frame (a breakpoint, a slow load) must not fling the camera
     // across the world, and broken input must not make its position NaN.
     const float dt = std::clamp(Finite(deltaSeconds), 0.0f, 0.25f);
-    yawDegrees = std::fmod(yawDegrees + Finite(input.mouseDelta.x) * lookDegreesPerPixel, 360.0f);
-    pitchDegrees = std::clamp(pitchDegrees - Finite(input.mouseDelta.y) * lookDegreesPerPixel,
+    yawDegrees = std::fmod(yawDegrees + Finite(input.mouseDelta.x) * lookDegreesPerUnit, 360.0f);
+    pitchDegrees = std::clamp(pitchDegrees - Finite(input.mouseDelta.y) * lookDegreesPerUnit,
                               -pitchLimitDegrees, pitchLimitDegrees);
 
     const glm::quat rotation = Rotation();

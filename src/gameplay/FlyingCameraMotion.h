@@ -8,7 +8,8 @@ namespace Delvemark {
 
 // One frame of what steers the flying camera.
 struct FlyingCameraInput {
-    // Mouse movement in pixels, right and up positive.
+    // Mouse movement as the "Mouse X" and "Mouse Y" axes give it, right and
+    // up positive.
     glm::vec2 mouseDelta{0.0f};
     float forward = 0.0f;   // W +1, S -1
     float sideways = 0.0f;  // D +1, A -1
@@ -21,7 +22,7 @@ struct FlyingCameraInput {
 // sideways follow the view, space and shift go straight up and down.
 class FlyingCameraMotion {
 public:
-    float lookDegreesPerPixel = 0.15f;
+    float lookDegreesPerUnit = 1.5f;
     float blocksPerSecond = 12.0f;
     float fastMultiplier = 4.0f;
     // Just short of straight up and down, where yaw would lose its meaning.

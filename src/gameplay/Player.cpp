@@ -182,12 +182,22 @@ glm::vec3 Player::Position() const {
     return transform().position();
 }
 
+// The body turns only about the vertical; looking up and down is the
+// camera's (and, until the character motor exists, the flying camera's).
 glm::vec3 Player::Forward() const {
-    return transform().forward();
+    glm::vec3 forward = transform().forward();
+    forward.y = 0.0f;
+    if (glm::length(forward) < 1e-6f) {
+        // Looking straight up or down: the heading is where the top of the view points.
+        forward = transform().up() * (transform().forward().y > 0.0f ? -1.0f : 1.0f);
+        forward.y = 0.0f;
+    }
+    return glm::length(forward) > 0.0f ? glm::normalize(forward) : glm::vec3(0.0f, 0.0f, 1.0f);
 }
 
 glm::vec3 Player::Right() const {
-    return transform().right();
+    const glm::vec3 forward = Forward();
+    return glm::vec3(forward.z, 0.0f, -forward.x);
 }
 
 Index Player::StartingChunk() const {

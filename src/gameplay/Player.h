@@ -77,6 +77,7 @@ public:
     glm::vec3 Position() const override;
     Index StartingChunk() const override;
 
+    // The body's heading and right axis, level.
     glm::vec3 Forward() const;
     glm::vec3 Right() const;
     void Teleport(const glm::vec3& position);

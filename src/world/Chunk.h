@@ -72,6 +72,11 @@ public:
     std::atomic<bool> lightingCalculated{false};
     std::atomic<bool> reLightChunk{false};
     std::atomic<bool> buildingInstantly{false};
+    // The blocks came from disk, or something other than world generation
+    // (the player, water, a behaviour) wrote into the chunk: generation
+    // passes of neighbouring chunks leave it alone, so a cave or a tree never
+    // cuts through what was saved or built.
+    std::atomic<bool> closedToGeneration{false};
     // Bit p set: the chunk sits in that queue at priority p.
     std::atomic<uint32_t> generateQueueMask{0};
     std::atomic<uint32_t> lightQueueMask{0};

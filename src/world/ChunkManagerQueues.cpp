@@ -10,6 +10,7 @@
 #include "world/Chunk.h"
 #include "world/ChunkManager.h"
 #include "world/ChunkMeshManager.h"
+#include "world/GenerationScope.h"
 
 namespace Delvemark {
 
@@ -110,6 +111,9 @@ bool ChunkManager::AppendToQueue(ChunkQueueKind kind, Chunk& chunk, int32_t prio
 // before the work runs, so whatever the work queues again keeps its own bit.
 
 bool ChunkManager::GenerateChunkTerrain(Chunk& chunk, int32_t) {
+    // Replaying kept writes and generating are generation's own writes: they
+    // do not close the chunk to the generation of its neighbours.
+    const GenerationScope generation;
     ReplayStrayData(chunk);
     chunk.GenerateBlocks();
     // Writes that arrived while the chunk generated.

@@ -39,6 +39,7 @@ bool Chunk::GenerateBlocks() {
     ChunkLighting& lighting = *manager.services.lighting;
     TerrainGeneration& terrain = *manager.services.terrain;
     if (TryLoadBlockData()) {
+        closedToGeneration = true;
         terrainNeedsGenerated = false;
         meshNeedsLight = true;
         CalculateHeightMap();
@@ -46,6 +47,9 @@ bool Chunk::GenerateBlocks() {
         lighting.PopulateInitialLightLevels(*this);
     } else if (indexY >= terrain.MaxTerrainHeight() + terrain.SeaLevel()) {
         // Wholly above the highest possible terrain: never lit, meshed or saved.
+        // It still gets the sky fill, so that the chunks below pull full
+        // light from it and blocks placed into it later start lit.
+        lighting.PopulateInitialLightLevels(*this);
         meshNeedsCalculated = false;
         needsSaved = false;
         terrainNeedsGenerated = false;
@@ -174,6 +178,7 @@ bool Chunk::RemoveChunk() {
         needsSaved = false;
     }
     RemoveFromWorld();
+    manager.chunksRemoved.fetch_add(1, std::memory_order_relaxed);
     ClearMeshBuilderData();
     try {
         std::lock_guard guard(ChunkManager::ChunkBuilderThreadLock);

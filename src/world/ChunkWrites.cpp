@@ -10,6 +10,7 @@
 #include "world/BlockInfo.h"
 #include "world/Chunk.h"
 #include "world/ChunkManager.h"
+#include "world/GenerationScope.h"
 
 namespace Delvemark {
 
@@ -84,6 +85,9 @@ bool Chunk::InsideWrite(int32_t x, int32_t y, int32_t z, BlockType data, bool up
         y >= GetGroundPosition(x, z)) {
         // Carvers leave blocks above the ground value alone.
         return false;
+    }
+    if (!GenerationScope::Active()) {
+        closedToGeneration = true;
     }
     heightMap->Set(x, z, -1);
     if (y >= maxBlockHeight.load()) {

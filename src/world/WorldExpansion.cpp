@@ -112,7 +112,8 @@ bool WorldStreaming::ExpandWorldSweep(std::stop_token stop) {
         }
         const float below = PlayerPositionInChunks().y - 1.0f;
         if (!(below > 0.0f && LastKnownPose().position.y < settings.cavesLevel)) {
-            return ApplyLessUrgentPriorities(sweepPriorities) || asked;
+            ApplyLessUrgentPriorities(sweepPriorities);
+            return asked;
         }
         const Phase secondPass[] = {
             {-forward, -side, range, LowerIfAboveZero(below)},
@@ -132,7 +133,8 @@ bool WorldStreaming::ExpandWorldSweep(std::stop_token stop) {
             CheckUnderPlayer(asked);
         }
         if (!restart) {
-            return ApplyLessUrgentPriorities(sweepPriorities) || asked;
+            ApplyLessUrgentPriorities(sweepPriorities);
+            return asked;
         }
     }
 }
@@ -237,18 +239,20 @@ bool WorldStreaming::CheckChunk(const Index& index, const glm::vec3& playerPosit
     return Requeue(*chunk, priority);
 }
 
-bool WorldStreaming::ApplyLessUrgentPriorities(SweepPriorities& sweep) {
-    bool asked = false;
+// Making chunks less urgent does not count as asking: a chunk that waits for
+// a neighbour pulls that neighbour forward again (Chunk::ReadyToCalculate),
+// the next sweep would push it back, and a thread that never rested would
+// turn them over at full speed while nothing else can progress.
+void WorldStreaming::ApplyLessUrgentPriorities(SweepPriorities& sweep) {
     for (auto& [key, entry] : sweep) {
         const auto& [chunk, best] = entry;
         const int32_t current = chunk->spawnPriority.load();
         if (best > current + 1 && !chunk->IsRemoved()) {
             chunk->spawnPriority = best;
-            asked = Requeue(*chunk, best) || asked;
+            Requeue(*chunk, best);
         }
     }
     sweep.clear();
-    return asked;
 }
 
 // Puts a re-prioritised chunk into the queue of its earliest unfinished

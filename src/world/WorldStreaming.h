@@ -149,7 +149,7 @@ private:
         std::unordered_map<const Chunk*, std::pair<std::shared_ptr<Chunk>, int32_t>>;
     bool CheckChunk(const Index& index, const glm::vec3& playerPositionAsChunkIndex,
                     int32_t priority, SweepPriorities* sweep);
-    bool ApplyLessUrgentPriorities(SweepPriorities& sweep);
+    void ApplyLessUrgentPriorities(SweepPriorities& sweep);
     bool Requeue(Chunk& chunk, int32_t priority);
     glm::vec3 PlayerPositionInChunks() const;
     void RecordPose(const PlayerPose& pose);

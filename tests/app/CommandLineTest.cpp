@@ -43,8 +43,11 @@ TEST(CommandLineTest, PlainStartOpensTheWindowUntilThePlayerQuits) {
 }
 
 TEST(CommandLineTest, BadArgumentsStopWithAnErrorCode) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--frames", "0"}, {"--frames", "many"}, {"--width", "5"}, {"--fixed-delta", "2"}, {"--no-such-option"}};
+    const std::vector<std::vector<std::string>> cases = {{"--frames", "0"},
+                                                         {"--frames", "many"},
+                                                         {"--width", "5"},
+                                                         {"--fixed-delta", "2"},
+                                                         {"--no-such-option"}};
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments.front());
         AppOptions options;

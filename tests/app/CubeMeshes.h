@@ -11,8 +11,9 @@ namespace TestMeshes {
 // Appends one block's six faces the way the chunk mesh builder lays them out:
 // corners P0..P3 per face, UVs (0,0) (1,0) (1,1) (0,1), triangles (0,1,3)
 // and (1,2,3), clockwise seen from outside in the left-handed world.
-inline void AppendCube(Engine::Mesh& mesh, glm::vec3 centre, float layer, size_t subMesh,
-                       float light = 1.0f) {
+// Layers per face in the order Front, Back, Top, Bottom, Right, Left.
+inline void AppendCube(Engine::Mesh& mesh, glm::vec3 centre, const float (&layers)[6],
+                       size_t subMesh, float light = 1.0f) {
     const float h = 0.5f;
     const glm::vec3 c = centre;
     const glm::vec3 faces[6][4] = {
@@ -51,17 +52,24 @@ inline void AppendCube(Engine::Mesh& mesh, glm::vec3 centre, float layer, size_t
     if (mesh.subMeshes.size() <= subMesh) {
         mesh.subMeshes.resize(subMesh + 1);
     }
-    for (const auto& face : faces) {
+    for (int side = 0; side < 6; side++) {
+        const auto& face = faces[side];
         const uint32_t f = static_cast<uint32_t>(mesh.positions.size());
         for (int k = 0; k < 4; k++) {
             mesh.positions.push_back(face[k]);
-            mesh.uv0.push_back(glm::vec3(uvs[k], layer));
+            mesh.uv0.push_back(glm::vec3(uvs[k], layers[side]));
             mesh.uv1.push_back(glm::vec2(light));
         }
         for (uint32_t k : {0u, 1u, 3u, 1u, 2u, 3u}) {
             mesh.subMeshes[subMesh].push_back(f + k);
         }
     }
+}
+
+inline void AppendCube(Engine::Mesh& mesh, glm::vec3 centre, float layer, size_t subMesh,
+                       float light = 1.0f) {
+    const float layers[6] = {layer, layer, layer, layer, layer, layer};
+    AppendCube(mesh, centre, layers, subMesh, light);
 }
 
 // A flat square facing up at height y, for water surfaces.

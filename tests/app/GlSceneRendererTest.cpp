@@ -6,43 +6,27 @@
 #include <string>
 
 #include "app/CubeMeshes.h"
+#include "app/GameSceneCapture.h"
 #include "content/BlockTextures.h"
 #include "content/ChunkMaterials.h"
 #include "content/TextureLayers.h"
 #include "engine/CameraView.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
-#include "engine/PngFile.h"
 #include "engine/Shader.h"
 #include "engine/TextMesh.h"
 #include "engine/gl/GlOffscreenContext.h"
 #include "engine/gl/GlSceneRenderer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
-// The GL driver keeps a few small allocations of its own for the life of the
-// process (display connections, compiler caches); they are not ours to free,
-// so the leak checker does not watch the driver's set-up.
-class DriverAllocationsIgnored {
-public:
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocationsIgnored() {
-        __lsan_disable();
-    }
-    ~DriverAllocationsIgnored() {
-        __lsan_enable();
-    }
-#endif
-};
+using TestCapture::DriverAllocationsIgnored;
 
 std::unique_ptr<Engine::Gl::GlOffscreenContext> CreateContext(
     int width, int height, std::string& whyNot,
     Engine::Gl::GlContextKind kind = Engine::Gl::GlContextKind::Desktop33Core) {
-    DriverAllocationsIgnored ignored;
+    [[maybe_unused]] DriverAllocationsIgnored ignored;
     return Engine::Gl::GlOffscreenContext::Create(width, height, whyNot, kind);
 }
 
@@ -75,7 +59,7 @@ protected:
             skipReason = whyNot;
             return;
         }
-        DriverAllocationsIgnored ignored;
+        [[maybe_unused]] DriverAllocationsIgnored ignored;
         renderer = new Engine::Gl::GlSceneRenderer();
         compiled = renderer->Shaders().PrepareAll();
     }
@@ -111,7 +95,7 @@ protected:
 
     Engine::Texture Draw(const std::vector<Engine::DrawItem>& items) {
         // llvmpipe compiles draw-state variants on first use.
-        DriverAllocationsIgnored ignored;
+        [[maybe_unused]] DriverAllocationsIgnored ignored;
         renderer->Render(camera, settings, items, Width, Height);
         return Engine::Gl::ReadFramebuffer(Width, Height);
     }
@@ -147,22 +131,33 @@ protected:
 
 TEST_F(GlSceneRendererTest, DrawsTexturedBlocksCutOutLeavesAndWaterUnderTheSky) {
     auto ground = std::make_shared<Engine::Mesh>();
+    const float grassLayers[6] = {Layer(TextureLayer::GrassSide), Layer(TextureLayer::GrassSide),
+                                  Layer(TextureLayer::GrassTop),  Layer(TextureLayer::Dirt),
+                                  Layer(TextureLayer::GrassSide), Layer(TextureLayer::GrassSide)};
     for (int x = -6; x <= 6; x++) {
         for (int z = 0; z <= 10; z++) {
-            TestMeshes::AppendCube(*ground, {x, 0, z}, Layer(TextureLayer::GrassTop),
+            TestMeshes::AppendCube(*ground, {x, 0, z}, grassLayers,
                                    Slot(ChunkMaterialSlot::Opaque));
         }
     }
+    const float woodLayers[6] = {
+        Layer(TextureLayer::OakWoodSide), Layer(TextureLayer::OakWoodSide),
+        Layer(TextureLayer::OakWoodTop),  Layer(TextureLayer::OakWoodTop),
+        Layer(TextureLayer::OakWoodSide), Layer(TextureLayer::OakWoodSide)};
+    TestMeshes::AppendCube(*ground, {-2, 1, 3}, woodLayers, Slot(ChunkMaterialSlot::Opaque));
+    TestMeshes::AppendCube(*ground, {-4, 1, 5}, Layer(TextureLayer::OakPlanks),
+                           Slot(ChunkMaterialSlot::Opaque));
     TestMeshes::AppendCube(*ground, {0, 1, 3}, Layer(TextureLayer::Stone),
                            Slot(ChunkMaterialSlot::Opaque));
-    TestMeshes::AppendCube(*ground, {-2, 1, 3}, Layer(TextureLayer::OakLeaves),
+    TestMeshes::AppendCube(*ground, {-2, 2, 3}, Layer(TextureLayer::OakLeaves),
                            Slot(ChunkMaterialSlot::Cutout));
     TestMeshes::AppendTopQuad(*ground, {1.5f, 0.6f, 0.5f}, 4.0f, Layer(TextureLayer::Water),
                               Slot(ChunkMaterialSlot::Water));
     auto blocks = MakeRenderer(ground);
 
     const Engine::Texture frame = Draw({{blocks.get(), glm::mat4(1.0f)}});
-    Engine::WritePng(std::filesystem::path(DELVEMARK_BINARY_DIR) / "render_blocks.png", frame);
+    Engine::WritePng(frame.ToImage(),
+                     std::filesystem::path(DELVEMARK_BINARY_DIR) / "render_blocks.png");
 
     // Sky across the top rows, above the horizon.
     for (int x = 0; x < Width; x += 16) {
@@ -201,7 +196,7 @@ TEST_F(GlSceneRendererTest, TimeOfDayAndVertexLightDarkenBlocksButNotTheSky) {
     Engine::Shader::SetGlobalFloat("_TimeOfDay", 0.25f);
     const Engine::Texture night = Draw({{blocks.get(), glm::mat4(1.0f)}});
     const int atNight = Brightness::Of(PixelAt(night, {-1, 1, -0.5f}));
-    EXPECT_NEAR(atNight, bright / 4, bright / 10 + 3);
+    EXPECT_NEAR(atNight, bright * 0.25, bright * 0.1 + 3.0);
     EXPECT_TRUE(IsSky(night.GetPixel(2, Height - 2), settings));
 }
 
@@ -279,6 +274,26 @@ TEST_F(GlSceneRendererTest, MeshesUploadOnceAndAgainOnlyWhenTheirRevisionMoves) 
     EXPECT_EQ(cache.CachedCount(), cached - 1);
 }
 
+TEST_F(GlSceneRendererTest, BorrowedMeshesStayCachedWhileHeldAndAreFreedAfterwards) {
+    Engine::Mesh owned;
+    TestMeshes::AppendCube(owned, {0, 1, 0}, Layer(TextureLayer::Stone), 0);
+    auto block = MakeRenderer(Engine::MeshRenderer::Borrow(owned));
+    auto& cache = renderer->Meshes();
+    renderer->CollectUnused();
+    const size_t before = cache.UploadCount();
+    const size_t cached = cache.CachedCount();
+    Draw({{block.get(), glm::mat4(1.0f)}});
+    Draw({{block.get(), glm::mat4(1.0f)}});
+    EXPECT_EQ(cache.UploadCount(), before + 1);
+    owned.MarkChanged();
+    Draw({{block.get(), glm::mat4(1.0f)}});
+    EXPECT_EQ(cache.UploadCount(), before + 2);
+    EXPECT_EQ(cache.CachedCount(), cached + 1);
+    block.reset();
+    renderer->CollectUnused();
+    EXPECT_EQ(cache.CachedCount(), cached);
+}
+
 TEST_F(GlSceneRendererTest, MeshPastSixtyFiveThousandVerticesDrawsItsLastFacesWithWideIndices) {
     auto mesh = std::make_shared<Engine::Mesh>();
     // 2,800 hidden cubes far below, then one visible cube whose vertices lie
@@ -339,10 +354,12 @@ TEST_F(GlSceneRendererTest, OverlayTextIsDrawnInScreenSpace) {
     overlay.materials = {std::make_shared<Engine::Material>(Engine::ShaderKind::UnlitColor,
                                                             Engine::RenderQueue::Overlay)};
     {
-        DriverAllocationsIgnored ignored;
+        [[maybe_unused]] DriverAllocationsIgnored ignored;
         renderer->RenderScreenSpace(overlay, Width, Height);
     }
     const Engine::Texture frame = Engine::Gl::ReadFramebuffer(Width, Height);
+    Engine::WritePng(frame.ToImage(),
+                     std::filesystem::path(DELVEMARK_BINARY_DIR) / "render_overlay.png");
     int white = 0;
     int dimmed = 0;
     // The panel's rows, counted from the bottom of the frame.
@@ -365,7 +382,7 @@ TEST(GlShaderDialectTest, EveryProgramBuildsForGlesThree) {
         GTEST_SKIP() << whyNot;
     }
     Engine::LogCapture log;
-    DriverAllocationsIgnored ignored;
+    [[maybe_unused]] DriverAllocationsIgnored ignored;
     Engine::Gl::GlShaders shaders(Engine::Gl::GlslDialect::Es300);
     for (auto kind : {Engine::ShaderKind::ChunkOpaque, Engine::ShaderKind::ChunkFading,
                       Engine::ShaderKind::ChunkCutout, Engine::ShaderKind::ChunkWater,

@@ -6,7 +6,7 @@
 
 #include "content/BlockTextures.h"
 #include "content/TextureLayers.h"
-#include "engine/PngFile.h"
+#include "engine/Image.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void WriteContactSheet(const Engine::Texture2DArray& texture, const std::filesys
             }
         }
     }
-    Engine::WritePng(path, sheet);
+    Engine::WritePng(sheet.ToImage(), path);
 }
 
 TEST(BlockTexturesTest, ArrayHasOneSixteenPixelLayerPerTextureLayer) {

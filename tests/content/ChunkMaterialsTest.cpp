@@ -39,6 +39,7 @@ TEST(ChunkMaterialsTest, FadingStartsHiddenWaterLeavesDepthAloneCutoutHasAThresh
     const auto materials = Delvemark::ChunkMaterials::Create(nullptr);
     EXPECT_FLOAT_EQ(materials[1]->GetFloat("_Opacity", -1.0f), 0.0f);
     EXPECT_EQ(materials[3]->GetInt("_ZWrite", -1), 0);
+    EXPECT_EQ(materials[3]->GetInt("_Cull", -1), 0) << "the surface shows from below too";
     EXPECT_FLOAT_EQ(materials[2]->GetFloat("_Cutoff", -1.0f), 0.5f);
     // Each call gives fresh materials, so a scene can change its own.
     const auto again = Delvemark::ChunkMaterials::Create(nullptr);

@@ -52,12 +52,12 @@ TEST(FlyingCameraMotionTest, DiagonalFlightIsNoFasterThanStraightFlight) {
 
 TEST(FlyingCameraMotionTest, MouseTurnsAndTiltsWithPitchHeldShortOfVertical) {
     FlyingCameraMotion motion;
-    // 600 px right at 0.15 degrees per pixel: a quarter turn to the right.
-    motion.Step({{600, 0}, 0, 0, 0, false}, 0.016f);
+    // 60 units right at 1.5 degrees per unit: a quarter turn to the right.
+    motion.Step({{60, 0}, 0, 0, 0, false}, 0.016f);
     EXPECT_NEAR(motion.yawDegrees, 90.0f, 1e-3f);
     ExpectNear(Engine::CameraMath::Forward(motion.Rotation()), {1, 0, 0});
     // Mouse up looks up (negative pitch), never past the limit.
-    motion.Step({{0, 200}, 0, 0, 0, false}, 0.016f);
+    motion.Step({{0, 20}, 0, 0, 0, false}, 0.016f);
     EXPECT_NEAR(motion.pitchDegrees, -30.0f, 1e-3f);
     motion.Step({{0, 5000}, 0, 0, 0, false}, 0.016f);
     EXPECT_FLOAT_EQ(motion.pitchDegrees, -89.0f);

@@ -144,6 +144,7 @@ TEST_F(ChunkManagerThreadedTest, ProducersAndOneConsumerPerQueueProcessEveryChun
 TEST_F(ChunkManagerThreadedTest, LookupsDuringInsertsAndRemovals) {
     std::atomic<bool> stop{false};
     std::atomic<int64_t> found{0};
+    std::atomic<int64_t> sweeps{0};
     std::thread reader([&] {
         while (!stop) {
             for (int32_t x = -8; x < 8; x++) {
@@ -151,12 +152,19 @@ TEST_F(ChunkManagerThreadedTest, LookupsDuringInsertsAndRemovals) {
                     found += 1;
             }
             manager->AllChunks();
+            sweeps += 1;
         }
     });
     for (int32_t round = 0; round < 50; round++) {
         std::vector<std::shared_ptr<Chunk>> chunks;
         for (int32_t x = -8; x < 8; x++)
             chunks.push_back(Spawn(x, 0, 0));
+        // Let the reader finish at least one whole sweep while the chunks
+        // exist, however the threads happen to be scheduled.
+        const int64_t sweepsBefore = sweeps.load();
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (sweeps.load() < sweepsBefore + 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
         for (const std::shared_ptr<Chunk>& chunk : chunks)
             chunk->FlagToRemove();
         manager->ProcessBuildQueue(1s);

@@ -115,6 +115,45 @@ TEST(WorldStreamingTest, SweepAsksForTheViewFirstAndThenForNothing) {
     EXPECT_EQ(Requests(world).size(), requests.size());
 }
 
+TEST(WorldStreamingTest, MakingChunksLessUrgentIsNotAskingForMore) {
+    StreamingWorld world(4);
+    world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(0, 0, 0), 0.016);
+    const PlayerPose pose = StandingAt({2.0f, 12.0f, 2.0f});
+    world.streaming.Update(&pose, 0.016);
+    std::stop_source stop;
+    // Sweeps until everything in reach exists at the priority the scan gives it.
+    int sweeps = 0;
+    while (world.streaming.ExpandWorldSweep(stop.get_token()) && sweeps++ < 10) {
+        ASSERT_TRUE(world.streaming.SpawnChunksIntoWorldStep(1000.0));
+    }
+    ASSERT_LT(sweeps, 10);
+    // Generated, then tried for light once: a far chunk at the rim waits
+    // for neighbours, one priority further back than the scan put it.
+    for (int step = 0;
+         step < 10000 && world.manager.ProcessNext(ChunkQueueKind::Generation).tookEntry; step++) {
+    }
+    for (int step = 0; step < 2000; step++) {
+        world.manager.ProcessNext(ChunkQueueKind::Lighting);
+    }
+    std::shared_ptr<Chunk> far;
+    for (const auto& chunk : world.manager.AllChunks()) {
+        const int32_t priority = chunk->spawnPriority.load();
+        if (priority >= 2 && chunk->meshNeedsLight &&
+            !world.manager.chunksToLight.IsQueuedAt(*chunk, priority)) {
+            far = chunk;
+        }
+    }
+    ASSERT_TRUE(far);
+    // A chunk waiting for it pulls it forward (as the mesh step does); the
+    // scan puts it back and queues it again, but that alone must let the
+    // thread rest.
+    const int32_t scanned = far->spawnPriority.load();
+    far->spawnPriority = 0;
+    EXPECT_FALSE(world.streaming.ExpandWorldSweep(stop.get_token()));
+    EXPECT_EQ(far->spawnPriority.load(), scanned);
+    EXPECT_TRUE(world.manager.chunksToLight.IsQueuedAt(*far, scanned));
+}
+
 TEST(WorldStreamingTest, RequestedChunksAreMadeWithinTheFrameShare) {
     StreamingWorld world(4);
     world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(0, 0, 0), 0.016);

@@ -4,6 +4,7 @@
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
 
 namespace Engine::Gl {
 
@@ -32,7 +33,6 @@ GlSceneRenderer::GlSceneRenderer(GlslDialect dialect)
 void GlSceneRenderer::Render(const CameraView& camera, const RenderSettings& settings,
                              std::span<const DrawItem> items, int viewportWidth,
                              int viewportHeight) {
-    stats = RenderStats{};
     glViewport(0, 0, std::max(viewportWidth, 1), std::max(viewportHeight, 1));
     glDepthMask(GL_TRUE);
     glClearColor(settings.skyColour.r, settings.skyColour.g, settings.skyColour.b, 1.0f);
@@ -42,19 +42,26 @@ void GlSceneRenderer::Render(const CameraView& camera, const RenderSettings& set
     if (viewportHeight > 0) {
         view.aspect = static_cast<float>(viewportWidth) / static_cast<float>(viewportHeight);
     }
+    Draw(view.ViewMatrix(), view.ProjectionMatrix(), settings, items);
+}
+
+void GlSceneRenderer::Draw(const glm::mat4& view, const glm::mat4& projection,
+                           const RenderSettings& settings, std::span<const DrawItem> items) {
+    stats = RenderStats{};
     FrameUniforms frame;
-    frame.view = view.ViewMatrix();
-    frame.projection = view.ProjectionMatrix();
+    frame.view = view;
+    frame.projection = projection;
     ReadShaderGlobals(frame);
     frame.fogColor = settings.skyColour;
     frame.fogRange =
         settings.fogEnabled ? glm::vec2(settings.fogStart, settings.fogEnd) : glm::vec2(0.0f);
     const glm::mat4 clipFromWorld = frame.projection * frame.view;
+    const glm::vec3 cameraPosition = glm::vec3(glm::inverse(view)[3]);
 
     calls.clear();
     for (const DrawItem& item : items) {
         const MeshRenderer* renderer = item.renderer;
-        if (renderer == nullptr || !renderer->enabled || !renderer->mesh ||
+        if (renderer == nullptr || renderer->screenSpace || !renderer->mesh ||
             renderer->mesh->Empty()) {
             continue;
         }
@@ -69,7 +76,7 @@ void GlSceneRenderer::Render(const CameraView& camera, const RenderSettings& set
         }
         const glm::vec3 centre = glm::vec3(
             item.localToWorld * glm::vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1.0f));
-        const float distance = glm::length(centre - view.position);
+        const float distance = glm::length(centre - cameraPosition);
         const size_t count = std::min(mesh->subMeshes.size(), renderer->materials.size());
         for (size_t s = 0; s < count; s++) {
             const Material* material = renderer->materials[s].get();
@@ -118,7 +125,7 @@ void GlSceneRenderer::Render(const CameraView& camera, const RenderSettings& set
 
 void GlSceneRenderer::RenderScreenSpace(const MeshRenderer& renderer, int viewportWidth,
                                         int viewportHeight) {
-    if (!renderer.enabled || !renderer.mesh || renderer.mesh->Empty()) {
+    if (!renderer.mesh || renderer.mesh->Empty()) {
         return;
     }
     const GlMesh* mesh = meshes.Prepare(renderer.mesh);

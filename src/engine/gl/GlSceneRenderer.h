@@ -31,6 +31,10 @@ public:
 
     void Render(const CameraView& camera, const RenderSettings& settings,
                 std::span<const DrawItem> items, int viewportWidth, int viewportHeight);
+    // Draws into the frame as it is (no clear, no viewport change) with the
+    // given matrices; the fog takes the settings' sky colour.
+    void Draw(const glm::mat4& view, const glm::mat4& projection, const RenderSettings& settings,
+              std::span<const DrawItem> items);
     // Screen-space meshes (the overlay) drawn over the frame with pixel
     // coordinates, y down from the top-left corner.
     void RenderScreenSpace(const MeshRenderer& renderer, int viewportWidth, int viewportHeight);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "gameplay/FlyingCameraMotion.h"
+#include "world/WorldStreaming.h"
+
+namespace Delvemark {
+
+// Flies the object it sits on (the main camera) until the player exists:
+// mouse look while the cursor is locked, W A S D along the view, space up,
+// shift down, control for speed. A click locks the cursor, Escape frees it.
+// The world streams around the camera's position.
+class FlyingCamera : public Engine::CloneableComponent<FlyingCamera> {
+public:
+    FlyingCameraMotion motion;
+
+    void Start() override;
+    void Update() override;
+
+    // The input of this frame, as the engine's input gives it.
+    static FlyingCameraInput ReadInput();
+
+    // Where the world streams around until the player exists: the camera's
+    // position and its heading on the ground (pitch left out, as a walking
+    // player's body would face).
+    PlayerPose StreamingPose() const;
+};
+
+}  // namespace Delvemark

@@ -1,0 +1,34 @@
+#include "generation/Generator.h"
+
+#include "framework/ExtensionMethods.h"
+
+using BrennixFramework::ExtensionMethods;
+
+namespace Delvemark::Generators {
+
+void Generator::Generate(BlockWriter& chunk, BrennixFramework::Random& random) {
+    const ChunkOrigin& origin = chunk.Origin();
+    ChangeRandomSeed(random, space.worldSeed, origin.indexX, origin.indexY, origin.indexZ,
+                     GeneratorSeed);
+    const auto a = static_cast<uint32_t>(ExtensionMethods::NextLong(random));
+    const auto b = static_cast<uint32_t>(ExtensionMethods::NextLong(random));
+    const uint32_t seed = (a * static_cast<uint32_t>(origin.indexX)) ^
+                          (b * static_cast<uint32_t>(origin.indexZ)) ^
+                          static_cast<uint32_t>(space.worldSeed);
+    random.Reseed(static_cast<int32_t>(seed));
+    RecursiveGenerate(chunk, random);
+}
+
+void Generator::RecursiveGenerate(BlockWriter&, BrennixFramework::Random&) {}
+
+bool Generator::Carve(BlockWriter& chunk, int32_t x, int32_t y, int32_t z) {
+    if (chunk.StopsCarving(x, y, z)) {
+        counters.stoppedAtWater++;
+        return false;
+    }
+    counters.carvedCells++;
+    chunk.SetBlock(x, y, z, BlockType::Air, true, false, true, true);
+    return true;
+}
+
+}  // namespace Delvemark::Generators

@@ -1,0 +1,141 @@
+#include "generation/RavineGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/BrenMaths.h"
+#include "framework/ExtensionMethods.h"
+
+using BrennixFramework::BrenMaths;
+using BrennixFramework::ExtensionMethods;
+using BrennixFramework::Random;
+
+namespace Delvemark::Generators {
+
+namespace {
+constexpr float Pi = 3.14159265f;
+constexpr float TwoPi = 6.2831855f;
+}  // namespace
+
+RavineGenerator::RavineGenerator(const CarverSettings& settings, const GenerationSpace& space)
+    : Generator(settings, space),
+      data(static_cast<size_t>(std::max(space.world.totalWorldHeight, 0)), 0.0f) {}
+
+void RavineGenerator::RecursiveGenerate(BlockWriter& chunk, Random& random) {
+    if (chunk.Origin().chunkRow > space.world.groundLevelChunkY) {
+        return;
+    }
+    if (random.Next(99) + 1 < settings.ravineSpawnChance) {
+        return;
+    }
+    const int32_t x = random.Next(space.chunkWidth);
+    const int32_t z = random.Next(space.chunkWidth);
+    const float widthShare =
+        settings.ravineWidthCurve.Evaluate(ExtensionMethods::NextFloat(random));
+    const int32_t y = random.Next(space.chunkHeight);
+    const float direction = ExtensionMethods::NextFloat(random);
+    const int32_t seed = random.Next();
+    GenerateRavine(
+        seed, chunk, x, y, z,
+        widthShare * static_cast<float>(settings.ravineMaxWidth - settings.ravineMinWidth),
+        direction * TwoPi);
+}
+
+void RavineGenerator::GenerateRavine(int32_t seed, BlockWriter& chunk, double xPosition,
+                                     double yPosition, double zPosition, float width,
+                                     float startingDirection) {
+    const int32_t worldHeight = space.world.totalWorldHeight;
+    // The world's layout may have been set after this carver was made.
+    data.resize(static_cast<size_t>(std::max(worldHeight, 0)), 0.0f);
+    Random shape(seed);
+    float factor = 1.0f;
+    for (int32_t i = 0; i < worldHeight; i++) {
+        if (i == 0 || shape.Next(3) == 0) {
+            const float first = ExtensionMethods::NextFloat(shape);
+            const float second = ExtensionMethods::NextFloat(shape);
+            factor = first * second + 1.0f;
+        }
+        data[static_cast<size_t>(i)] = factor * factor;
+    }
+
+    const int32_t length = BrenMaths::ToInt(
+        static_cast<float>(settings.ravineMinLength) +
+        static_cast<float>(settings.ravineMaxLength - settings.ravineMinLength) *
+            settings.ravineLengthCurve.Evaluate(ExtensionMethods::NextFloat(shape)));
+    if (length <= 0) {
+        return;
+    }
+
+    const ChunkOrigin& origin = chunk.Origin();
+    double x = xPosition;
+    const double y = yPosition;
+    double z = zPosition;
+    float direction = startingDirection;
+    float turn = 0.0f;
+    bool carvedAny = false;
+    int32_t carvedLast = 0;
+    for (int32_t j = 0; j < length; j++) {
+        const float c = std::sin(static_cast<float>(j) * Pi / static_cast<float>(length));
+        const float d = ExtensionMethods::NextFloat(shape);
+        const float e = ExtensionMethods::NextFloat(shape);
+        const float h = ExtensionMethods::NextFloat(shape);
+        const float o = ExtensionMethods::NextFloat(shape);
+        const float r = ExtensionMethods::NextFloat(shape);
+
+        x += std::cos(direction);
+        z += std::sin(direction);
+        const double span = settings.ravineMinWidth + static_cast<double>(c * width);
+        const double radius = span * static_cast<double>(1.0f - settings.ravineWidthDeviation +
+                                                         settings.ravineWidthDeviation * d);
+        const double verticalRadius = settings.ravineHeightRatio * span *
+                                      static_cast<double>(1.0f - settings.ravineHeightDeviation +
+                                                          e * settings.ravineHeightDeviation);
+
+        const int32_t minX = BrenMaths::FloorDouble(x - radius);
+        const int32_t maxX = BrenMaths::FloorDouble(x + radius) - 1;
+        const int32_t minZ = BrenMaths::FloorDouble(z - radius);
+        const int32_t maxZ = BrenMaths::FloorDouble(z + radius) - 1;
+        int32_t minRow = BrenMaths::FloorDouble(y - verticalRadius);
+        const int32_t endRow =
+            std::min(BrenMaths::FloorDouble(y + verticalRadius), worldHeight - origin.indexY - 1);
+        if (origin.indexY == 0 && minRow < space.world.maxBedrockLevel) {
+            minRow = space.world.maxBedrockLevel;
+        }
+
+        if (j > length / 2 && carvedLast == 0 && carvedAny) {
+            return;
+        }
+        carvedLast = 0;
+        for (int32_t bx = minX; bx <= maxX; bx++) {
+            const double dx = (static_cast<double>(bx) - x) / radius;
+            for (int32_t bz = minZ; bz <= maxZ; bz++) {
+                const double dz = (static_cast<double>(bz) - z) / radius;
+                const double q = dx * dx + dz * dz;
+                if (!(q < 1.0)) {
+                    continue;
+                }
+                for (int32_t row = minRow; row < endRow; row++) {
+                    const int32_t worldRow = row + origin.indexY;
+                    if (worldRow < 0 || worldRow >= worldHeight) {
+                        continue;
+                    }
+                    const double dv = (static_cast<double>(row) - y) / verticalRadius;
+                    if (dv * dv / settings.ravineHeightRatio +
+                            q * static_cast<double>(data[static_cast<size_t>(worldRow)]) <
+                        1.0) {
+                        if (!Carve(chunk, bx, row, bz)) {
+                            return;
+                        }
+                        carvedLast++;
+                        carvedAny = true;
+                    }
+                }
+            }
+        }
+
+        direction += turn / static_cast<float>(settings.ravineDirectionSmoothing);
+        turn = turn * 0.5f + (h - o) * r * settings.ravineDirectionDeviation;
+    }
+}
+
+}  // namespace Delvemark::Generators

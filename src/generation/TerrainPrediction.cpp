@@ -1,0 +1,81 @@
+#include "generation/TerrainPrediction.h"
+
+#include <cmath>
+
+#include "framework/BrenMaths.h"
+#include "generation/Biome.h"
+#include "generation/TerrainGenerator.h"
+
+using BrennixFramework::BrenMaths;
+
+namespace Delvemark::Generators {
+
+namespace {
+constexpr size_t MaxChunkColumns = 1024;
+
+int32_t FloorDivide(int32_t value, int32_t size) {
+    return value >= 0 ? value / size : -((-(value + 1)) / size) - 1;
+}
+}  // namespace
+
+TerrainPrediction::TerrainPrediction(TerrainGenerator& terrain, int32_t chunkWidth,
+                                     int32_t seaLevel)
+    : terrain(terrain), chunkWidth(chunkWidth), seaLevel(seaLevel) {}
+
+const TerrainPrediction::Column& TerrainPrediction::At(int32_t worldX, int32_t worldZ) {
+    const int32_t chunkX = FloorDivide(worldX, chunkWidth);
+    const int32_t chunkZ = FloorDivide(worldZ, chunkWidth);
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(chunkX)) |
+                         (static_cast<uint64_t>(static_cast<uint32_t>(chunkZ)) << 32);
+    if (last == nullptr || key != lastKey) {
+        auto found = chunkColumns.find(key);
+        if (found == chunkColumns.end()) {
+            if (chunkColumns.size() >= MaxChunkColumns) {
+                chunkColumns.clear();
+            }
+            // The terrain pass's own steps: biomes, heights and smoothing.
+            terrain.PrepareColumns(chunkX * chunkWidth, chunkZ * chunkWidth);
+            std::vector<Column> columns(static_cast<size_t>(chunkWidth * chunkWidth));
+            for (int32_t z = 0; z < chunkWidth; z++) {
+                for (int32_t x = 0; x < chunkWidth; x++) {
+                    columns[static_cast<size_t>(x + z * chunkWidth)] = {terrain.GroundHeight(x, z),
+                                                                        terrain.ColumnBiome(x, z)};
+                }
+            }
+            found = chunkColumns.emplace(key, std::move(columns)).first;
+        }
+        lastKey = key;
+        last = &found->second;
+    }
+    const int32_t x = worldX - FloorDivide(worldX, chunkWidth) * chunkWidth;
+    const int32_t z = worldZ - FloorDivide(worldZ, chunkWidth) * chunkWidth;
+    return (*last)[static_cast<size_t>(x + z * chunkWidth)];
+}
+
+int32_t TerrainPrediction::NaturalGround(int32_t worldX, int32_t worldZ) {
+    // The surface block is the one whose y lies in [g - 1, g).
+    return BrenMaths::ToInt(std::ceil(At(worldX, worldZ).ground)) - 1;
+}
+
+bool TerrainPrediction::MayBeWaterOrSand(int32_t worldX, int32_t worldY, int32_t worldZ) {
+    const Column& column = At(worldX, worldZ);
+    const double y = static_cast<double>(worldY);
+    // The terrain's water rule, exactly.
+    if (worldY < seaLevel && column.ground < y && column.ground < static_cast<double>(seaLevel)) {
+        return true;
+    }
+    if (column.biome == nullptr || !(y < column.ground)) {
+        return false;
+    }
+    const Biomes::Biome& biome = *column.biome;
+    if (biome.stoneBlock == BlockType::Sand) {
+        return true;
+    }
+    if (biome.grassBlock == BlockType::Sand && y >= column.ground - 1.0) {
+        return true;
+    }
+    return biome.dirtBlock == BlockType::Sand &&
+           y >= column.ground - static_cast<double>(biome.maxDirtLayerHeight);
+}
+
+}  // namespace Delvemark::Generators

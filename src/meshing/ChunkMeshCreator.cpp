@@ -1,0 +1,524 @@
+#include "meshing/ChunkMeshCreator.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/MeshData.h"
+#include "lighting/LightingManager.h"
+#include "meshing/ChunkSections.h"
+#include "meshing/MeshTables.h"
+#include "world/Block.h"
+#include "world/BlockDatabase.h"
+#include "world/Chunk.h"
+#include "world/ChunkManager.h"
+
+namespace Delvemark {
+namespace {
+
+int32_t SectionHeight(const ChunkManager& manager) {
+    return manager.meshCount > 0 ? manager.chunkHeight / manager.meshCount : manager.chunkHeight;
+}
+
+// One step towards a direction, indexed by Direction.
+constexpr int32_t StepX[6] = {0, 0, 1, -1, 0, 0};
+constexpr int32_t StepY[6] = {1, -1, 0, 0, 0, 0};
+constexpr int32_t StepZ[6] = {0, 0, 0, 0, 1, -1};
+
+}  // namespace
+
+std::atomic<int32_t> ChunkMeshCreator::materialCount{1};
+
+ChunkMeshCreator::ChunkMeshCreator(int32_t meshIndex, ChunkMeshBuilder* chunkMeshManager,
+                                   const ChunkManager& manager, MeshingServices services)
+    : meshIndex(meshIndex),
+      minY(meshIndex * SectionHeight(manager) - 1),
+      maxY(meshIndex * SectionHeight(manager) + SectionHeight(manager) - 1),
+      chunkMeshManager(chunkMeshManager),
+      manager(manager),
+      services(services) {
+    // The lists grow to what the sections need and keep that storage from
+    // then on; reserving the full initial size up front would cost a
+    // megabyte per creator across a pool of a hundred builders.
+    faceList.resize(static_cast<size_t>(std::max(1, materialCount.load())));
+}
+
+bool ChunkMeshCreator::CalculateMesh() {
+    Chunk* target = chunk.load();
+    if (target == nullptr) {
+        return false;
+    }
+    try {
+        const bool done = CalculateMeshUnguarded(*target);
+        neighbours.Clear();
+        current = nullptr;
+        return done;
+    } catch (const std::exception& error) {
+        neighbours.Clear();
+        current = nullptr;
+        Engine::Log::Error("Create Error: " + target->chunkIndex.ToString());
+        Engine::Log::Error(std::string(error.what()) + ", ");
+        return false;
+    }
+}
+
+bool ChunkMeshCreator::CalculateMeshUnguarded(Chunk& target) {
+    // Blocks of a chunk still generating are not final; meshing them now
+    // would show half a world.
+    if (target.terrainNeedsGenerated.load()) {
+        return false;
+    }
+    database = BlockDatabase::Instance;
+    if (database == nullptr) {
+        Engine::Log::Error("Create Error: " + target.chunkIndex.ToString());
+        Engine::Log::Error("No block database, ");
+        return false;
+    }
+    current = &target;
+    width = target.Width();
+    height = target.Height();
+    packed = false;
+    reportedVertexLimit = false;
+    PrepareDefinitions();
+    // The table is built here, on the calculating thread, and holds every
+    // neighbour for the whole pass.
+    neighbours.Fill(target);
+    FillCells();
+
+    verticeList.clear();
+    lightList.clear();
+    uvList.clear();
+    const size_t materials = static_cast<size_t>(std::max(1, materialCount.load()));
+    if (faceList.size() != materials) {
+        faceList.resize(materials);
+    }
+    for (auto& list : faceList) {
+        list.clear();
+    }
+    solidColliderVerticesList.clear();
+    solidColliderFacesList.clear();
+    triggerColliderVerticesList.clear();
+    triggerColliderFacesList.clear();
+    faceCount = 0;
+    solidFaceCount = 0;
+    triggerFaceCount = 0;
+
+    const int32_t top = std::min(maxY, height - 1);
+    const int32_t bottom = std::max(minY + 1, 0);
+    for (int32_t y = top; y >= bottom; y--) {
+        for (int32_t x = 0; x < width; x++) {
+            for (int32_t z = 0; z < width; z++) {
+                const int32_t value = cells[static_cast<size_t>(CellIndex(x, y, z))];
+                const auto type = static_cast<BlockType>(value);
+                if (type == BlockType::PlayerPlacedWater) {
+                    CreateWaterBlock2(Definition(type), x, y, z);
+                    continue;
+                }
+                if (value < SkippedStartingBlocks) {
+                    continue;
+                }
+                if (value <= 80 && buriedCube[static_cast<size_t>(value)]) {
+                    // Most blocks of a section are solid cubes under solid
+                    // cubes: no face can show.
+                    const size_t cell = static_cast<size_t>(CellIndex(x, y, z));
+                    if (HidesSolidFace(cells[cell + cellsLayerSize]) &&
+                        HidesSolidFace(cells[cell - cellsLayerSize]) &&
+                        HidesSolidFace(cells[cell + 1]) && HidesSolidFace(cells[cell - 1]) &&
+                        HidesSolidFace(cells[cell + cellsWidthSize]) &&
+                        HidesSolidFace(cells[cell - cellsWidthSize])) {
+                        continue;
+                    }
+                }
+                const Block& block = Definition(type);
+                if (block.customMesh) {
+                    // A model walled in by six solid blocks can never be seen
+                    // or touched: no mesh, no collider.
+                    if (!CheckAllAdjacent(x, y, z)) {
+                        CreateCustomMesh(block, x, y, z);
+                    }
+                    continue;
+                }
+                CreateCubeBlock(block, x, y, z);
+            }
+        }
+    }
+    packed = true;
+
+    lightComputed = false;
+    const ChunkLighting* lighting = manager.services.lighting;
+    if (lighting != nullptr && lighting->disableAllLighting.load()) {
+        // No light this pass: the arrays of an earlier pass must not be
+        // handed over with this mesh.
+        return true;
+    }
+    lightBox.Fill(neighbours, minY, maxY + 1);
+    LightingManager::PopulateLightList(verticeList, lightList, lightBox);
+    lightComputed = true;
+    return true;
+}
+
+void ChunkMeshCreator::PrepareDefinitions() {
+    for (size_t type = 0; type < definitions.size(); type++) {
+        // Last (81) reads as definition 0, like every value outside the catalogue.
+        definitions[type] = &database->GetBlock(type < 81 ? static_cast<int32_t>(type) : 0);
+        transparencies[type] = definitions[type]->transparency;
+    }
+    for (uint16_t type = 0; type < 82; type++) {
+        const bool real = type >= SkippedStartingBlocks && type <= 80;
+        // Empty neighbours (Uncalculated cells of a ready chunk, Air,
+        // CheckNeighbour, placed water) always show the face.
+        visibleBesideOpaque[type] = !real || transparencies[type] != Transparency::Solid;
+        visibleBesideTransparent[type] = !real;
+    }
+    visibleBesideOpaque[81] = false;
+    visibleBesideTransparent[81] = false;
+    hidesSolidFace.fill(false);
+    for (size_t type = 0; type < 82; type++) {
+        // Solid cubes whose faces only a non-solid neighbour can reveal.
+        buriedCube[type] = type >= SkippedStartingBlocks && type <= 80 &&
+                           !definitions[type]->customMesh &&
+                           transparencies[type] != Transparency::Transparent;
+        hidesSolidFace[type] = !visibleBesideOpaque[type];
+    }
+}
+
+void ChunkMeshCreator::FillCells() {
+    cellsWidth = width + 2;
+    cellsLayer = cellsWidth * cellsWidth;
+    cellsWidthSize = static_cast<size_t>(cellsWidth);
+    cellsLayerSize = static_cast<size_t>(cellsLayer);
+    const int32_t rows = maxY - minY + 2;
+    cells.resize(static_cast<size_t>(cellsLayer) * static_cast<size_t>(rows));
+    // Row by row: each row of the box crosses at most three chunks (the one
+    // at x = -1, the one holding x = 0...W-1 and the one at x = W).
+    size_t cell = 0;
+    for (int32_t y = minY; y <= maxY + 1; y++) {
+        const int32_t sy = y < 0 ? -1 : (y >= height ? 1 : 0);
+        const int32_t localY = y - sy * height;
+        for (int32_t z = -1; z <= width; z++) {
+            const int32_t sz = z < 0 ? -1 : (z >= width ? 1 : 0);
+            const int32_t localZ = z - sz * width;
+            const Chunk* left = neighbours.Get(-1, sy, sz);
+            const Chunk* middle = neighbours.Get(0, sy, sz);
+            const Chunk* right = neighbours.Get(1, sy, sz);
+            cells[cell++] =
+                left != nullptr
+                    ? static_cast<uint16_t>(left->GetBlockTypeSimple(width - 1, localY, localZ))
+                    : MissingCell;
+            if (middle != nullptr) {
+                const int32_t raw = middle->ConvertBlockIndex(0, localY, localZ);
+                for (int32_t x = 0; x < width; x++) {
+                    cells[cell++] = static_cast<uint16_t>(middle->GetBlockTypeSimple(raw + x));
+                }
+            } else {
+                for (int32_t x = 0; x < width; x++) {
+                    cells[cell++] = MissingCell;
+                }
+            }
+            cells[cell++] =
+                right != nullptr
+                    ? static_cast<uint16_t>(right->GetBlockTypeSimple(0, localY, localZ))
+                    : MissingCell;
+        }
+    }
+}
+
+uint16_t ChunkMeshCreator::CellAt(int32_t x, int32_t y, int32_t z) const {
+    if (InCellBox(x, y, z)) {
+        return cells[static_cast<size_t>(CellIndex(x, y, z))];
+    }
+    if (neighbours.CellChunkMissing(x, y, z)) {
+        return MissingCell;
+    }
+    return static_cast<uint16_t>(neighbours.GetBlockType(x, y, z));
+}
+
+const Block& ChunkMeshCreator::Definition(BlockType type) const {
+    const auto value = static_cast<uint32_t>(type);
+    return *definitions[value < definitions.size() ? value : 0];
+}
+
+BlockType ChunkMeshCreator::TypeAt(int32_t x, int32_t y, int32_t z) const {
+    const uint16_t cell = CellAt(x, y, z);
+    return cell == MissingCell ? BlockType::Uncalculated : static_cast<BlockType>(cell);
+}
+
+int32_t ChunkMeshCreator::FirstTextureLayer(const Block& block) const {
+    return block.texture.empty() ? 0 : block.texture[0];
+}
+
+bool ChunkMeshCreator::FaceVisible(uint16_t neighbour, Transparency own) const {
+    if (neighbour <= 80) {
+        return own == Transparency::Transparent ? visibleBesideTransparent[neighbour]
+                                                : visibleBesideOpaque[neighbour];
+    }
+    if (neighbour == MissingCell) {
+        // A missing or generating neighbour: solid faces show (the edge of
+        // the loaded world is closed), transparent ones wait until it is ready.
+        return own != Transparency::Transparent;
+    }
+    if (neighbour == static_cast<uint16_t>(BlockType::Uncalculated)) {
+        // An empty cell of a chunk that exists and has finished generating
+        // (an empty sky chunk, say) is open air.
+        return true;
+    }
+    if (neighbour < SkippedStartingBlocks) {
+        return true;
+    }
+    if (neighbour > 80) {
+        Engine::Log::Error("Null block!");
+        return false;
+    }
+    if (own == Transparency::Transparent) {
+        return false;
+    }
+    return transparencies[neighbour] != Transparency::Solid;
+}
+
+bool ChunkMeshCreator::CheckAdjacent(int32_t x, int32_t y, int32_t z, Direction direction,
+                                     Transparency own) const {
+    const auto side = static_cast<size_t>(direction);
+    return FaceVisible(CellAt(x + StepX[side], y + StepY[side], z + StepZ[side]), own);
+}
+
+bool ChunkMeshCreator::CheckAllAdjacent(int32_t x, int32_t y, int32_t z) const {
+    for (Direction direction : {Direction::Top, Direction::Bottom, Direction::Right,
+                                Direction::Left, Direction::Front, Direction::Back}) {
+        const auto side = static_cast<size_t>(direction);
+        const BlockType type = TypeAt(x + StepX[side], y + StepY[side], z + StepZ[side]);
+        if (Definition(type).transparency != Transparency::Solid) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ChunkMeshCreator::CreateCubeBlock(const Block& block, int32_t x, int32_t y, int32_t z) {
+    // Most blocks of a section are buried: six solid neighbours, no faces.
+    const int32_t cell = CellIndex(x, y, z);
+    const uint16_t around[6] = {
+        cells[static_cast<size_t>(cell + cellsLayer)],
+        cells[static_cast<size_t>(cell - cellsLayer)],
+        cells[static_cast<size_t>(cell + 1)],
+        cells[static_cast<size_t>(cell - 1)],
+        cells[static_cast<size_t>(cell + cellsWidth)],
+        cells[static_cast<size_t>(cell - cellsWidth)],
+    };
+    bool anyVisible = false;
+    bool visible[6];
+    for (size_t side = 0; side < 6; side++) {
+        visible[side] = FaceVisible(around[side], block.transparency);
+        anyVisible = anyVisible || visible[side];
+    }
+    if (!anyVisible) {
+        return;
+    }
+    const MeshTables::VerticalSides sides =
+        MeshTables::TextureSides(static_cast<int32_t>(current->GetBlockDirection(x, y, z)));
+    const std::pair<Direction, Direction> faces[6] = {
+        {Direction::Front, sides.front},  {Direction::Back, sides.back},
+        {Direction::Top, Direction::Top}, {Direction::Bottom, Direction::Bottom},
+        {Direction::Left, sides.left},    {Direction::Right, sides.right},
+    };
+    const bool transparent = block.transparency == Transparency::Transparent;
+    for (const auto& [side, uvDirection] : faces) {
+        if (!visible[static_cast<size_t>(side)]) {
+            continue;
+        }
+        CreateFace(side, x, y, z);
+        AddColliderAndUVS(block, block.colliderType, uvDirection);
+        if (transparent) {
+            CreateFlippedFace(block, side, x, y, z, uvDirection);
+        }
+    }
+}
+
+void ChunkMeshCreator::CreateFace(Direction side, int32_t x, int32_t y, int32_t z) {
+    const glm::vec3 centre(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    for (const glm::vec3& corner : MeshTables::faceCorners[static_cast<size_t>(side)]) {
+        verticeList.push_back(centre + corner);
+    }
+}
+
+std::vector<uint32_t>& ChunkMeshCreator::IndexList(const Block& block) {
+    const int32_t last = static_cast<int32_t>(faceList.size()) - 1;
+    return faceList[static_cast<size_t>(std::clamp(block.materialIndex, 0, last))];
+}
+
+void ChunkMeshCreator::AddColliderAndUVS(const Block& block, ColliderType colliderType,
+                                         Direction uvDirection) {
+    if (colliderType == ColliderType::Cube) {
+        if (block.colliderIsTrigger) {
+            GenerateColliderFace(triggerColliderVerticesList, triggerColliderFacesList,
+                                 triggerFaceCount);
+        } else {
+            GenerateColliderFace(solidColliderVerticesList, solidColliderFacesList, solidFaceCount);
+        }
+    }
+    AddUVS(block, uvDirection);
+    CheckVertexLimit(0);
+}
+
+void ChunkMeshCreator::AddUVS(const Block& block, Direction direction) {
+    AddUVS(block, manager.GetTextureIndex(block, static_cast<int32_t>(direction)));
+}
+
+void ChunkMeshCreator::AddUVS(const Block& block, int32_t textureIndex) {
+    const float layer = static_cast<float>(textureIndex);
+    uvList.emplace_back(0.0f, 0.0f, layer);
+    uvList.emplace_back(1.0f, 0.0f, layer);
+    uvList.emplace_back(1.0f, 1.0f, layer);
+    uvList.emplace_back(0.0f, 1.0f, layer);
+    std::vector<uint32_t>& indices = IndexList(block);
+    const uint32_t f = faceCount;
+    indices.insert(indices.end(), {f, f + 1, f + 3, f + 1, f + 2, f + 3});
+    faceCount += 4;
+}
+
+void ChunkMeshCreator::CreateFlippedFace(const Block& block, Direction side, int32_t x, int32_t y,
+                                         int32_t z, Direction uvDirection) {
+    CreateFace(side, x, y, z);
+    AddFlippedUVS(block, manager.GetTextureIndex(block, static_cast<int32_t>(uvDirection)));
+    CheckVertexLimit(0);
+}
+
+void ChunkMeshCreator::AddFlippedUVS(const Block& block, int32_t textureIndex) {
+    const float layer = static_cast<float>(textureIndex);
+    uvList.emplace_back(0.0f, 1.0f, layer);
+    uvList.emplace_back(1.0f, 1.0f, layer);
+    uvList.emplace_back(1.0f, 0.0f, layer);
+    uvList.emplace_back(0.0f, 0.0f, layer);
+    std::vector<uint32_t>& indices = IndexList(block);
+    const uint32_t f = faceCount;
+    indices.insert(indices.end(), {f + 3, f + 2, f + 1, f + 3, f + 1, f});
+    faceCount += 4;
+}
+
+void ChunkMeshCreator::GenerateColliderFace(std::vector<glm::vec3>& vertices,
+                                            std::vector<uint32_t>& faces, uint32_t& count) {
+    vertices.insert(vertices.end(), verticeList.end() - 4, verticeList.end());
+    const uint32_t c = count;
+    faces.insert(faces.end(), {c, c + 1, c + 3, c + 1, c + 2, c + 3});
+    count += 4;
+}
+
+void ChunkMeshCreator::AddColliderAndUVSFourTriangles(const Block& block, ColliderType colliderType,
+                                                      Direction uvDirection) {
+    if (colliderType == ColliderType::Cube) {
+        if (block.colliderIsTrigger) {
+            GenerateColliderFaceFourTriangles(triggerColliderVerticesList, triggerColliderFacesList,
+                                              triggerFaceCount);
+        } else {
+            GenerateColliderFaceFourTriangles(solidColliderVerticesList, solidColliderFacesList,
+                                              solidFaceCount);
+        }
+    }
+    AddUVSFourTriangles(block, uvDirection);
+    CheckVertexLimit(0);
+}
+
+void ChunkMeshCreator::AddUVSFourTriangles(const Block& block, Direction direction) {
+    const float layer =
+        static_cast<float>(manager.GetTextureIndex(block, static_cast<int32_t>(direction)));
+    uvList.emplace_back(0.0f, 0.0f, layer);
+    uvList.emplace_back(1.0f, 0.0f, layer);
+    uvList.emplace_back(1.0f, 1.0f, layer);
+    uvList.emplace_back(0.0f, 1.0f, layer);
+    uvList.emplace_back(0.5f, 0.5f, layer);
+    std::vector<uint32_t>& indices = IndexList(block);
+    const uint32_t f = faceCount;
+    indices.insert(indices.end(),
+                   {f, f + 1, f + 4, f + 1, f + 2, f + 4, f + 2, f + 3, f + 4, f + 3, f, f + 4});
+    faceCount += 5;
+}
+
+void ChunkMeshCreator::GenerateColliderFaceFourTriangles(std::vector<glm::vec3>& vertices,
+                                                         std::vector<uint32_t>& faces,
+                                                         uint32_t& count) {
+    vertices.insert(vertices.end(), verticeList.end() - 5, verticeList.end());
+    const uint32_t c = count;
+    faces.insert(faces.end(),
+                 {c, c + 1, c + 4, c + 1, c + 2, c + 4, c + 2, c + 3, c + 4, c + 3, c, c + 4});
+    count += 5;
+}
+
+void ChunkMeshCreator::CheckVertexLimit(size_t adding) {
+    if (verticeList.size() + adding > VertexLimit) {
+        CreateNewMeshObject();
+    }
+}
+
+void ChunkMeshCreator::CreateNewMeshObject() {
+    // The indices are 32-bit, so a big section still draws whole; say so once
+    // per pass rather than once per face.
+    if (!reportedVertexLimit) {
+        reportedVertexLimit = true;
+        Engine::Log::Warning("*** SHIT ***");
+    }
+}
+
+bool ChunkMeshCreator::BuildMesh() {
+    Chunk* target = chunk.load();
+    if (target == nullptr) {
+        return false;
+    }
+    auto* sections = dynamic_cast<ChunkSections*>(target->sceneSide.get());
+    if (sections == nullptr) {
+        // A headless chunk without a scene side shows nothing; its data is
+        // still complete.
+        return packed;
+    }
+    ChunkSections::Section* section = sections->GetSection(meshIndex);
+    if (section == nullptr) {
+        return false;
+    }
+    return BuildMesh(section->render, section->solidCollider, section->triggerCollider);
+}
+
+bool ChunkMeshCreator::BuildMesh(Engine::Mesh& render, Engine::Mesh& solidCollider,
+                                 Engine::Mesh& triggerCollider) const {
+    if (!packed) {
+        return false;
+    }
+    if (lightComputed &&
+        (lightList.size() != verticeList.size() || uvList.size() != verticeList.size())) {
+        return false;
+    }
+    try {
+        render.Clear();
+        render.positions.assign(verticeList.begin(), verticeList.end());
+        render.SetSubMeshCount(faceList.size());
+        if (lightComputed) {
+            render.uv1.assign(lightList.begin(), lightList.end());
+        }
+        for (size_t i = 0; i < faceList.size(); i++) {
+            render.subMeshes[i].assign(faceList[i].begin(), faceList[i].end());
+        }
+        render.uv0.assign(uvList.begin(), uvList.end());
+        render.RecalculateNormals();
+        render.RecalculateTangents();
+
+        solidCollider.Clear();
+        solidCollider.SetSubMeshCount(1);
+        solidCollider.positions.assign(solidColliderVerticesList.begin(),
+                                       solidColliderVerticesList.end());
+        solidCollider.subMeshes[0].assign(solidColliderFacesList.begin(),
+                                          solidColliderFacesList.end());
+        solidCollider.RecalculateNormals();
+
+        triggerCollider.Clear();
+        triggerCollider.SetSubMeshCount(1);
+        triggerCollider.positions.assign(triggerColliderVerticesList.begin(),
+                                         triggerColliderVerticesList.end());
+        triggerCollider.subMeshes[0].assign(triggerColliderFacesList.begin(),
+                                            triggerColliderFacesList.end());
+        triggerCollider.RecalculateNormals();
+    } catch (const std::exception& error) {
+        Engine::Log::Error(error.what());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Delvemark

@@ -1,0 +1,68 @@
+#include "meshing/ChunkSections.h"
+
+#include <algorithm>
+
+#include "world/Chunk.h"
+
+namespace Delvemark {
+
+ChunkSections::ChunkSections(Chunk& chunk, int32_t sectionCount, int32_t materialCount)
+    : chunk(chunk),
+      origin(static_cast<float>(chunk.indexX), static_cast<float>(chunk.indexY),
+             static_cast<float>(chunk.indexZ)),
+      sections(static_cast<size_t>(std::max(0, sectionCount))) {
+    for (Section& section : sections) {
+        section.render.SetSubMeshCount(static_cast<size_t>(std::max(1, materialCount)));
+        section.solidCollider.SetSubMeshCount(1);
+        section.triggerCollider.SetSubMeshCount(1);
+    }
+}
+
+ChunkSections::Section* ChunkSections::GetSection(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= sections.size()) {
+        return nullptr;
+    }
+    return &sections[static_cast<size_t>(index)];
+}
+
+void ChunkSections::DestroyResources() {
+    for (Section& section : sections) {
+        section.render.Clear();
+        section.solidCollider.Clear();
+        section.triggerCollider.Clear();
+    }
+}
+
+void ChunkSections::StartFadeIn() {
+    if (hasFadeIn) {
+        fading = true;
+        opacity = 0.0f;
+    }
+}
+
+void ChunkSections::JumpFadeInToEnd() {
+    if (hasFadeIn) {
+        fading = true;
+        opacity = 1.0f;
+    }
+}
+
+void ChunkSections::FinishedFading() {
+    hasFadeIn = false;
+    fading = false;
+    opacity = 1.0f;
+}
+
+void ChunkSections::UpdateFade(float deltaTime) {
+    if (!fading) {
+        return;
+    }
+    opacity = fadeDuration > 0.0f ? std::min(1.0f, opacity + deltaTime / fadeDuration) : 1.0f;
+    if (opacity >= 1.0f) {
+        chunk.FinishedFading();
+        // Headless chunks without the real effect still end it here.
+        FinishedFading();
+    }
+}
+
+}  // namespace Delvemark

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "content/GeneratedWorld.h"
+#include "generation/ChunkWorld.h"
+#include "generation/GenerationTestSupport.h"
+#include "generation/TerrainTestSupport.h"
+#include "world/Chunk.h"
+
+using namespace Delvemark;
+using Delvemark::Content::GeneratedWorld;
+
+namespace {
+
+// Generates the 3 x 3 chunk columns around (cx, cz), rows 0...3, row by row
+// in a fixed order, and hashes the blocks and facings of the centre column.
+uint64_t CentreColumnHash(GeneratedWorld& world, int32_t cx, int32_t cz) {
+    for (int32_t y = 0; y < 4; y++) {
+        for (int32_t z = cz - 1; z <= cz + 1; z++) {
+            for (int32_t x = cx - 1; x <= cx + 1; x++) {
+                world.Generate(x, y, z);
+            }
+        }
+    }
+    uint64_t hash = GenerationTesting::FnvOffset;
+    for (int32_t y = 0; y < 4; y++) {
+        const auto chunk = world.Find(cx, y, cz);
+        for (int32_t raw = 0; raw < chunk->BlockCount(); raw++) {
+            hash = GenerationTesting::Fnv1a(
+                hash, static_cast<uint32_t>(chunk->GetBlockTypeSimple(raw)), 2);
+            hash = GenerationTesting::Fnv1a(
+                hash, static_cast<uint32_t>(static_cast<int32_t>(chunk->GetBlockDirection(raw))),
+                1);
+        }
+    }
+    return hash;
+}
+
+// A change to terrain, carvers, ores, trees, decorations or structures, or to
+// their content, changes these.
+TEST(FullGenerationTest, GoldenWorldHashes) {
+    Engine::Log::SetConsoleEnabled(false);
+    const struct {
+        int32_t seed, cx, cz;
+        uint64_t hash;
+    } cases[] = {{1234, 0, 0, 5150110348411943541ull},
+                 {666, 5, -3, 11617259910073434082ull},
+                 {-5, 40, 17, 995247018601343617ull}};
+    for (const auto& c : cases) {
+        GeneratedWorld world({c.seed});
+        ASSERT_TRUE(world.IsReady()) << world.Error();
+        EXPECT_EQ(CentreColumnHash(world, c.cx, c.cz), c.hash) << "seed " << c.seed;
+    }
+}
+
+// The terrain's golden chunks, now with caves, ravines, ores, trees, plants
+// and structures, after the same warm-up chunk.
+TEST(FullGenerationTest, GoldenChunkHashes) {
+    Engine::Log::SetConsoleEnabled(false);
+    const struct {
+        int32_t seed, x, y, z;
+        uint64_t hash;
+    } cases[] = {
+        {1234, 0, 2, 0, 6443523293910480065ull},
+        {666, 5, 2, -3, 7150854737137426596ull},
+        {-5, -7, 2, 11, 9720856305026249941ull},
+        {2147483647, 3, 0, 3, 14005277038220839464ull},
+        // Above the sea-level row and the ore heights: the terrain's own hash.
+        {1234, 1, 3, 1, 15423601863436392485ull},
+    };
+    for (const auto& c : cases) {
+        GeneratedWorld world({c.seed});
+        world.Generate(0, 2, 1);
+        const auto chunk = world.Generate(c.x, c.y, c.z);
+        EXPECT_EQ(GenerationTesting::ChunkHash(*chunk), c.hash)
+            << "seed " << c.seed << " chunk " << chunk->ToString();
+    }
+}
+
+// Chunk columns by distance from the centre, each top down (as streaming
+// does), against rows bottom up: every chunk comes out the same. (Where two
+// neighbours' ore veins meet in one cell, the neighbour generated first
+// wins; this area has no such cell.)
+TEST(FullGenerationTest, TwoGenerationOrdersGiveTheSameChunks) {
+    Engine::Log::SetConsoleEnabled(false);
+    GeneratedWorld rowsFirst({7});
+    GeneratedWorld streamed({7});
+    const int32_t cx = -30, cz = 12;
+    for (int32_t y = 0; y < 4; y++) {
+        for (int32_t z = cz - 2; z < cz + 2; z++) {
+            for (int32_t x = cx - 2; x < cx + 2; x++) {
+                rowsFirst.Generate(x, y, z);
+            }
+        }
+    }
+    for (int32_t ring = 0; ring <= 2; ring++) {
+        for (int32_t z = cz - 2; z < cz + 2; z++) {
+            for (int32_t x = cx - 2; x < cx + 2; x++) {
+                if (std::max(std::abs(x - cx), std::abs(z - cz)) != ring) {
+                    continue;
+                }
+                for (int32_t y = 3; y >= 0; y--) {
+                    streamed.Generate(x, y, z);
+                }
+            }
+        }
+    }
+    int32_t differing = 0;
+    for (int32_t y = 0; y < 4; y++) {
+        for (int32_t z = cz - 2; z < cz + 2; z++) {
+            for (int32_t x = cx - 2; x < cx + 2; x++) {
+                const auto a = rowsFirst.Find(x, y, z);
+                const auto b = streamed.Find(x, y, z);
+                ASSERT_TRUE(a && b);
+                for (int32_t raw = 0; raw < a->BlockCount(); raw++) {
+                    const BlockType blockA = a->GetBlockTypeSimple(raw);
+                    const BlockType blockB = b->GetBlockTypeSimple(raw);
+                    // Rows the terrain left empty read Uncalculated or Air (its foundData).
+                    if (blockA != blockB &&
+                        !(blockA <= BlockType::Air && blockB <= BlockType::Air)) {
+                        differing++;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    // The area does carve, decorate and keep writes for chunks not generated yet.
+    EXPECT_GT(rowsFirst.generator->total.carvedCells, 0);
+    EXPECT_GT(rowsFirst.generator->total.strayWrites, 0);
+}
+
+}  // namespace
