@@ -5,7 +5,11 @@
 
 #include <unistd.h>
 
+#include "app/GameRunner.h"
+#include "app/GameWorld.h"
+#include "app/Scenes.h"
 #include "app/WorldRun.h"
+#include "engine/DataFolders.h"
 #include "engine/Log.h"
 
 namespace Delvemark::App {
@@ -66,8 +70,19 @@ void RegisterWorldOptions(CLI::App& app, AppOptions& options) {
             }
             if (view->count() > 0) {
                 run->viewDistance = *viewDistance;
+                CurrentGameWorldOptions().session.viewDistance = *viewDistance;
             }
             if (walk->count() == 0) {
+                if (run->slot || run->seed) {
+                    // Straight into the game scene, with or without a window.
+                    options.startScene = GameSceneName;
+                    options.command = [&options, run] {
+                        if (!ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), *run)) {
+                            return static_cast<int>(WorldRunNoWorld);
+                        }
+                        return RunGame(options);
+                    };
+                }
                 return;
             }
             if (!run->slot && !run->seed) {
