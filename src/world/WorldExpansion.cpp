@@ -6,6 +6,9 @@
 #include <cmath>
 #include <exception>
 
+#include <glm/trigonometric.hpp>
+#include <glm/vec2.hpp>
+
 #include "framework/BrenMaths.h"
 #include "world/Chunk.h"
 #include "world/WorldStreaming.h"
@@ -110,6 +113,7 @@ bool WorldStreaming::ExpandWorldSweep(std::stop_token stop) {
         if (restart) {
             continue;
         }
+        FillMissingColumns(player, forward, range, firstPass[0].row, firstPass[1].row, asked);
         const float below = PlayerPositionInChunks().y - 1.0f;
         if (!(below > 0.0f && LastKnownPose().position.y < settings.cavesLevel)) {
             ApplyLessUrgentPriorities(sweepPriorities);
@@ -174,6 +178,44 @@ WorldStreaming::PhaseResult WorldStreaming::RunPhase(const Phase& phase, glm::ve
         }
     }
     return PhaseResult::Finished;
+}
+
+// The fans of the four phases leave a few columns of the view unvisited
+// where they meet at a slant (looking diagonally): holes in the world that
+// never close. Each such column is asked for here, on the row its fan uses
+// (the view's row within 45 degrees of the view direction, the player's
+// row elsewhere), at the least urgent priority.
+void WorldStreaming::FillMissingColumns(const glm::vec3& player, const glm::vec3& forward,
+                                        int32_t range, float viewRow, float sideRow, bool& asked) {
+    glm::vec2 heading(forward.x, forward.z);
+    const float length = std::sqrt(heading.x * heading.x + heading.y * heading.y);
+    heading = length > 0.0f ? heading / length : glm::vec2(0.0f, 1.0f);
+    const auto reach = static_cast<float>(range);
+    const auto first = [reach](float centre) {
+        return static_cast<int32_t>(std::floor(centre - reach));
+    };
+    const auto last = [reach](float centre) {
+        return static_cast<int32_t>(std::ceil(centre + reach));
+    };
+    const float halfAngleCosine = std::cos(glm::radians(45.0f));
+    for (int32_t z = first(player.z); z <= last(player.z); z++) {
+        for (int32_t x = first(player.x); x <= last(player.x); x++) {
+            const float dx = static_cast<float>(x) - player.x;
+            const float dz = static_cast<float>(z) - player.z;
+            const float distance = std::sqrt(dx * dx + dz * dz);
+            if (distance > reach) {
+                continue;
+            }
+            const bool ahead = dx * heading.x + dz * heading.y >= halfAngleCosine * distance;
+            const Index index(
+                glm::vec3(static_cast<float>(x), ahead ? viewRow : sideRow, static_cast<float>(z)));
+            Index chunkIndex = index;
+            const Index region = manager.ChunkIndexToRegion(Index(0, 0, 0), chunkIndex);
+            if (index.y >= 0 && !manager.GetChunk(region, chunkIndex)) {
+                asked = CheckChunk(index, player, range - 1, &sweepPriorities) || asked;
+            }
+        }
+    }
 }
 
 // The chunk under the player and its side neighbours, most urgent.

@@ -1,5 +1,6 @@
 #include "world/WorldStreaming.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -54,6 +55,17 @@ void WorldStreaming::GenerateStartingArea(const Index& startingRegion, const Ind
     startingArea.running = true;
     startingArea.region = startingRegion;
     startingArea.chunk = startingChunk;
+    // Chunks wholly above the highest terrain are never shown, so an area
+    // around a player high in the air would never show enough chunks to let
+    // it in: the rows are lowered until the top one may hold terrain. The
+    // player's own chunk is still made when it lies inside the lowered rows.
+    const TerrainGeneration& terrain = *manager.services.terrain;
+    const int32_t highestBlock = terrain.SeaLevel() + terrain.MaxTerrainHeight() - 1;
+    if (highestBlock >= 0) {
+        const int32_t topRow = highestBlock / manager.chunkHeight;
+        startingArea.chunk.y =
+            std::min(startingArea.chunk.y, topRow - (manager.maxSpawnHeight - 1));
+    }
     startingArea.y = manager.minSpawnHeight;
     startingArea.x = -manager.startingAreaSize;
     startingArea.z = -manager.startingAreaSize;

@@ -143,6 +143,8 @@ private:
     PhaseResult RunPhase(const Phase& phase, glm::vec3 playerChunk, std::stop_token stop,
                          bool& asked);
     void CheckUnderPlayer(bool& asked);
+    void FillMissingColumns(const glm::vec3& player, const glm::vec3& forward, int32_t range,
+                            float viewRow, float sideRow, bool& asked);
     // Per chunk met in the current sweep: the chunk and the most urgent
     // priority a phase gave it.
     using SweepPriorities =

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <glm/trigonometric.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "world/StreamingFixture.h"
@@ -247,6 +248,66 @@ TEST(WorldStreamingTest, TheScanWaitsForThePlayersFirstPose) {
     EXPECT_TRUE(world.streaming.ExpandWorldSweep(stop.get_token()));
     for (const ChunkSpawningData& request : Requests(world)) {
         EXPECT_GT(request.regionIndex.x * 4 + request.chunkIndex.x, 30) << "asked near the origin";
+    }
+}
+
+TEST(WorldStreamingTest, AStartingAreaHighInTheAirIsLoweredToTheTerrain) {
+    // The null terrain reaches y 95: row 11 of 8-high chunks is the last
+    // that may hold blocks. Rows -1 ... 1 around the player's chunk.
+    struct Case {
+        int32_t playerRow;
+        int32_t lowest;
+        int32_t highest;
+    };
+    for (const Case& c : {Case{3, 2, 4}, Case{10, 9, 11}, Case{11, 9, 11}, Case{40, 9, 11}}) {
+        StreamingWorld world(4, 1);
+        world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(1, c.playerRow, 1), 0.016);
+        while (!world.streaming.GenerateStartingAreaStep()) {
+        }
+        std::set<int32_t> rows;
+        for (const auto& chunk : world.manager.AllChunks()) {
+            rows.insert(chunk->chunkIndex.y);
+        }
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(*rows.begin(), c.lowest) << c.playerRow;
+        EXPECT_EQ(*rows.rbegin(), c.highest) << c.playerRow;
+    }
+}
+
+TEST(WorldStreamingTest, EveryColumnInViewIsAskedForWhicheverWayThePlayerLooks) {
+    // Fans along a slanted view leave holes where they meet; none may stay.
+    for (const float yaw : {0.0f, 30.0f, 45.0f, 135.0f, 225.0f, 300.0f}) {
+        for (const float offset : {0.0f, 0.3f, 0.5f, 0.8f}) {
+            SCOPED_TRACE(testing::Message() << "yaw " << yaw << " offset " << offset);
+            StreamingWorld world(8, 2);
+            world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(40, 0, 40), 0.016);
+            const float radians = glm::radians(yaw);
+            const glm::vec3 forward(std::sin(radians), 0.0f, std::cos(radians));
+            const glm::vec3 at((80.0f + offset) * 4.0f, 12.0f, (80.0f + offset * 0.7f) * 4.0f);
+            const PlayerPose pose = StandingAt(at, forward);
+            world.streaming.Update(&pose, 0.016);
+            std::stop_source stop;
+            for (int sweep = 0; sweep < 30 && world.streaming.ExpandWorldSweep(stop.get_token());
+                 sweep++) {
+                world.streaming.SpawnChunksIntoWorldStep(1000.0);
+            }
+            std::set<std::pair<int32_t, int32_t>> columns;
+            for (const auto& chunk : world.manager.AllChunks()) {
+                columns.insert({chunk->regionIndex.x * 4 + chunk->chunkIndex.x,
+                                chunk->regionIndex.z * 4 + chunk->chunkIndex.z});
+            }
+            const glm::vec2 player(at.x / 4.0f, at.z / 4.0f);
+            int missing = 0;
+            for (int32_t z = 60; z <= 100; z++) {
+                for (int32_t x = 60; x <= 100; x++) {
+                    const glm::vec2 d(static_cast<float>(x) - player.x,
+                                      static_cast<float>(z) - player.y);
+                    missing +=
+                        std::sqrt(d.x * d.x + d.y * d.y) <= 8.0f && !columns.contains({x, z});
+                }
+            }
+            EXPECT_EQ(missing, 0);
+        }
     }
 }
 
