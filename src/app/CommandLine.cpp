@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/MapCommand.h"
+#include "app/WorldRun.h"
 #include "app/WorldsCommand.h"
 
 namespace Delvemark::App {
@@ -12,6 +13,7 @@ void BuildCommandLine(CLI::App& app, AppOptions& options) {
     RegisterPlayOptions(app, options);
     RegisterWorldsCommand(app, options);
     RegisterMapCommand(app, options.command);
+    RegisterWorldOptions(app, options);
 }
 
 void RegisterPlayOptions(CLI::App& app, AppOptions& options) {

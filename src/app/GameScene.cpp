@@ -1,39 +1,37 @@
 #include "app/DebugOverlay.h"
+#include "app/GameWorld.h"
 #include "app/RenderedChunkSections.h"
 #include "app/Scenes.h"
 #include "engine/Camera.h"
-#include "engine/CameraView.h"
 #include "engine/GameObject.h"
-#include "engine/MathHelpers.h"
 #include "engine/Transform.h"
 #include "gameplay/FlyingCamera.h"
+#include "gameplay/Player.h"
 
 namespace Delvemark::App {
-namespace {
-
-// Above the terrain of a new world, looking slightly down.
-constexpr CameraPose DefaultCameraPose{{8.0f, 80.0f, 8.0f}, 20.0f, 45.0f};
-// The default view distance in blocks (8 chunks of 16), until the chunk
-// manager sets its own.
-constexpr float DefaultViewDistanceBlocks = 8.0f * 16.0f;
-
-}  // namespace
 
 GameSceneSettings& CurrentGameSceneSettings() {
     static GameSceneSettings settings;
     return settings;
 }
 
-// The world scene; the chunk manager, the player and the HUD are wired here
-// as they are built. Until the player exists the camera flies freely.
+// The world scene: the open world, the player carrying the main camera, and
+// the HUD as it is built. Until the character motor exists the player flies
+// (or, in a headless walk, follows its scripted route) once it is in control.
+// A camera pose from the command line puts the player there instead of on
+// its saved or new place.
 void BuildGameScene(Engine::Scene& /*scene*/) {
-    const CameraPose pose = CurrentGameSceneSettings().cameraPose.value_or(DefaultCameraPose);
-    Engine::RenderSettings::Current().FogForViewDistance(DefaultViewDistanceBlocks);
-    Engine::GameObject& camera = Engine::GameObject::Create("Main Camera");
+    GameWorldOptions options = CurrentGameWorldOptions();
+    if (const auto& pose = CurrentGameSceneSettings().cameraPose) {
+        options.session.startPose = StartPose{pose->position, pose->pitchDegrees, pose->yawDegrees};
+    }
+    const GameWorldObjects world = AddWorldAndPlayer(options);
+    Engine::GameObject& camera =
+        Engine::GameObject::Create("Main Camera", &world.playerObject->transform());
     camera.AddComponent<Engine::Camera>();
-    camera.transform().SetPositionAndRotation(
-        pose.position, Engine::MathHelpers::Euler(pose.pitchDegrees, pose.yawDegrees, 0.0f));
-    camera.AddComponent<FlyingCamera>();
+    if (world.player->motor == nullptr) {
+        world.player->motor = &world.playerObject->AddComponent<FlyingCamera>();
+    }
 
     Engine::GameObject& overlay = Engine::GameObject::Create("Debug Overlay");
     overlay.AddComponent<DebugOverlay>();

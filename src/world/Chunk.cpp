@@ -79,6 +79,7 @@ void Chunk::Initialise(const Index& newRegionIndex, const Index& newChunkIndex,
         sceneSide = manager.services.createSceneSide(*this);
     }
     manager.AddToTable(shared_from_this());
+    manager.chunksCreated.fetch_add(1, std::memory_order_relaxed);
     manager.RegisterTerrainNeedsSpawned(*this);
 }
 

@@ -100,6 +100,9 @@ public:
     int32_t maxSpawnHeight;
     int32_t startingAreaSize;
     std::atomic<int32_t> chunksSpawned{0};
+    // Chunk objects made, and removed as too far away, since the start.
+    std::atomic<uint64_t> chunksCreated{0};
+    std::atomic<uint64_t> chunksRemoved{0};
 
     ChunkServices services;
 

@@ -178,6 +178,7 @@ bool Chunk::RemoveChunk() {
         needsSaved = false;
     }
     RemoveFromWorld();
+    manager.chunksRemoved.fetch_add(1, std::memory_order_relaxed);
     ClearMeshBuilderData();
     try {
         std::lock_guard guard(ChunkManager::ChunkBuilderThreadLock);

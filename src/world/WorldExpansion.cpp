@@ -6,6 +6,9 @@
 #include <cmath>
 #include <exception>
 
+#include <glm/trigonometric.hpp>
+#include <glm/vec2.hpp>
+
 #include "framework/BrenMaths.h"
 #include "world/Chunk.h"
 #include "world/WorldStreaming.h"
@@ -70,6 +73,15 @@ void WorldStreaming::ExpandWorld(std::stop_token stop) {
 
 bool WorldStreaming::ExpandWorldSweep(std::stop_token stop) {
     sweeps.fetch_add(1, std::memory_order_relaxed);
+    {
+        // The thread starts as the player enters, before the main thread has
+        // copied the player's pose: a scan around the origin would ask for
+        // chunks that are unloaded again at once.
+        std::lock_guard lock(poseLock);
+        if (!hasPose) {
+            return false;
+        }
+    }
     bool asked = false;
     while (true) {
         sweepPriorities.clear();
@@ -93,9 +105,11 @@ bool WorldStreaming::ExpandWorldSweep(std::stop_token stop) {
         if (first == PhaseResult::Restart) {
             continue;
         }
+        FillMissingColumns(player, forward, range, firstPass[0].row, firstPass[1].row, asked);
         const float below = PlayerPositionInChunks().y - 1.0f;
         if (!(below > 0.0f && LastKnownPose().position.y < settings.cavesLevel)) {
-            return ApplyLessUrgentPriorities(sweepPriorities) || asked;
+            ApplyLessUrgentPriorities(sweepPriorities);
+            return asked;
         }
         const Phase secondPass[] = {
             {-forward, -side, range, LowerIfAboveZero(below)},
@@ -108,7 +122,10 @@ bool WorldStreaming::ExpandWorldSweep(std::stop_token stop) {
             return asked;
         }
         if (second == PhaseResult::Finished) {
-            return ApplyLessUrgentPriorities(sweepPriorities) || asked;
+            // Making chunks less urgent asks for nothing new, so such a sweep
+            // still lets the expansion thread rest.
+            ApplyLessUrgentPriorities(sweepPriorities);
+            return asked;
         }
     }
 }
@@ -161,6 +178,44 @@ WorldStreaming::PhaseResult WorldStreaming::RunPhase(const Phase& phase, glm::ve
         }
     }
     return PhaseResult::Finished;
+}
+
+// The fans of the four phases leave a few columns of the view unvisited
+// where they meet at a slant (looking diagonally): holes in the world that
+// never close. Each such column is asked for here, on the row its fan uses
+// (the view's row within 45 degrees of the view direction, the player's
+// row elsewhere), at the least urgent priority.
+void WorldStreaming::FillMissingColumns(const glm::vec3& player, const glm::vec3& forward,
+                                        int32_t range, float viewRow, float sideRow, bool& asked) {
+    glm::vec2 heading(forward.x, forward.z);
+    const float length = std::sqrt(heading.x * heading.x + heading.y * heading.y);
+    heading = length > 0.0f ? heading / length : glm::vec2(0.0f, 1.0f);
+    const auto reach = static_cast<float>(range);
+    const auto first = [reach](float centre) {
+        return static_cast<int32_t>(std::floor(centre - reach));
+    };
+    const auto last = [reach](float centre) {
+        return static_cast<int32_t>(std::ceil(centre + reach));
+    };
+    const float halfAngleCosine = std::cos(glm::radians(45.0f));
+    for (int32_t z = first(player.z); z <= last(player.z); z++) {
+        for (int32_t x = first(player.x); x <= last(player.x); x++) {
+            const float dx = static_cast<float>(x) - player.x;
+            const float dz = static_cast<float>(z) - player.z;
+            const float distance = std::sqrt(dx * dx + dz * dz);
+            if (distance > reach) {
+                continue;
+            }
+            const bool ahead = dx * heading.x + dz * heading.y >= halfAngleCosine * distance;
+            const Index index(
+                glm::vec3(static_cast<float>(x), ahead ? viewRow : sideRow, static_cast<float>(z)));
+            Index chunkIndex = index;
+            const Index region = manager.ChunkIndexToRegion(Index(0, 0, 0), chunkIndex);
+            if (index.y >= 0 && !manager.GetChunk(region, chunkIndex)) {
+                asked = CheckChunk(index, player, range - 1, &sweepPriorities) || asked;
+            }
+        }
+    }
 }
 
 // The chunk under the player and its side neighbours, most urgent.
@@ -226,18 +281,20 @@ bool WorldStreaming::CheckChunk(const Index& index, const glm::vec3& playerPosit
     return Requeue(*chunk, priority);
 }
 
-bool WorldStreaming::ApplyLessUrgentPriorities(SweepPriorities& sweep) {
-    bool asked = false;
+// Making chunks less urgent does not count as asking: a chunk that waits for
+// a neighbour pulls that neighbour forward again (Chunk::ReadyToCalculate),
+// the next sweep would push it back, and a thread that never rested would
+// turn them over at full speed while nothing else can progress.
+void WorldStreaming::ApplyLessUrgentPriorities(SweepPriorities& sweep) {
     for (auto& [key, entry] : sweep) {
         const auto& [chunk, best] = entry;
         const int32_t current = chunk->spawnPriority.load();
         if (best > current + 1 && !chunk->IsRemoved()) {
             chunk->spawnPriority = best;
-            asked = Requeue(*chunk, best) || asked;
+            Requeue(*chunk, best);
         }
     }
     sweep.clear();
-    return asked;
 }
 
 // Puts a re-prioritised chunk into the queue of its earliest unfinished

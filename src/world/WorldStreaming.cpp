@@ -1,5 +1,6 @@
 #include "world/WorldStreaming.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -54,6 +55,17 @@ void WorldStreaming::GenerateStartingArea(const Index& startingRegion, const Ind
     startingArea.running = true;
     startingArea.region = startingRegion;
     startingArea.chunk = startingChunk;
+    // Chunks wholly above the highest terrain are never shown, so an area
+    // around a player high in the air would never show enough chunks to let
+    // it in: the rows are lowered until the top one may hold terrain. The
+    // player's own chunk is still made when it lies inside the lowered rows.
+    const TerrainGeneration& terrain = *manager.services.terrain;
+    const int32_t highestBlock = terrain.SeaLevel() + terrain.MaxTerrainHeight() - 1;
+    if (highestBlock >= 0) {
+        const int32_t topRow = highestBlock / manager.chunkHeight;
+        startingArea.chunk.y =
+            std::min(startingArea.chunk.y, topRow - (manager.maxSpawnHeight - 1));
+    }
     startingArea.y = manager.minSpawnHeight;
     startingArea.x = -manager.startingAreaSize;
     startingArea.z = -manager.startingAreaSize;
@@ -108,10 +120,15 @@ bool WorldStreaming::IsChunkNearby(const Index& chunkIndex) const {
 // ---- every frame
 
 void WorldStreaming::RecordPose(const PlayerPose& pose) {
+    bool firstPose = false;
     {
         std::lock_guard lock(poseLock);
         lastKnownPose = pose;
+        firstPose = !hasPose;
         hasPose = true;
+    }
+    if (firstPose) {
+        expansionSignal.Notify();  // an expansion thread may wait for it
     }
     if (playersLastDirection == glm::vec3(0.0f)) {
         playersLastDirection = pose.forward;
@@ -177,7 +194,16 @@ bool WorldStreaming::SpawnChunksIntoWorldStep(double previousFrameSeconds) {
 }
 
 void WorldStreaming::UnloadChunks() {
-    const PlayerPose pose = LastKnownPose();
+    PlayerPose pose;
+    {
+        std::lock_guard lock(poseLock);
+        // Until the player is in the world its pose is not known: a default
+        // one at the origin would unload the starting area around it.
+        if (!hasPose) {
+            return;
+        }
+        pose = lastKnownPose;
+    }
     Index column(pose.position);
     column.SetY(0);
     if (column == previousChunkIndex) {

@@ -148,13 +148,15 @@ private:
     PhaseResult RunPhases(std::span<const Phase> phases, glm::vec3 playerChunk,
                           std::stop_token stop, bool& asked);
     void CheckUnderPlayer(bool& asked);
+    void FillMissingColumns(const glm::vec3& player, const glm::vec3& forward, int32_t range,
+                            float viewRow, float sideRow, bool& asked);
     // Per chunk met in the current sweep: the chunk and the most urgent
     // priority a phase gave it.
     using SweepPriorities =
         std::unordered_map<const Chunk*, std::pair<std::shared_ptr<Chunk>, int32_t>>;
     bool CheckChunk(const Index& index, const glm::vec3& playerPositionAsChunkIndex,
                     int32_t priority, SweepPriorities* sweep);
-    bool ApplyLessUrgentPriorities(SweepPriorities& sweep);
+    void ApplyLessUrgentPriorities(SweepPriorities& sweep);
     bool Requeue(Chunk& chunk, int32_t priority);
     glm::vec3 PlayerPositionInChunks() const;
     void RecordPose(const PlayerPose& pose);

@@ -2,18 +2,21 @@
 
 #include "app/DebugOverlay.h"
 #include "app/FrameRateCounter.h"
+#include "app/GameWorld.h"
 #include "app/RenderedChunkSections.h"
 #include "app/Scenes.h"
 #include "engine/Camera.h"
 #include "engine/Clock.h"
 #include "engine/FrameLoop.h"
 #include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Transform.h"
 #include "engine/headless/ScriptedWindow.h"
 #include "gameplay/FlyingCamera.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -52,18 +55,23 @@ TEST(DebugOverlayTest, TextShowsRatePositionChunksAndQueues) {
 // The game scene as the window opens it: a flying main camera at the pose
 // from the command line, and an overlay that F3 shows and hides.
 TEST(GameSceneTest, HasAFlyingCameraAtTheGivenPoseAndAnOverlayOnF3) {
+    TestSupport::TempFolder folder;
+    Engine::PlayerPrefs::UseFile(folder.path / "preferences.json");
     Engine::Runtime runtime;
     Delvemark::App::RegisterScenes();
     Delvemark::App::CurrentGameSceneSettings().cameraPose =
         Delvemark::App::CameraPose{{1.0f, 90.0f, 2.0f}, 30.0f, 0.0f};
+    Delvemark::App::CurrentGameWorldOptions().session.dataFolder = folder.path;
     ASSERT_TRUE(Engine::SceneManager::LoadSceneNow(Delvemark::App::GameSceneName));
     Delvemark::App::CurrentGameSceneSettings().cameraPose.reset();
+    Delvemark::App::CurrentGameWorldOptions() = {};
 
+    // The camera rides on the player, which flies once it is in control.
     Engine::Camera* camera = Engine::Camera::Main();
     ASSERT_NE(camera, nullptr);
-    EXPECT_NE(camera->gameObject().GetComponent<Delvemark::FlyingCamera>(), nullptr);
-    EXPECT_NEAR(camera->transform().position().y, 90.0f, 1e-4f);
-    EXPECT_NEAR(camera->transform().forward().y, -0.5f, 1e-4f);  // 30 degrees down
+    ASSERT_NE(camera->transform().parent(), nullptr);
+    EXPECT_NE(camera->transform().parent()->gameObject().GetComponent<Delvemark::FlyingCamera>(),
+              nullptr);
 
     EXPECT_NE(
         Engine::SceneManager::ActiveScene().FindObjectOfType<Delvemark::App::ChunkFadeDriver>(),
@@ -83,6 +91,8 @@ TEST(GameSceneTest, HasAFlyingCameraAtTheGivenPoseAndAnOverlayOnF3) {
     for (int frame = 0; frame < 2; frame++) {
         loop.RunFrame();
     }
+    EXPECT_NEAR(camera->transform().position().y, 90.0f, 1e-4f);
+    EXPECT_NEAR(camera->transform().forward().y, -0.5f, 1e-4f);  // 30 degrees down
     EXPECT_FALSE(panel->enabled());
     for (int frame = 0; frame < 35; frame++) {
         loop.RunFrame();

@@ -5,10 +5,19 @@
 #include <memory>
 #include <string>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "app/GameWorld.h"
 #include "app/Scenes.h"
+#include "app/WorldRun.h"
 #include "engine/Clock.h"
 #include "engine/FrameLoop.h"
 #include "engine/Image.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Runtime.h"
 #include "engine/SceneManager.h"
 #include "engine/gl/GlOffscreenContext.h"
@@ -41,45 +50,101 @@ struct Capture {
     std::string skipReason;  // set when no GL context could be had
 };
 
-// Opens the game scene as the window would (a flying camera at `pose`, the
-// world streaming around it once it exists), runs `frames` frames of 1/60 s
-// and keeps the last one. The world-in-a-window screenshot test is this with
-// a fixed seed and pose.
-inline Capture CaptureGameScene(const Delvemark::App::CameraPose& pose, int frames, int width,
-                                int height) {
-    Capture result;
-    std::unique_ptr<Engine::Gl::GlOffscreenContext> context;
-    {
+// The game scene in an off-screen GL context, as the window opens it: the
+// player (and its camera) at `pose`, the world of `seed` (a new world in
+// `dataFolder`) streaming around it, drawn by the game's renderer and passes.
+// Frames last 1/60 s of game time; the world's threads run in real time.
+class GameSceneRun {
+public:
+    GameSceneRun(const Delvemark::App::CameraPose& pose, int width, int height,
+                 const std::filesystem::path& dataFolder, int32_t seed)
+        : width(width), height(height) {
+        {
+            [[maybe_unused]] DriverAllocationsIgnored ignored;
+            context = Engine::Gl::GlOffscreenContext::Create(width, height, skipReason);
+        }
+        if (!context) {
+            return;
+        }
+        Engine::PlayerPrefs::UseFile(dataFolder / "preferences.json");
+        Delvemark::App::WorldRunOptions world;
+        world.seed = seed;
+        if (!Delvemark::App::ChooseWorldSlot(dataFolder, world)) {
+            skipReason = "no world slot";
+            return;
+        }
+        Delvemark::App::RegisterScenes();
+        Delvemark::App::CurrentGameSceneSettings().cameraPose = pose;
+        Delvemark::App::CurrentGameWorldOptions().session.dataFolder = dataFolder;
+        loaded = Engine::SceneManager::LoadSceneNow(Delvemark::App::GameSceneName);
+        Delvemark::App::CurrentGameSceneSettings().cameraPose.reset();
+        Delvemark::App::CurrentGameWorldOptions() = {};
+        renderer.AddPass(std::make_unique<Engine::Gl::GlWorldPass>());
+    }
+    ~GameSceneRun() {
         [[maybe_unused]] DriverAllocationsIgnored ignored;
-        context = Engine::Gl::GlOffscreenContext::Create(width, height, result.skipReason);
+        loop.Shutdown();
     }
-    if (!context) {
-        return result;
-    }
-    Engine::Runtime runtime;
-    Delvemark::App::RegisterScenes();
-    Delvemark::App::CurrentGameSceneSettings().cameraPose = pose;
-    const bool loaded = Engine::SceneManager::LoadSceneNow(Delvemark::App::GameSceneName);
-    Delvemark::App::CurrentGameSceneSettings().cameraPose.reset();
-    if (!loaded) {
-        return result;
-    }
-    Engine::FixedClock clock(1.0 / 60.0);
-    Engine::HeadlessWindow window(width, height);
-    Engine::GlRenderer renderer;
-    renderer.AddPass(std::make_unique<Engine::Gl::GlWorldPass>());
-    Engine::FrameLoop loop(clock, &window, &renderer);
-    for (int frame = 1; frame <= frames; frame++) {
-        if (frame == frames) {
+
+    bool Ready() const { return context && loaded; }
+
+    void Frame(bool capture = false) {
+        if (capture) {
             loop.RequestCapture();
         }
-        [[maybe_unused]] DriverAllocationsIgnored ignored;
-        loop.RunFrame();
+        {
+            [[maybe_unused]] DriverAllocationsIgnored ignored;
+            loop.RunFrame();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (auto captured = loop.TakeCapture()) {
-        result.image = std::move(*captured);
+    // Frames until `done` holds; false after `seconds` of real time.
+    bool RunUntil(const std::function<bool()>& done, double seconds) {
+        const auto end = std::chrono::steady_clock::now() +
+                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(seconds));
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            Frame();
+        }
+        return true;
     }
-    loop.Shutdown();
+    Engine::Image TakeFrame() {
+        Frame(true);
+        std::optional<Engine::Image> captured = loop.TakeCapture();
+        return captured ? std::move(*captured) : Engine::Image{};
+    }
+
+    std::string skipReason;
+
+private:
+    int width;
+    int height;
+    std::unique_ptr<Engine::Gl::GlOffscreenContext> context;
+    Engine::Runtime runtime;
+    Engine::FixedClock clock{1.0 / 60.0};
+    Engine::HeadlessWindow window{width, height};
+    Engine::GlRenderer renderer;
+    Engine::FrameLoop loop{clock, &window, &renderer};
+    bool loaded = false;
+};
+
+// `frames` frames of the game scene at `pose`, keeping the last one.
+inline Capture CaptureGameScene(const Delvemark::App::CameraPose& pose, int frames, int width,
+                                int height, const std::filesystem::path& dataFolder,
+                                int32_t seed = 666) {
+    Capture result;
+    GameSceneRun run(pose, width, height, dataFolder, seed);
+    result.skipReason = run.skipReason;
+    if (!run.Ready()) {
+        return result;
+    }
+    for (int frame = 1; frame < frames; frame++) {
+        run.Frame();
+    }
+    result.image = run.TakeFrame();
     return result;
 }
 

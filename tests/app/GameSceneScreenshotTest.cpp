@@ -4,6 +4,7 @@
 
 #include "app/GameSceneCapture.h"
 #include "engine/Camera.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -14,8 +15,9 @@ constexpr int Height = 180;
 // passes the game binary uses. Until the world streams in, the camera sees
 // only sky; the PNG is kept in the build folder for a person to look at.
 TEST(GameSceneScreenshotTest, TheGameSceneDrawsItsSkyFromTheFlyingCamera) {
-    const TestCapture::Capture capture =
-        TestCapture::CaptureGameScene({{8.0f, 80.0f, 8.0f}, 20.0f, 45.0f}, 10, Width, Height);
+    TestSupport::TempFolder folder;
+    const TestCapture::Capture capture = TestCapture::CaptureGameScene(
+        {{8.0f, 80.0f, 8.0f}, 20.0f, 45.0f}, 10, Width, Height, folder.path);
     if (!capture.skipReason.empty()) {
         GTEST_SKIP() << capture.skipReason;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <glm/trigonometric.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "world/StreamingFixture.h"
@@ -115,6 +116,45 @@ TEST(WorldStreamingTest, SweepAsksForTheViewFirstAndThenForNothing) {
     EXPECT_EQ(Requests(world).size(), requests.size());
 }
 
+TEST(WorldStreamingTest, MakingChunksLessUrgentIsNotAskingForMore) {
+    StreamingWorld world(4);
+    world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(0, 0, 0), 0.016);
+    const PlayerPose pose = StandingAt({2.0f, 12.0f, 2.0f});
+    world.streaming.Update(&pose, 0.016);
+    std::stop_source stop;
+    // Sweeps until everything in reach exists at the priority the scan gives it.
+    int sweeps = 0;
+    while (world.streaming.ExpandWorldSweep(stop.get_token()) && sweeps++ < 10) {
+        ASSERT_TRUE(world.streaming.SpawnChunksIntoWorldStep(1000.0));
+    }
+    ASSERT_LT(sweeps, 10);
+    // Generated, then tried for light once: a far chunk at the rim waits
+    // for neighbours, one priority further back than the scan put it.
+    for (int step = 0;
+         step < 10000 && world.manager.ProcessNext(ChunkQueueKind::Generation).tookEntry; step++) {
+    }
+    for (int step = 0; step < 2000; step++) {
+        world.manager.ProcessNext(ChunkQueueKind::Lighting);
+    }
+    std::shared_ptr<Chunk> far;
+    for (const auto& chunk : world.manager.AllChunks()) {
+        const int32_t priority = chunk->spawnPriority.load();
+        if (priority >= 2 && chunk->meshNeedsLight &&
+            !world.manager.chunksToLight.IsQueuedAt(*chunk, priority)) {
+            far = chunk;
+        }
+    }
+    ASSERT_TRUE(far);
+    // A chunk waiting for it pulls it forward (as the mesh step does); the
+    // scan puts it back and queues it again, but that alone must let the
+    // thread rest.
+    const int32_t scanned = far->spawnPriority.load();
+    far->spawnPriority = 0;
+    EXPECT_FALSE(world.streaming.ExpandWorldSweep(stop.get_token()));
+    EXPECT_EQ(far->spawnPriority.load(), scanned);
+    EXPECT_TRUE(world.manager.chunksToLight.IsQueuedAt(*far, scanned));
+}
+
 TEST(WorldStreamingTest, RequestedChunksAreMadeWithinTheFrameShare) {
     StreamingWorld world(4);
     world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(0, 0, 0), 0.016);
@@ -180,6 +220,95 @@ TEST(WorldStreamingTest, UnloadingFlagsChunksBeyondTheKeptRange) {
     world.streaming.Update(&pose, 0.016);
     EXPECT_TRUE(edge->needsRemoved.load() || edge->IsRemoved());
     EXPECT_FALSE(near->needsRemoved.load());
+}
+
+TEST(WorldStreamingTest, NothingIsUnloadedBeforeThePlayerIsInTheWorld) {
+    // The starting area lies far from the origin, where no pose yet is.
+    StreamingWorld world(4);
+    world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(40, 0, 40), 0.016);
+    while (!world.streaming.GenerateStartingAreaStep()) {
+    }
+    for (int frame = 0; frame < 3; frame++) {
+        world.streaming.Update(nullptr, 0.016);
+    }
+    for (const auto& chunk : world.manager.AllChunks()) {
+        EXPECT_FALSE(chunk->needsRemoved.load()) << chunk->ToString();
+    }
+    EXPECT_GT(world.manager.ChunkCount(), 0u);
+}
+
+TEST(WorldStreamingTest, TheScanWaitsForThePlayersFirstPose) {
+    StreamingWorld world(4);
+    world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(40, 0, 40), 0.016);
+    std::stop_source stop;
+    EXPECT_FALSE(world.streaming.ExpandWorldSweep(stop.get_token()));
+    EXPECT_EQ(world.streaming.PendingChunkRequests(), 0u);
+    const PlayerPose pose = StandingAt({162.0f, 4.0f, 162.0f});
+    world.streaming.Update(&pose, 0.016);
+    EXPECT_TRUE(world.streaming.ExpandWorldSweep(stop.get_token()));
+    for (const ChunkSpawningData& request : Requests(world)) {
+        EXPECT_GT(request.regionIndex.x * 4 + request.chunkIndex.x, 30) << "asked near the origin";
+    }
+}
+
+TEST(WorldStreamingTest, AStartingAreaHighInTheAirIsLoweredToTheTerrain) {
+    // The null terrain reaches y 95: row 11 of 8-high chunks is the last
+    // that may hold blocks. Rows -1 ... 1 around the player's chunk.
+    struct Case {
+        int32_t playerRow;
+        int32_t lowest;
+        int32_t highest;
+    };
+    for (const Case& c : {Case{3, 2, 4}, Case{10, 9, 11}, Case{11, 9, 11}, Case{40, 9, 11}}) {
+        StreamingWorld world(4, 1);
+        world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(1, c.playerRow, 1), 0.016);
+        while (!world.streaming.GenerateStartingAreaStep()) {
+        }
+        std::set<int32_t> rows;
+        for (const auto& chunk : world.manager.AllChunks()) {
+            rows.insert(chunk->chunkIndex.y);
+        }
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(*rows.begin(), c.lowest) << c.playerRow;
+        EXPECT_EQ(*rows.rbegin(), c.highest) << c.playerRow;
+    }
+}
+
+TEST(WorldStreamingTest, EveryColumnInViewIsAskedForWhicheverWayThePlayerLooks) {
+    // Fans along a slanted view leave holes where they meet; none may stay.
+    for (const float yaw : {0.0f, 30.0f, 45.0f, 135.0f, 225.0f, 300.0f}) {
+        for (const float offset : {0.0f, 0.3f, 0.5f, 0.8f}) {
+            SCOPED_TRACE(testing::Message() << "yaw " << yaw << " offset " << offset);
+            StreamingWorld world(8, 2);
+            world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(40, 0, 40), 0.016);
+            const float radians = glm::radians(yaw);
+            const glm::vec3 forward(std::sin(radians), 0.0f, std::cos(radians));
+            const glm::vec3 at((80.0f + offset) * 4.0f, 12.0f, (80.0f + offset * 0.7f) * 4.0f);
+            const PlayerPose pose = StandingAt(at, forward);
+            world.streaming.Update(&pose, 0.016);
+            std::stop_source stop;
+            for (int sweep = 0; sweep < 30 && world.streaming.ExpandWorldSweep(stop.get_token());
+                 sweep++) {
+                world.streaming.SpawnChunksIntoWorldStep(1000.0);
+            }
+            std::set<std::pair<int32_t, int32_t>> columns;
+            for (const auto& chunk : world.manager.AllChunks()) {
+                columns.insert({chunk->regionIndex.x * 4 + chunk->chunkIndex.x,
+                                chunk->regionIndex.z * 4 + chunk->chunkIndex.z});
+            }
+            const glm::vec2 player(at.x / 4.0f, at.z / 4.0f);
+            int missing = 0;
+            for (int32_t z = 60; z <= 100; z++) {
+                for (int32_t x = 60; x <= 100; x++) {
+                    const glm::vec2 d(static_cast<float>(x) - player.x,
+                                      static_cast<float>(z) - player.y);
+                    missing +=
+                        std::sqrt(d.x * d.x + d.y * d.y) <= 8.0f && !columns.contains({x, z});
+                }
+            }
+            EXPECT_EQ(missing, 0);
+        }
+    }
 }
 
 TEST(WorldStreamingTest, PlayerMayEnterOnceEnoughChunksAreShown) {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+
+#include "app/WorldSession.h"
+
+namespace Delvemark::App {
+
+// The figures of a headless walk at one moment.
+struct WalkSample {
+    double seconds = 0.0;  // since the world opened
+    WorldCounters counters;
+    std::optional<double> entrySeconds;         // opening to the player's entry
+    std::optional<double> viewCompleteSeconds;  // opening to the first complete view
+    double longestFrameMs = 0.0;                // after the frame that opened the world
+    double openingFrameMs = 0.0;
+    double residentMiB = 0.0;
+    double cpuPercent = 0.0;  // over the time since the sample before (100: one core)
+    double distanceWalked = 0.0;
+    glm::vec3 playerPosition{0.0f};
+    uint64_t expansionSweeps = 0;
+};
+
+struct WalkReport {
+    int32_t slot = 0;
+    int32_t seed = 0;
+    int32_t viewDistance = 0;
+    double walkSeconds = 0.0;
+    double walkSpeed = 0.0;
+    std::vector<WalkSample> samples;  // once a second
+    WalkSample final;
+    double leaveSeconds = 0.0;  // stopping the threads, saving and tearing down
+};
+
+// One line of text, the same whether it stands alone or is redrawn in place.
+std::string StatusLine(const WalkSample& sample);
+// The closing lines of text.
+std::string Summary(const WalkReport& report);
+nlohmann::json ToJson(const WalkSample& sample);
+nlohmann::json ToJson(const WalkReport& report);
+
+}  // namespace Delvemark::App

@@ -1,0 +1,104 @@
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/GameRunner.h"
+#include "app/GameWorld.h"
+#include "app/Scenes.h"
+#include "app/WorldRun.h"
+#include "engine/DataFolders.h"
+#include "engine/Log.h"
+
+namespace Delvemark::App {
+namespace {
+
+// A fresh folder under the system's temporary folder.
+std::filesystem::path MakeTemporaryDataFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "delvemark-walk-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return {};
+    }
+    return pattern;
+}
+
+}  // namespace
+
+void RegisterWorldOptions(CLI::App& app, AppOptions& options) {
+    auto run = std::make_shared<WorldRunOptions>();
+    auto slot = std::make_shared<int32_t>(0);
+    auto seed = std::make_shared<int32_t>(0);
+    auto viewDistance = std::make_shared<int32_t>(0);
+    auto walkSeconds = std::make_shared<double>(0.0);
+
+    CLI::Option_group* group = app.add_option_group("World", "Opening a world without the menu");
+    CLI::Option* world =
+        group->add_option("--world", *slot, "Open the world in save slot N, skipping the menu")
+            ->check(CLI::NonNegativeNumber);
+    CLI::Option* newWorld = group->add_option(
+        "--seed", *seed, "Create a new world with seed S in the lowest free slot and open it");
+    world->excludes(newWorld);
+    CLI::Option* view =
+        group->add_option("--view-distance", *viewDistance, "View distance in chunks (1-31)")
+            ->check(CLI::Range(1, 31));
+    CLI::Option* walk =
+        group
+            ->add_option("--walk", *walkSeconds,
+                         "With --headless and --world or --seed: a scripted player walks and "
+                         "turns for SECONDS once it is in the world; the chunk pipeline's figures "
+                         "are printed every second and at the end")
+            ->check(CLI::NonNegativeNumber);
+    if (CLI::Option* headless = app.get_option_no_throw("--headless")) {
+        walk->needs(headless);
+    }
+    group->add_option("--walk-speed", run->walkSpeed, "Blocks per second of the walk (default 10)")
+        ->check(CLI::Range(0.0, 1000.0))
+        ->needs(walk);
+    group->add_flag("--json", run->json, "Print the walk's figures as one JSON object")
+        ->needs(walk);
+
+    group->callback(
+        [&options, run, slot, seed, viewDistance, walkSeconds, world, newWorld, view, walk] {
+            if (world->count() > 0) {
+                run->slot = *slot;
+            }
+            if (newWorld->count() > 0) {
+                run->seed = *seed;
+            }
+            if (view->count() > 0) {
+                run->viewDistance = *viewDistance;
+                CurrentGameWorldOptions().session.viewDistance = *viewDistance;
+            }
+            if (walk->count() == 0) {
+                if (run->slot || run->seed) {
+                    // Straight into the game scene, with or without a window.
+                    options.startScene = GameSceneName;
+                    options.command = [&options, run] {
+                        if (!ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), *run)) {
+                            return static_cast<int>(WorldRunNoWorld);
+                        }
+                        return RunGame(options);
+                    };
+                }
+                return;
+            }
+            if (!run->slot && !run->seed) {
+                throw CLI::ValidationError("--walk", "needs --world N or --seed S");
+            }
+            run->walkSeconds = *walkSeconds;
+            // Chosen now, before the data folder is prepared and the log opened in it.
+            if (options.dataDir.empty()) {
+                run->temporaryDataFolder = MakeTemporaryDataFolder();
+                if (run->temporaryDataFolder.empty()) {
+                    throw CLI::ValidationError("--walk", "cannot make a temporary data folder");
+                }
+                options.dataDir = run->temporaryDataFolder.string();
+            }
+            options.command = [run] { return RunWalk(*run, std::cout); };
+        });
+}
+
+}  // namespace Delvemark::App

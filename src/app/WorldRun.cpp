@@ -1,0 +1,308 @@
+#include "app/WorldRun.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ostream>
+#include <system_error>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "app/EnginePreferences.h"
+#include "app/GameRunner.h"
+#include "app/GameWorld.h"
+#include "app/ProcessStats.h"
+#include "app/Scenes.h"
+#include "app/WalkReport.h"
+#include "app/WorldProgress.h"
+#include "engine/Application.h"
+#include "engine/Clock.h"
+#include "engine/DataFolders.h"
+#include "engine/FrameLoop.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/SceneManager.h"
+#include "gameplay/Player.h"
+#include "gameplay/ScriptedWalk.h"
+#include "persistence/GameData.h"
+#include "persistence/Saving.h"
+#include "persistence/WorldSlots.h"
+#include "world/ChunkManager.h"
+#include "world/WorldStreaming.h"
+
+namespace Delvemark::App {
+namespace {
+
+constexpr double FrameSeconds = 1.0 / 60.0;
+// How long a player may take to enter the world before the walk gives up.
+constexpr double LongestWaitForEntry = 60.0;
+// The view check walks the chunk table; a few times a second is plenty.
+constexpr double ViewCheckInterval = 0.1;
+
+std::atomic<bool> walkStopSignalled{false};
+
+extern "C" void OnWalkStopSignal(int) {
+    walkStopSignalled.store(true);
+}
+
+double Milliseconds(std::chrono::steady_clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// Keeps a status line redrawn in place on a terminal, or plain lines.
+class StatusPrinter {
+public:
+    StatusPrinter(std::ostream& out, bool quiet)
+        : out(out), quiet(quiet), terminal(&out == &std::cout && ::isatty(STDOUT_FILENO) == 1) {}
+
+    void Print(const std::string& line) {
+        if (quiet) {
+            return;
+        }
+        if (terminal) {
+            out << "\r\x1b[2K" << line << std::flush;
+            open = true;
+        } else {
+            out << line << "\n" << std::flush;
+        }
+    }
+    void Finish() {
+        if (open) {
+            out << "\n";
+            open = false;
+        }
+    }
+
+private:
+    std::ostream& out;
+    const bool quiet;
+    const bool terminal;
+    bool open = false;
+};
+
+// What the loop keeps between samples.
+struct WalkWatch {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    double longestFrameMs = 0.0;
+    double openingFrameMs = 0.0;
+    bool openingFrameSeen = false;
+    std::optional<double> viewCompleteSeconds;
+    double lastViewCheck = -1.0;
+    double lastCpuSeconds = ProcessCpuSeconds();
+    double lastSampleWall = 0.0;
+    WalkSample last;
+
+    double Elapsed() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+};
+
+WalkSample TakeSample(const WorldSession& session, WalkWatch& watch) {
+    WalkSample sample;
+    sample.seconds = session.SecondsOpen();
+    sample.counters = session.Counters();
+    sample.entrySeconds = session.SecondsToEntry();
+    sample.viewCompleteSeconds = watch.viewCompleteSeconds;
+    sample.longestFrameMs = watch.longestFrameMs;
+    sample.openingFrameMs = watch.openingFrameMs;
+    sample.residentMiB = static_cast<double>(ResidentBytes()) / (1024.0 * 1024.0);
+    const double wall = watch.Elapsed();
+    const double cpu = ProcessCpuSeconds();
+    if (wall > watch.lastSampleWall) {
+        sample.cpuPercent = 100.0 * (cpu - watch.lastCpuSeconds) / (wall - watch.lastSampleWall);
+    }
+    watch.lastCpuSeconds = cpu;
+    watch.lastSampleWall = wall;
+    if (session.player != nullptr) {
+        sample.playerPosition = session.player->Position();
+        if (const auto* walk = session.player->gameObject().GetComponent<ScriptedWalk>()) {
+            sample.distanceWalked = walk->DistanceWalked();
+        }
+    }
+    if (const WorldStreaming* streaming = session.Streaming()) {
+        sample.expansionSweeps = streaming->Sweeps();
+    }
+    watch.last = sample;
+    return sample;
+}
+
+void CheckView(const WorldSession& session, WalkWatch& watch) {
+    const double now = session.SecondsOpen();
+    if (watch.viewCompleteSeconds || now - watch.lastViewCheck < ViewCheckInterval) {
+        return;
+    }
+    watch.lastViewCheck = now;
+    const ChunkManager* manager = session.Manager();
+    const WorldStreaming* streaming = session.Streaming();
+    if (manager == nullptr || streaming == nullptr || session.player == nullptr ||
+        !session.player->HasEnteredWorld() || streaming->PendingChunkRequests() > 0) {
+        return;
+    }
+    if (ViewComplete(*manager, session.player->Position())) {
+        watch.viewCompleteSeconds = now;
+    }
+}
+
+void RemoveTemporaryFolder(const std::filesystem::path& folder) {
+    if (folder.empty()) {
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
+
+std::optional<int32_t> ChooseWorldSlot(const std::filesystem::path& dataFolder,
+                                       const WorldRunOptions& options) {
+    Saving shared(dataFolder);
+    WorldSlots slots(shared);
+    slots.mainSceneName = GameSceneName;
+    slots.Start();
+    EnginePreferences preferences;
+    RecordingSceneLoader scenes;
+    int32_t slot = 0;
+    if (options.seed) {
+        slot = slots.StartNewGame(preferences, scenes, options.seed);
+        Engine::Log::Info(
+            fmt::format("Creating a new world with seed {} in slot {}", *options.seed, slot));
+    } else if (options.slot && *options.slot >= 0) {
+        slot = *options.slot;
+        if (slots.IsSlotEmpty(slot)) {
+            Engine::Log::Warning(fmt::format(
+                "Slot {} holds no world yet; a new world with seed {} is made there", slot,
+                slots.StoredWorldSeed(slot).value_or(GameData::DefaultWorldSeed)));
+        }
+        slots.LoadWorld(slot, preferences, scenes);
+    } else {
+        Engine::Log::Error("No world was chosen: give --world N or --seed S");
+        return std::nullopt;
+    }
+    // The menu's store would write the shared file as the menu scene ends.
+    shared.OnDestroy();
+    return slot;
+}
+
+int RunWalk(const WorldRunOptions& options, std::ostream& out) {
+    if (options.json) {
+        Engine::Log::SetConsoleEnabled(false);
+    }
+    const std::optional<int32_t> slot =
+        ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), options);
+    if (!slot) {
+        RemoveTemporaryFolder(options.temporaryDataFolder);
+        return WorldRunNoWorld;
+    }
+
+    Engine::Runtime runtime;
+    RegisterScenes();
+    GameWorldOptions& world = CurrentGameWorldOptions();
+    world = GameWorldOptions{};
+    world.session.viewDistance = options.viewDistance;
+    world.walk = WalkRoute{};
+    world.walk->blocksPerSecond = options.walkSpeed;
+
+    // Frames are paced here rather than by the loop, so that a frame's time
+    // is the main thread's work alone.
+    Engine::RealClock clock;
+    Engine::FrameLoop loop(clock);
+    if (!Engine::SceneManager::LoadSceneNow(GameSceneName)) {
+        RemoveTemporaryFolder(options.temporaryDataFolder);
+        return ExitSceneFailed;
+    }
+
+    walkStopSignalled.store(false);
+    std::signal(SIGINT, OnWalkStopSignal);
+    std::signal(SIGTERM, OnWalkStopSignal);
+
+    StatusPrinter printer(out, options.json);
+    WalkWatch watch;
+    WalkReport report;
+    report.slot = *slot;
+    report.walkSeconds = options.walkSeconds.value_or(0.0);
+    report.walkSpeed = options.walkSpeed;
+    std::optional<double> walkingSince;
+    double nextSample = 1.0;
+    bool entered = false;
+    bool opened = false;
+    while (!walkStopSignalled.load()) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        const bool running = loop.RunFrame();
+        const double frameMs = Milliseconds(std::chrono::steady_clock::now() - frameStart);
+        if (!running) {
+            break;
+        }
+        WorldSession* session = WorldSession::OpenWorld();
+        if (session == nullptr) {
+            if (!opened) {
+                Engine::Log::Error("The world did not open");
+            }
+            break;
+        }
+        opened = true;
+        if (!watch.openingFrameSeen) {
+            watch.openingFrameSeen = true;
+            watch.openingFrameMs = frameMs;
+        } else {
+            watch.longestFrameMs = std::max(watch.longestFrameMs, frameMs);
+        }
+        CheckView(*session, watch);
+        const double now = session->SecondsOpen();
+        entered = entered || session->SecondsToEntry().has_value();
+        if (!walkingSince && session->player != nullptr && session->player->IsInControl()) {
+            walkingSince = now;
+        }
+        if (now >= nextSample) {
+            nextSample += 1.0;
+            report.samples.push_back(TakeSample(*session, watch));
+            printer.Print(StatusLine(report.samples.back()));
+        }
+        if (walkingSince && now - *walkingSince >= report.walkSeconds) {
+            break;
+        }
+        if (!walkingSince && now > LongestWaitForEntry + report.walkSeconds) {
+            Engine::Log::Error("The player did not get into the world in time");
+            break;
+        }
+        std::this_thread::sleep_until(frameStart +
+                                      std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          std::chrono::duration<double>(FrameSeconds)));
+    }
+    if (WorldSession* session = WorldSession::OpenWorld()) {
+        report.final = TakeSample(*session, watch);
+        report.viewDistance = session->Manager() ? session->Manager()->MaxSpawnRange() : 0;
+        if (const GameData* data = session->Data()) {
+            report.seed = data->worldSeed;
+        }
+    } else {
+        report.final = watch.last;
+    }
+    printer.Finish();
+
+    const auto leaveStart = std::chrono::steady_clock::now();
+    loop.Shutdown();
+    report.leaveSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - leaveStart).count();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+
+    if (options.json) {
+        out << ToJson(report).dump() << "\n";
+    } else {
+        out << Summary(report);
+    }
+    out.flush();
+    RemoveTemporaryFolder(options.temporaryDataFolder);
+    if (!opened) {
+        return WorldRunNoWorld;
+    }
+    return entered ? static_cast<int>(ExitOk) : static_cast<int>(WorldRunNeverEntered);
+}
+
+}  // namespace Delvemark::App

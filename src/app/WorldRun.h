@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+
+#include <CLI/CLI.hpp>
+
+#include "app/AppOptions.h"
+
+namespace Delvemark::App {
+
+// Exit codes of runs that open a world from the command line.
+enum WorldRunExitCode : int {
+    WorldRunNoWorld = 9,        // the world could not be opened
+    WorldRunNeverEntered = 10,  // the player never entered the world
+};
+
+struct WorldRunOptions {
+    std::optional<int32_t> slot;  // --world N
+    std::optional<int32_t> seed;  // --seed S
+    std::optional<int32_t> viewDistance;
+    std::optional<double> walkSeconds;
+    float walkSpeed = 10.0f;
+    bool json = false;
+    // A walk without --data-dir keeps its world here and removes it at the end.
+    std::filesystem::path temporaryDataFolder;
+};
+
+// --world N opens save slot N; --seed S creates a new world with seed S in
+// the lowest free slot and opens it. Both skip the menu. With --headless,
+// --walk SECONDS lets a scripted player walk and turn for that long once it
+// is in the world and prints the pipeline's figures (--json: as one object).
+void RegisterWorldOptions(CLI::App& app, AppOptions& options);
+
+// Picks the slot as the world list does and writes it to the preference
+// "CurrentSaveFile" for the game scene: a new world with `seed` in the
+// lowest free slot, or slot `slot` (a slot without a world becomes a new
+// world there). None, logged, when neither is usable.
+std::optional<int32_t> ChooseWorldSlot(const std::filesystem::path& dataFolder,
+                                       const WorldRunOptions& options);
+
+// The headless walk; prints to `out`.
+int RunWalk(const WorldRunOptions& options, std::ostream& out);
+
+}  // namespace Delvemark::App

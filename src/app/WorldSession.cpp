@@ -1,0 +1,439 @@
+#include "app/WorldSession.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "app/EnginePreferences.h"
+#include "app/RenderedChunkSections.h"
+#include "content/BiomeLayerStack.h"
+#include "content/BlockCatalogue.h"
+#include "content/BlockTextures.h"
+#include "content/ChunkMaterials.h"
+#include "content/Decoration.h"
+#include "engine/Camera.h"
+#include "engine/CameraView.h"
+#include "engine/DataFolders.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
+#include "engine/Shader.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "gameplay/Player.h"
+#include "generation/FeatureGenerator.h"
+#include "generation/GenerationContext.h"
+#include "lighting/LightingManager.h"
+#include "lighting/TimeOfDayStore.h"
+#include "meshing/ChunkMeshBuilder.h"
+#include "meshing/ChunkMeshCreator.h"
+#include "persistence/GameData.h"
+#include "persistence/RegionData.h"
+#include "persistence/SaveLoadChunks.h"
+#include "persistence/Saving.h"
+#include "world/BlockDatabase.h"
+#include "world/Chunk.h"
+#include "world/ChunkWorkers.h"
+#include "world/RegionIndexing.h"
+#include "world/Threading.h"
+#include "world/WorldStreaming.h"
+
+namespace Delvemark::App {
+namespace {
+
+constexpr const char* ChunkRangePreference = "DelvemarkChunkRange";
+// The first frame has no duration of its own; it counts as one at 60 Hz.
+constexpr double ShortestFrameSeconds = 1.0 / 60.0;
+
+double SteadySeconds() {
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point start = Clock::now();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double PreviousFrameSeconds() {
+    return std::max(static_cast<double>(Engine::Time::unscaledDeltaTime()), ShortestFrameSeconds);
+}
+
+int32_t FloorDivide(int32_t value, int32_t size) {
+    return value >= 0 ? value / size : -((-(value + 1)) / size) - 1;
+}
+
+// The start values of a player saved at `pose`.
+void PlacePlayerStart(GameData& data, const StartPose& pose, const ChunkManagerSettings& chunks) {
+    data.newSaveFile = false;
+    data.playerStartingPosition = pose.position;
+    data.playerStartingDirection = Engine::CameraMath::Forward(
+        Engine::CameraMath::RotationFromEuler(pose.pitchDegrees, pose.yawDegrees));
+    const Index block(pose.position);
+    Index chunk(FloorDivide(block.x, chunks.chunkWidth), block.y / chunks.chunkHeight,
+                FloorDivide(block.z, chunks.chunkWidth));
+    data.playerStartingRegion = ChunkIndexToRegion(Index(0, 0, 0), chunk, chunks.regionSize);
+    data.playerStartingChunk = chunk;
+}
+
+// The time of day kept in the world's save store.
+class SavedTimeOfDay final : public TimeOfDayStore {
+public:
+    explicit SavedTimeOfDay(Saving& saving) : saving(saving) {}
+    std::optional<float> GetSavedFloat(std::string_view key) override {
+        if (!saving.HasKey(key)) {
+            return std::nullopt;
+        }
+        return saving.GetFloat(key);
+    }
+    void SaveFloat(std::string_view key, float value) override { saving.SetFloat(key, value); }
+
+private:
+    Saving& saving;
+};
+
+}  // namespace
+
+std::atomic<WorldSession*> WorldSession::openWorld{nullptr};
+
+ChunkManagerSettings WorldSessionSettings::GameChunkSettings() {
+    ChunkManagerSettings chunks;
+    chunks.startingAreaSize = 3;
+    chunks.minSpawnHeight = -1;
+    chunks.maxSpawnHeight = 2;
+    return chunks;
+}
+
+// Everything of one open world, made in this order and torn down in the
+// reverse one. The threads (workers, expansion) are stopped before any of
+// it goes.
+struct WorldSession::World {
+    explicit World(const std::filesystem::path& dataFolder)
+        : saving(dataFolder), timeOfDayStore(saving) {}
+
+    Saving saving;
+    SavedTimeOfDay timeOfDayStore;
+    EnginePreferences preferences;
+    GameData gameData;
+    RegionData regionData;
+    std::unique_ptr<SaveLoadChunks> saveLoadChunks;
+    BlockDatabase blockDatabase;
+    std::unique_ptr<Generators::GenerationContext> generation;
+    std::unique_ptr<Generators::FeatureGenerator> features;
+    LightingManager lighting;
+    BrennixFramework::Threading threading;
+    std::unique_ptr<ChunkManager> manager;
+    std::unique_ptr<ChunkWorkers> workers;
+    std::unique_ptr<WorldStreaming> streaming;
+};
+
+WorldSession::WorldSession() = default;
+
+WorldSession::~WorldSession() {
+    Leave(false);
+}
+
+double WorldSession::Now() const {
+    return settings.realTime ? settings.realTime() : SteadySeconds();
+}
+
+void WorldSession::Start() {
+    Open();
+}
+
+bool WorldSession::Open() {
+    if (world) {
+        return true;
+    }
+    WorldSession* expected = nullptr;
+    if (!openWorld.compare_exchange_strong(expected, this)) {
+        Engine::Log::Error("A world is still open; it must be left before another one opens");
+        return false;
+    }
+    if (player == nullptr) {
+        Engine::Log::Error("The game scene has no player; the world stays closed");
+        openWorld.store(nullptr);
+        return false;
+    }
+    openedAt = Now();
+    enteredAt.reset();
+    lastCounters = {};
+    const std::filesystem::path dataFolder = settings.dataFolder.empty()
+                                                 ? Engine::DataFolders::PersistentDataFolder()
+                                                 : settings.dataFolder;
+    world = std::make_unique<World>(dataFolder);
+    World& w = *world;
+
+    // The slot and its start values.
+    w.saving.Start();
+    w.gameData.Start(w.saving, w.preferences);
+    const ChunkManagerSettings& chunks = settings.chunks;
+
+    // The catalogue, the biome stack, the terrain generator with its carvers,
+    // ores, trees and structures, and light.
+    FillBlockDatabase(w.blockDatabase);
+    w.blockDatabase.Start();
+    w.generation = std::make_unique<Generators::GenerationContext>(
+        w.gameData.worldSeed, settings.world, chunks.chunkWidth, chunks.chunkHeight);
+    Content::ConfigureWorldGeneration(w.generation->biomeManager);
+    if (!w.generation->Initialise()) {
+        Engine::Log::Error(fmt::format("World {} cannot be generated; it stays closed",
+                                       w.gameData.saveFileNumber));
+        TearDown();
+        return false;
+    }
+    w.features = std::make_unique<Generators::FeatureGenerator>(*w.generation, nullptr);
+    Content::ConfigureDecoration(*w.features);
+    w.features->structures.Initialise(
+        [](const std::string& path) { return Engine::Resources::Load(path + ".bytes"); });
+    w.generation->terrain.AddPass(*w.features);
+    const WorldSettings& layout = w.generation->settings;
+    Engine::Camera* camera = Engine::Camera::Main();
+    // A new world starts in the full light of the morning, its dawn behind it.
+    w.lighting.startingTime = 0.25f * w.lighting.dayTimeDuration;
+    w.lighting.Start(&w.timeOfDayStore,
+                     camera ? camera->backgroundColor : Engine::Camera::DefaultSkyColour);
+    w.gameData.FinishLoadingData(chunks.regionSize, layout.groundLevelChunkY);
+    if (settings.startPose) {
+        PlacePlayerStart(w.gameData, *settings.startPose, chunks);
+    }
+
+    // Chunk records of the slot.
+    w.regionData.dataFolder = dataFolder;
+    w.regionData.saveFileNumber = w.gameData.saveFileNumber;
+    w.regionData.regionSize = chunks.regionSize;
+    w.regionData.Start();
+    w.saveLoadChunks = std::make_unique<SaveLoadChunks>(w.regionData);
+    w.saveLoadChunks->Start();
+
+    // The chunk manager and its threads.
+    w.threading.Start();
+    ChunkServices services;
+    services.terrain = &w.generation->terrain;
+    services.storage = w.saveLoadChunks.get();
+    services.player = player;
+    services.threadedRandom = &w.generation->threadedRandom;
+    services.lighting = &w.lighting;
+    services.createMeshBuilder = [](ChunkManager& manager, bool instant) {
+        return ChunkMeshBuilder::Create(manager, instant);
+    };
+    // The same scene side with or without a window: the meshes are made
+    // either way, only a window draws them.
+    ChunkMeshCreator::materialCount = ChunkMaterialCount;
+    services.createSceneSide =
+        MakeRenderedSceneSides(chunks.meshCount, ChunkMaterials::Create(BlockTextures::Create()));
+    w.manager = std::make_unique<ChunkManager>(chunks, services);
+    std::optional<int32_t> viewDistance = settings.viewDistance;
+    if (!viewDistance && Engine::PlayerPrefs::HasKey(ChunkRangePreference)) {
+        viewDistance = Engine::PlayerPrefs::GetInt(ChunkRangePreference);
+    }
+    w.manager->Start(viewDistance);
+    Engine::RenderSettings::Current().FogForViewDistance(
+        static_cast<float>(w.manager->MaxSpawnRange() * chunks.chunkWidth));
+    w.workers = std::make_unique<ChunkWorkers>(*w.manager, w.threading);
+    StreamingSettings streamingSettings;
+    streamingSettings.groundLevelChunkY = layout.groundLevelChunkY;
+    streamingSettings.cavesLevel = static_cast<float>(layout.cavesLevel);
+    w.streaming = std::make_unique<WorldStreaming>(*w.manager, *w.workers, w.threading,
+                                                   streamingSettings, [this] { return Now(); });
+    w.regionData.saveAllChunks = [streaming = w.streaming.get()] { streaming->SaveAllChunks(); };
+
+    // The player: over its starting chunk when the world is new, entering
+    // once enough of the starting area is shown.
+    PlayerWorld links;
+    links.chunkManager = w.manager.get();
+    links.gameData = &w.gameData;
+    links.worldSettings = &layout;
+    links.canSpawnIntoWorld = [streaming = w.streaming.get()] {
+        return streaming->CanSpawnIntoWorld();
+    };
+    links.startExpandingWorld = [streaming = w.streaming.get()] {
+        streaming->StartExpandingWorld();
+    };
+    player->world = links;
+    player->onEnteredWorld = [this] { enteredAt = Now(); };
+    if (w.gameData.newSaveFile) {
+        const Index& region = w.gameData.playerStartingRegion;
+        const Index& chunk = w.gameData.playerStartingChunk;
+        const auto centre = [&](int32_t regionCoordinate, int32_t chunkCoordinate) {
+            return static_cast<float>((regionCoordinate * chunks.regionSize + chunkCoordinate) *
+                                          chunks.chunkWidth +
+                                      chunks.chunkWidth / 2);
+        };
+        player->transform().SetPosition(
+            glm::vec3(centre(region.x, chunk.x), 0.0f, centre(region.z, chunk.z)));
+    }
+
+    // The start region, then the starting area over the next frames.
+    w.regionData.LoadRegion(WorldStreaming::StartingRegion(w.gameData.playerStartingPosition,
+                                                           chunks.chunkWidth, chunks.regionSize));
+    w.streaming->GenerateStartingArea(w.gameData.playerStartingRegion,
+                                      w.gameData.playerStartingChunk, PreviousFrameSeconds());
+    Engine::Log::Info(fmt::format("Opened world {} with seed {}", w.gameData.saveFileNumber,
+                                  w.gameData.worldSeed));
+    return true;
+}
+
+void WorldSession::Update() {
+    if (!world) {
+        return;
+    }
+    World& w = *world;
+    w.threading.Update();
+    w.lighting.Update(Engine::Time::deltaTime());
+    Engine::Shader::SetGlobalFloat(LightingManager::TimeOfDayShaderGlobal, w.lighting.TimeOfDay());
+    if (Engine::Camera* camera = Engine::Camera::Main()) {
+        camera->backgroundColor = w.lighting.SkyColour();
+    }
+    if (w.streaming->MakingStartingArea()) {
+        w.streaming->GenerateStartingAreaStep();
+    }
+    std::optional<PlayerPose> pose;
+    if (player != nullptr && player->isActiveAndEnabled()) {
+        pose = PlayerPose{player->Position(), player->Forward(), player->Right()};
+    }
+    w.streaming->Update(pose ? &*pose : nullptr, PreviousFrameSeconds());
+}
+
+void WorldSession::OnApplicationPause(bool paused) {
+    if (world) {
+        world->threading.OnApplicationPause(paused);
+    }
+}
+
+void WorldSession::OnApplicationFocus(bool focused) {
+    if (world) {
+        world->threading.OnApplicationFocus(focused);
+    }
+}
+
+void WorldSession::OnApplicationQuit() {
+    Leave(true);
+}
+
+void WorldSession::OnDestroy() {
+    Leave(false);
+}
+
+void WorldSession::Leave(bool quitting) {
+    if (!world) {
+        return;
+    }
+    StopWorldThreads(quitting);
+    SaveWorld(quitting);
+    TearDown();
+}
+
+void WorldSession::StopWorldThreads(bool quitting) {
+    if (!world) {
+        return;
+    }
+    World& w = *world;
+    // No thread of the world may run while it is saved and torn down.
+    w.streaming->StopExpandingWorld();
+    w.workers->Stop();
+    if (quitting) {
+        w.threading.OnApplicationQuit();
+    } else {
+        w.threading.AbortRunningThreads();
+    }
+}
+
+void WorldSession::SaveWorld(bool quitting) {
+    if (!world) {
+        return;
+    }
+    World& w = *world;
+    if (w.workers->Running() || w.threading.StartedThreadCount() > 0) {
+        StopWorldThreads(quitting);
+    }
+    // The player's place (only on quit), the regions with every chunk that
+    // has unsaved changes, the slot's store, which also records the slot's
+    // play time in the shared file.
+    if (quitting) {
+        if (player != nullptr) {
+            player->SavePlayerState(w.saving);
+        }
+        w.lighting.SaveTimeOfDay(w.timeOfDayStore);
+    }
+    w.regionData.SaveRegions();
+    w.saving.OnDestroy();
+    Engine::Log::Info(fmt::format("Saved world {}", w.gameData.saveFileNumber));
+}
+
+void WorldSession::TearDown() {
+    if (!world) {
+        return;
+    }
+    lastCounters = Counters();
+    World& w = *world;
+    if (w.streaming) {
+        w.streaming->Reset();
+    }
+    if (player != nullptr) {
+        player->world = PlayerWorld{};
+        player->onEnteredWorld = nullptr;
+    }
+    if (BlockDatabase::Instance == &w.blockDatabase) {
+        BlockDatabase::Instance = nullptr;
+    }
+    if (LightingManager::Instance == &w.lighting) {
+        LightingManager::Instance = nullptr;
+    }
+    world.reset();
+    WorldSession* self = this;
+    openWorld.compare_exchange_strong(self, nullptr);
+}
+
+ChunkManager* WorldSession::Manager() const {
+    return world ? world->manager.get() : nullptr;
+}
+
+ChunkWorkers* WorldSession::Workers() const {
+    return world ? world->workers.get() : nullptr;
+}
+
+WorldStreaming* WorldSession::Streaming() const {
+    return world ? world->streaming.get() : nullptr;
+}
+
+GameData* WorldSession::Data() const {
+    return world ? &world->gameData : nullptr;
+}
+
+BrennixFramework::Threading* WorldSession::Threads() const {
+    return world ? &world->threading : nullptr;
+}
+
+const WorldSettings* WorldSession::Layout() const {
+    return world && world->generation ? &world->generation->settings : nullptr;
+}
+
+WorldCounters WorldSession::Counters() const {
+    if (!world) {
+        return lastCounters;
+    }
+    WorldCounters counters;
+    if (!world->manager) {
+        return counters;
+    }
+    counters.created = world->manager->chunksCreated.load();
+    counters.unloaded = world->manager->chunksRemoved.load();
+    const ChunkWorkers& workers = *world->workers;
+    counters.generated = workers.Counters(ChunkQueueKind::Generation).itemsDone;
+    counters.lit = workers.Counters(ChunkQueueKind::Lighting).itemsDone;
+    counters.meshed = workers.Counters(ChunkQueueKind::MeshCalculation).itemsDone;
+    counters.shown = static_cast<uint64_t>(world->manager->chunksSpawned.load());
+    counters.loaded = world->manager->ChunkCount();
+    return counters;
+}
+
+std::optional<double> WorldSession::SecondsToEntry() const {
+    if (!openedAt || !enteredAt) {
+        return std::nullopt;
+    }
+    return *enteredAt - *openedAt;
+}
+
+double WorldSession::SecondsOpen() const {
+    return openedAt ? Now() - *openedAt : 0.0;
+}
+
+}  // namespace Delvemark::App

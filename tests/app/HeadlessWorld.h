@@ -1,0 +1,136 @@
+#pragma once
+
+// A whole game scene with its world, run headless on a fixed clock, for the
+// tests that open, walk, save and reopen worlds. The world's threads run for
+// real; the helpers wait for them between frames.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "app/GameWorld.h"
+#include "app/Scenes.h"
+#include "app/WorldRun.h"
+#include "app/WorldSession.h"
+#include "engine/Clock.h"
+#include "engine/FrameLoop.h"
+#include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "gameplay/Player.h"
+#include "gameplay/ScriptedWalk.h"
+#include "world/ChunkManager.h"
+
+namespace TestWorld {
+
+// 4 x 8 x 4 chunks in regions of 8 x 8 columns, view distance 3 (unless
+// chosen), a starting area of 6 x 6 columns over three rows (the smallest whose middle can be
+// shown: a shown chunk needs lit neighbours, and they need generated ones), and a low
+// world: sea level 12, terrain at most 6 above it.
+inline Delvemark::App::GameWorldOptions TinyWorld(const std::filesystem::path& dataFolder,
+                                                  int32_t viewDistance = 3) {
+    Delvemark::App::GameWorldOptions options;
+    Delvemark::App::WorldSessionSettings& session = options.session;
+    session.dataFolder = dataFolder;
+    session.chunks.chunkWidth = 4;
+    session.chunks.chunkHeight = 8;
+    session.chunks.meshCount = 2;
+    session.chunks.regionSize = 8;
+    session.chunks.maxSpawnRange = viewDistance;
+    session.chunks.unloadExtraRange = 2;
+    session.chunks.startingAreaSize = 3;
+    session.chunks.minSpawnHeight = -1;
+    session.chunks.maxSpawnHeight = 2;
+    session.viewDistance = viewDistance;
+    session.world.seaLevel = 12;
+    session.world.maxTerrainHeight = 6;
+    session.world.cavesLevel = 6;
+    session.world.maxBedrockLevel = 2;
+    // Budgets never run out: a frame does all the work it has.
+    session.realTime = [] { return 0.0; };
+    return options;
+}
+
+// Threads of this process, from the system's own list.
+inline int ThreadCount() {
+    int count = 0;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(tasks)) {
+            count += entry->d_name[0] != '.';
+        }
+        ::closedir(tasks);
+    }
+    return count;
+}
+
+// Chooses the slot as `delvemark --seed` / `--world` do.
+inline std::optional<int32_t> ChooseSlot(const std::filesystem::path& dataFolder,
+                                         std::optional<int32_t> seed,
+                                         std::optional<int32_t> slot = std::nullopt) {
+    Delvemark::App::WorldRunOptions options;
+    options.seed = seed;
+    options.slot = slot;
+    return Delvemark::App::ChooseWorldSlot(dataFolder, options);
+}
+
+// The game scene of one run. Construct after choosing the slot.
+class HeadlessGame {
+public:
+    explicit HeadlessGame(const Delvemark::App::GameWorldOptions& options) {
+        Delvemark::App::RegisterScenes();
+        Delvemark::App::CurrentGameWorldOptions() = options;
+        loaded = Engine::SceneManager::LoadSceneNow(Delvemark::App::GameSceneName);
+        Delvemark::App::CurrentGameWorldOptions() = {};
+    }
+    ~HeadlessGame() { loop.Shutdown(); }
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    Delvemark::App::WorldSession& Session() {
+        return *Engine::SceneManager::ActiveScene()
+                    .FindObjectOfType<Delvemark::App::WorldSession>();
+    }
+    Delvemark::Player& Player() {
+        return *Engine::SceneManager::ActiveScene().FindObjectOfType<Delvemark::Player>();
+    }
+    Delvemark::ChunkManager& Manager() { return *Session().Manager(); }
+    Delvemark::ScriptedWalk* Walk() {
+        return Player().gameObject().GetComponent<Delvemark::ScriptedWalk>();
+    }
+
+    // One frame, then a moment for the world's threads.
+    void Frame() {
+        loop.RunFrame();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    // Frames until `done` holds; false after `seconds` of real time.
+    bool RunUntil(const std::function<bool()>& done, double seconds = 60.0) {
+        const auto end = std::chrono::steady_clock::now() +
+                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(seconds));
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            Frame();
+        }
+        return true;
+    }
+    // As the application quitting: every component hears of it, then the scene goes.
+    void Quit() { loop.Shutdown(); }
+
+    Engine::Runtime runtime;
+    Engine::FixedClock clock{1.0 / 60.0};
+    Engine::FrameLoop loop{clock};
+    bool loaded = false;
+};
+
+}  // namespace TestWorld

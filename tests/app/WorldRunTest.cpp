@@ -1,0 +1,169 @@
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/CommandLine.h"
+#include "app/GameWorld.h"
+#include "app/Scenes.h"
+#include "app/WorldRun.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using Delvemark::App::AppOptions;
+
+const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
+
+std::optional<int> Parse(std::vector<std::string> arguments, AppOptions& options) {
+    arguments.insert(arguments.begin(), "delvemark");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    return Delvemark::App::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options);
+}
+
+// Runs a command and keeps what it printed on its standard output.
+struct Output {
+    int exitCode = -1;
+    std::string text;
+};
+
+Output RunBinary(const std::string& command) {
+    Output output;
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) {
+        return output;
+    }
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        output.text.append(buffer, read);
+    }
+    const int status = ::pclose(pipe);
+    output.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return output;
+}
+
+std::string ReadLog(const std::filesystem::path& folder) {
+    std::ifstream stream(folder / "delvemark.log");
+    return std::string(std::istreambuf_iterator<char>(stream), {});
+}
+
+TEST(WorldRunTest, OpeningAWorldSkipsTheMenuAndAWalkNeedsHeadlessAndAWorld) {
+    {
+        AppOptions options;
+        ASSERT_EQ(Parse({"--seed", "5"}, options), std::nullopt);
+        EXPECT_EQ(options.startScene, Delvemark::App::GameSceneName);
+        EXPECT_TRUE(options.command);
+    }
+    {
+        AppOptions options;
+        ASSERT_EQ(Parse({"--headless", "--world", "2", "--frames", "3"}, options), std::nullopt);
+        EXPECT_EQ(options.startScene, Delvemark::App::GameSceneName);
+        EXPECT_EQ(options.frames, 3);
+    }
+    const std::vector<std::vector<std::string>> refused = {
+        {"--world", "1", "--seed", "3"},          {"--world", "-1"},
+        {"--seed", "3", "--walk", "5"},           {"--headless", "--walk", "5"},
+        {"--headless", "--seed", "3", "--json"},  {"--headless", "--seed", "3", "--walk", "-2"},
+        {"--seed", "3", "--view-distance", "40"},
+    };
+    for (const auto& arguments : refused) {
+        SCOPED_TRACE(fmt::format("{}", fmt::join(arguments, " ")));
+        AppOptions options;
+        const std::optional<int> exitCode = Parse(arguments, options);
+        ASSERT_TRUE(exitCode.has_value());
+        EXPECT_NE(*exitCode, 0);
+    }
+    Delvemark::App::CurrentGameWorldOptions() = {};
+}
+
+TEST(WorldRunTest, AWalkWithoutADataFolderGetsATemporaryOne) {
+    AppOptions options;
+    ASSERT_EQ(Parse({"--headless", "--seed", "3", "--walk", "2", "--view-distance", "4"}, options),
+              std::nullopt);
+    ASSERT_TRUE(options.command);
+    ASSERT_FALSE(options.dataDir.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(options.dataDir));
+    EXPECT_EQ(Delvemark::App::CurrentGameWorldOptions().session.viewDistance, 4);
+    std::filesystem::remove_all(options.dataDir);
+    Delvemark::App::CurrentGameWorldOptions() = {};
+
+    AppOptions chosen;
+    ASSERT_EQ(
+        Parse({"--headless", "--seed", "3", "--walk", "2", "--data-dir", "/tmp/chosen"}, chosen),
+        std::nullopt);
+    EXPECT_EQ(chosen.dataDir, "/tmp/chosen");
+}
+
+TEST(WorldRunTest, TheHeadlessWalkReportsItsFiguresAsOneJsonObject) {
+    TestSupport::TempFolder folder;
+    const Output output = RunBinary(
+        fmt::format("{} --headless --seed 7 --walk 1 --view-distance 3 --json --data-dir {}",
+                    Binary, folder.path.string()));
+    ASSERT_EQ(output.exitCode, 0) << output.text << ReadLog(folder.path);
+    const nlohmann::json report = nlohmann::json::parse(output.text, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << output.text;
+    EXPECT_EQ(report["seed"], 7);
+    EXPECT_EQ(report["viewDistance"], 3);
+    for (const char* key : {"created", "generated", "lit", "meshed", "shown", "unloaded",
+                            "entrySeconds", "longestFrameMs", "residentMiB"}) {
+        EXPECT_TRUE(report.contains(key)) << key;
+    }
+    EXPECT_GT(report["shown"].get<int>(), 0);
+    EXPECT_GE(report["created"].get<int>(), report["shown"].get<int>());
+    EXPECT_TRUE(report["entrySeconds"].is_number());
+    EXPECT_GT(report["residentMiB"].get<double>(), 1.0);
+    ASSERT_TRUE(report["samples"].is_array());
+    EXPECT_FALSE(report["samples"].empty());
+    // The world was saved on the way out.
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path / "Worlds" / "world0"));
+}
+
+TEST(WorldRunTest, WithoutATerminalTheWalkPrintsPlainLinesAndASummary) {
+    TestSupport::TempFolder folder;
+    const Output output =
+        RunBinary(fmt::format("{} --headless --seed 8 --walk 1 --view-distance 3 --data-dir {}",
+                              Binary, folder.path.string()));
+    ASSERT_EQ(output.exitCode, 0) << output.text;
+    EXPECT_EQ(output.text.find('\r'), std::string::npos);
+    EXPECT_NE(output.text.find(" s  created "), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("\nEntry into the world: "), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("Longest main-thread frame: "), std::string::npos);
+}
+
+TEST(WorldRunTest, ASeedMakesANewWorldThatTheWorldOptionOpensAgain) {
+    TestSupport::TempFolder folder;
+    const std::string data = folder.path.string();
+    ASSERT_EQ(
+        RunBinary(fmt::format("{} --headless --seed 11 --view-distance 2 --frames 20 --data-dir {}",
+                              Binary, data))
+            .exitCode,
+        0);
+    EXPECT_NE(ReadLog(folder.path).find("Creating a new world with seed 11 in slot 0"),
+              std::string::npos);
+    ASSERT_EQ(
+        RunBinary(fmt::format("{} --headless --seed 12 --view-distance 2 --frames 5 --data-dir {}",
+                              Binary, data))
+            .exitCode,
+        0);
+    EXPECT_NE(ReadLog(folder.path).find("Opened world 1 with seed 12"), std::string::npos);
+    ASSERT_EQ(
+        RunBinary(fmt::format("{} --headless --world 0 --view-distance 2 --frames 5 --data-dir {}",
+                              Binary, data))
+            .exitCode,
+        0);
+    EXPECT_NE(ReadLog(folder.path).find("Opened world 0 with seed 11"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/GameSceneCapture.h"
+#include "app/WorldProgress.h"
+#include "app/WorldSession.h"
+#include "engine/Camera.h"
+#include "gameplay/Player.h"
+#include "support/TempFolder.h"
+#include "world/WorldStreaming.h"
+
+namespace {
+
+constexpr int Width = 320;
+constexpr int Height = 180;
+
+// A world of a fixed seed, seen from a fixed pose once everything in view is
+// shown and has faded in: sky above, and below the horizon the shore of the
+// ocean, with land on one side and water on the other. The picture is kept
+// in the build folder for a person to look at.
+TEST(WorldScreenshotTest, AFixedSeedAndPoseShowSkyLandAndWaterWhereTheyBelong) {
+    TestSupport::TempFolder folder;
+    Delvemark::App::CurrentGameWorldOptions().session.viewDistance = 4;
+    TestCapture::GameSceneRun run({{150.0f, 100.0f, 150.0f}, 30.0f, 225.0f}, Width, Height,
+                                  folder.path, 2024);
+    Delvemark::App::CurrentGameWorldOptions() = {};
+    if (!run.skipReason.empty()) {
+        GTEST_SKIP() << run.skipReason;
+    }
+    ASSERT_TRUE(run.Ready());
+    const auto viewShown = [] {
+        Delvemark::App::WorldSession* session = Delvemark::App::WorldSession::OpenWorld();
+        return session != nullptr && session->player->HasEnteredWorld() &&
+               session->Streaming()->PendingChunkRequests() == 0 &&
+               Delvemark::App::ViewComplete(*session->Manager(), session->player->Position());
+    };
+    ASSERT_TRUE(run.RunUntil(viewShown, 120.0)) << "the view was never complete";
+    for (int frame = 0; frame < 90; frame++) {  // the fade-in of the last chunks
+        run.Frame();
+    }
+    const Engine::Color sky = Engine::Camera::Main()->backgroundColor;
+    const Engine::Image image = run.TakeFrame();
+    ASSERT_EQ(image.width, Width);
+    ASSERT_EQ(image.height, Height);
+    const std::filesystem::path artefacts = DELVEMARK_BINARY_DIR "/test-artefacts";
+    std::filesystem::create_directories(artefacts);
+    Engine::WritePng(image, artefacts / "world-screenshot.png");
+
+    const uint8_t skyBytes[3] = {Engine::ToByte(sky.r), Engine::ToByte(sky.g),
+                                 Engine::ToByte(sky.b)};
+    using TestCapture::PixelKind;
+    using TestCapture::ShareOf;
+    EXPECT_GT(ShareOf(image, PixelKind::Sky, skyBytes, 0, 0, Width, Height / 4), 0.95f);
+    // Below the horizon: no sky shows through, water to the left, land to the right.
+    const int lowest = Height * 3 / 4;
+    EXPECT_LT(ShareOf(image, PixelKind::Sky, skyBytes, 0, lowest, Width, Height), 0.1f);
+    EXPECT_GT(ShareOf(image, PixelKind::Water, skyBytes, 0, lowest, Width / 3, Height), 0.3f);
+    EXPECT_GT(ShareOf(image, PixelKind::Terrain, skyBytes, Width * 2 / 3, lowest, Width, Height),
+              0.6f);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/HeadlessWorld.h"
+#include "engine/Log.h"
+#include "persistence/GameData.h"
+#include "persistence/SavePaths.h"
+#include "persistence/Saving.h"
+#include "support/TempFolder.h"
+#include "world/Chunk.h"
+#include "world/ChunkWorkers.h"
+#include "world/Threading.h"
+#include "world/WorldStreaming.h"
+
+namespace {
+
+using Delvemark::App::WorldSession;
+using TestWorld::HeadlessGame;
+using TestWorld::ThreadCount;
+using TestWorld::TinyWorld;
+
+class WorldSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::PlayerPrefs::UseFile(folder.path / "preferences.json"); }
+    void TearDown() override { Engine::PlayerPrefs::UseFile(folder.path / "unused.json"); }
+
+    bool InControl(HeadlessGame& game) {
+        return game.RunUntil([&] { return game.Player().IsInControl(); });
+    }
+
+    TestSupport::TempFolder folder;
+};
+
+TEST_F(WorldSessionTest, LeavingStopsEveryThreadThenSavesThenTearsDown) {
+    const int before = ThreadCount();
+    ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 77), 0);
+    HeadlessGame game(TinyWorld(folder.path));
+    ASSERT_TRUE(game.loaded);
+    ASSERT_TRUE(InControl(game));
+    WorldSession& session = game.Session();
+    // Generation, lighting, mesh calculation and world expansion.
+    EXPECT_EQ(ThreadCount(), before + 4);
+    std::vector<std::weak_ptr<Delvemark::Chunk>> chunks;
+    for (const auto& chunk : game.Manager().AllChunks()) {
+        chunks.push_back(chunk);
+    }
+    ASSERT_FALSE(chunks.empty());
+
+    session.StopWorldThreads(false);
+    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(session.Threads()->StartedThreadCount(), 0u);
+    EXPECT_FALSE(session.Workers()->Running());
+    EXPECT_TRUE(session.IsOpen());
+
+    const Delvemark::SlotPaths paths = Delvemark::SlotPaths::For(folder.path, 0);
+    session.SaveWorld(false);
+    EXPECT_TRUE(std::filesystem::exists(paths.saveFile));
+    EXPECT_FALSE(std::filesystem::is_empty(paths.worldFolder));
+    EXPECT_TRUE(session.IsOpen());
+
+    session.TearDown();
+    EXPECT_FALSE(session.IsOpen());
+    EXPECT_EQ(WorldSession::OpenWorld(), nullptr);
+    for (const auto& chunk : chunks) {
+        EXPECT_TRUE(chunk.expired());
+    }
+    // Returning to the menu does not write the player's place.
+    Delvemark::Saving store(folder.path);
+    store.SetSaveFileNumber(0);
+    EXPECT_FALSE(store.HasKey(Delvemark::Player::PositionTag));
+    EXPECT_EQ(store.GetInt("worldSeed"), 77);
+}
+
+TEST_F(WorldSessionTest, QuittingStopsTheThreadsAndSavesThePlayersPlace) {
+    const int before = ThreadCount();
+    ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 78), 0);
+    glm::vec3 placed{0.0f};
+    {
+        HeadlessGame game(TinyWorld(folder.path));
+        ASSERT_TRUE(InControl(game));
+        placed = game.Player().Position();
+        game.Quit();
+        EXPECT_EQ(ThreadCount(), before);
+        EXPECT_EQ(WorldSession::OpenWorld(), nullptr);
+    }
+    Delvemark::Saving store(folder.path);
+    store.SetSaveFileNumber(0);
+    ASSERT_TRUE(store.HasKey(Delvemark::Player::PositionTag));
+    EXPECT_EQ(store.GetVector3(Delvemark::Player::PositionTag), placed);
+    EXPECT_TRUE(store.HasKey(Delvemark::Player::ChunkTag));
+
+    // Opened again (`--world 0`), the player stands where it left.
+    ASSERT_EQ(TestWorld::ChooseSlot(folder.path, std::nullopt, 0), 0);
+    HeadlessGame again(TinyWorld(folder.path));
+    ASSERT_TRUE(InControl(again));
+    EXPECT_EQ(again.Player().Position(), placed);
+    EXPECT_FALSE(again.Player().lookingForGround);
+    EXPECT_EQ(again.Session().Data()->worldSeed, 78);
+}
+
+TEST_F(WorldSessionTest, ASecondWorldOpensOnlyOnceTheFirstHasLeft) {
+    ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 79), 0);
+    HeadlessGame game(TinyWorld(folder.path));
+    game.Frame();
+    WorldSession& first = game.Session();
+    ASSERT_TRUE(first.IsOpen());
+
+    Engine::GameObject& other = Engine::GameObject::Create("Other World");
+    WorldSession& second = other.AddComponent<WorldSession>();
+    second.settings = TinyWorld(folder.path).session;
+    second.player = &game.Player();
+    Engine::LogCapture log;
+    EXPECT_FALSE(second.Open());
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "A world is still open"));
+
+    first.Leave(false);
+    EXPECT_TRUE(second.Open());
+    EXPECT_EQ(WorldSession::OpenWorld(), &second);
+    second.Leave(false);
+}
+
+TEST_F(WorldSessionTest, TheStartingAreaHasNoRowsBelowTheWorld) {
+    // Sea level 4 puts the starting chunk in row 0; the area reaches one row lower.
+    ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 80), 0);
+    Delvemark::App::GameWorldOptions options = TinyWorld(folder.path);
+    options.session.world.seaLevel = 4;
+    HeadlessGame game(options);
+    ASSERT_TRUE(game.RunUntil([&] {
+        return game.Session().Streaming() && !game.Session().Streaming()->MakingStartingArea();
+    }));
+    const auto chunks = game.Manager().AllChunks();
+    EXPECT_EQ(chunks.size(), 6u * 6u * 2u);
+    for (const auto& chunk : chunks) {
+        EXPECT_GE(chunk->chunkIndex.y, 0) << chunk->ToString();
+    }
+}
+
+}  // namespace
