@@ -71,6 +71,14 @@ inline int ThreadCount() {
     return count;
 }
 
+// The thread count to compare with later. One thread is started and joined
+// first, so a helper thread that a sanitizer's runtime starts along with the
+// first thread of the process (ThreadSanitizer has one) is already counted.
+inline int BaselineThreadCount() {
+    std::thread([] {}).join();
+    return ThreadCount();
+}
+
 // Chooses the slot as `delvemark --seed` / `--world` do.
 inline std::optional<int32_t> ChooseSlot(const std::filesystem::path& dataFolder,
                                          std::optional<int32_t> seed,

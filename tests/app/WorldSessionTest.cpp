@@ -17,6 +17,7 @@
 namespace {
 
 using Delvemark::App::WorldSession;
+using TestWorld::BaselineThreadCount;
 using TestWorld::HeadlessGame;
 using TestWorld::ThreadCount;
 using TestWorld::TinyWorld;
@@ -34,7 +35,7 @@ protected:
 };
 
 TEST_F(WorldSessionTest, LeavingStopsEveryThreadThenSavesThenTearsDown) {
-    const int before = ThreadCount();
+    const int before = BaselineThreadCount();
     ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 77), 0);
     HeadlessGame game(TinyWorld(folder.path));
     ASSERT_TRUE(game.loaded);
@@ -74,7 +75,7 @@ TEST_F(WorldSessionTest, LeavingStopsEveryThreadThenSavesThenTearsDown) {
 }
 
 TEST_F(WorldSessionTest, QuittingStopsTheThreadsAndSavesThePlayersPlace) {
-    const int before = ThreadCount();
+    const int before = BaselineThreadCount();
     ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 78), 0);
     glm::vec3 placed{0.0f};
     {

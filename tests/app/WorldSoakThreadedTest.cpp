@@ -50,7 +50,7 @@ struct ThreadActivity {
 TEST(WorldSoakThreadedTest, WalkingWhileTheViewDistanceChangesEndsWithEverythingShown) {
     TestSupport::TempFolder folder;
     Engine::PlayerPrefs::UseFile(folder.path / "preferences.json");
-    const int threadsBefore = TestWorld::ThreadCount();
+    const int threadsBefore = TestWorld::BaselineThreadCount();
     ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 90210), 0);
     Delvemark::App::GameWorldOptions options = TestWorld::TinyWorld(folder.path, 4);
     options.walk = Delvemark::App::WalkRoute{24.0f, {{60.0f, 90.0f}}, true};
