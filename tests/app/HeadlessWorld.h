@@ -71,6 +71,14 @@ inline int ThreadCount() {
     return count;
 }
 
+// The threads of this process before a world opens. A sanitizer starts a
+// helper thread of its own with the first thread the process makes; one is
+// made (and joined) first so that it is counted here, not as the world's.
+inline int ThreadsBeforeAWorld() {
+    std::thread([] {}).join();
+    return ThreadCount();
+}
+
 // Chooses the slot as `delvemark --seed` / `--world` do.
 inline std::optional<int32_t> ChooseSlot(const std::filesystem::path& dataFolder,
                                          std::optional<int32_t> seed,

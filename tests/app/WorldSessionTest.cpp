@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(WorldSessionTest, LeavingStopsEveryThreadThenSavesThenTearsDown) {
-    const int before = ThreadCount();
+    const int before = TestWorld::ThreadsBeforeAWorld();
     ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 77), 0);
     HeadlessGame game(TinyWorld(folder.path));
     ASSERT_TRUE(game.loaded);
@@ -74,7 +74,7 @@ TEST_F(WorldSessionTest, LeavingStopsEveryThreadThenSavesThenTearsDown) {
 }
 
 TEST_F(WorldSessionTest, QuittingStopsTheThreadsAndSavesThePlayersPlace) {
-    const int before = ThreadCount();
+    const int before = TestWorld::ThreadsBeforeAWorld();
     ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 78), 0);
     glm::vec3 placed{0.0f};
     {
