@@ -26,9 +26,10 @@ int32_t SurfaceHeight(int32_t worldX, int32_t worldZ) {
 
 BlockType TerrainAt(int32_t worldX, int32_t y, int32_t worldZ) {
     const int32_t surface = SurfaceHeight(worldX, worldZ);
-    const uint32_t hash = static_cast<uint32_t>(worldX * 73856093) ^
-                          static_cast<uint32_t>(y * 19349663) ^
-                          static_cast<uint32_t>(worldZ * 83492791);
+    // Unsigned, so the products wrap instead of overflowing.
+    const uint32_t hash = static_cast<uint32_t>(worldX) * 73856093u ^
+                          static_cast<uint32_t>(y) * 19349663u ^
+                          static_cast<uint32_t>(worldZ) * 83492791u;
     if (y < surface - 3) {
         return hash % 97 == 0 ? BlockType::Coal : BlockType::Stone;
     }

@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/GeneratedWorld.h"
@@ -37,22 +39,35 @@ struct Options {
     bool plain = false;
 };
 
+// The whole text as an int; a typo or a number past the int range is a
+// usage error rather than an uncaught exception.
+bool ReadInt(std::string_view text, int32_t& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end;
+}
+
 bool Parse(int argc, char** argv, Options& options) {
     for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string key = argv[i];
-        const std::string value = argv[i + 1];
+        const std::string_view key = argv[i];
+        const std::string_view value = argv[i + 1];
+        bool read = true;
         if (key == "--seed") {
-            options.seed = std::stoi(value);
+            read = ReadInt(value, options.seed);
         } else if (key == "--size") {
-            options.size = std::stoi(value);
+            read = ReadInt(value, options.size);
         } else if (key == "--rows") {
-            options.rows = std::stoi(value);
+            read = ReadInt(value, options.rows);
         } else if (key == "--plain") {
             options.plain = value == "1";
-        } else if (key == "--at" && value.find(',') != std::string::npos) {
-            options.atX = std::stoi(value.substr(0, value.find(',')));
-            options.atZ = std::stoi(value.substr(value.find(',') + 1));
+        } else if (key == "--at" && value.find(',') != std::string_view::npos) {
+            const size_t comma = value.find(',');
+            read = ReadInt(value.substr(0, comma), options.atX) &&
+                   ReadInt(value.substr(comma + 1), options.atZ);
         } else {
+            return false;
+        }
+        if (!read) {
             return false;
         }
     }

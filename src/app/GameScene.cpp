@@ -1,5 +1,6 @@
 #include "app/DebugOverlay.h"
 #include "app/GameWorld.h"
+#include "app/RenderedChunkSections.h"
 #include "app/Scenes.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -34,6 +35,10 @@ void BuildGameScene(Engine::Scene& /*scene*/) {
 
     Engine::GameObject& overlay = Engine::GameObject::Create("Debug Overlay");
     overlay.AddComponent<DebugOverlay>();
+
+    // Chunks made with MakeRenderedSceneSides fade in through this.
+    Engine::GameObject& chunks = Engine::GameObject::Create("Chunk Fades");
+    chunks.AddComponent<ChunkFadeDriver>();
 }
 
 }  // namespace Delvemark::App

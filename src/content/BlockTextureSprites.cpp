@@ -110,7 +110,7 @@ void Rails(BlockTexturePainter& painter) {
 
 void CurvedRails(BlockTexturePainter& painter) {
     // Quarter circles about the bottom-right corner join the bottom edge to
-    // the right edge.
+    // the right edge; the rails lie over the ties.
     for (int y = 0; y < 16; y++) {
         for (int x = 0; x < 16; x++) {
             const float dx = static_cast<float>(15 - x) + 0.5f;
@@ -118,20 +118,12 @@ void CurvedRails(BlockTexturePainter& painter) {
             const float radius = std::sqrt(dx * dx + dy * dy);
             const float angle = std::atan2(dy, dx);
             const bool tie = std::fmod(angle * 8.0f, 1.6f) < 0.45f;
-            if (tie && radius > 2.0f && radius < 15.5f) {
-                painter.Set(x, y, Wood);
-            }
-        }
-    }
-    for (int y = 0; y < 16; y++) {
-        for (int x = 0; x < 16; x++) {
-            const float dx = static_cast<float>(15 - x) + 0.5f;
-            const float dy = static_cast<float>(y) + 0.5f;
-            const float radius = std::sqrt(dx * dx + dy * dy);
             if (std::fabs(radius - 4.5f) < 0.6f || std::fabs(radius - 12.5f) < 0.6f) {
                 painter.Set(x, y, Iron);
             } else if (std::fabs(radius - 5.5f) < 0.5f || std::fabs(radius - 11.5f) < 0.5f) {
                 painter.Set(x, y, DarkIron);
+            } else if (tie && radius > 2.0f && radius < 15.5f) {
+                painter.Set(x, y, Wood);
             }
         }
     }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 
@@ -20,18 +18,11 @@ Camera* Camera::Main() {
 }
 
 glm::mat4 Camera::ViewMatrix() const {
-    // Our forward is +z, OpenGL's view space looks down -z: mirror z after
-    // moving into the camera's frame.
-    const glm::mat4 flip = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
-    const Transform& view = transform();
-    const glm::mat4 cameraToWorld =
-        glm::translate(glm::mat4(1.0f), view.position()) * glm::mat4_cast(view.rotation());
-    return flip * glm::inverse(cameraToWorld);
+    return CameraMath::ViewMatrix(transform().position(), transform().rotation());
 }
 
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
-    return glm::perspective(glm::radians(fieldOfView), aspect > 0.0f ? aspect : 1.0f, nearClipPlane,
-                            farClipPlane);
+    return CameraMath::PerspectiveMatrix(fieldOfView, aspect, nearClipPlane, farClipPlane);
 }
 
 void Camera::OnEnable() {

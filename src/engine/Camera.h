@@ -4,6 +4,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "engine/CameraView.h"
 #include "engine/Color.h"
 #include "engine/Component.h"
 
@@ -25,7 +26,8 @@ public:
     // The main camera of the current runtime, or none.
     static Camera* Main();
 
-    // World to camera space, where the camera looks down -z (OpenGL's view space).
+    // CameraMath's matrices for the object's pose: a left-handed view space
+    // looking along +z, and clip depth -1..1.
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix(float aspect) const;
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/MathHelpers.h"
+
 namespace Engine {
 
 void Material::SetFloat(std::string_view name, float value) {
@@ -23,7 +25,8 @@ int Material::GetInt(std::string_view name, int fallback) const {
     if (found == floats.end() || !std::isfinite(found->second)) {
         return fallback;
     }
-    return static_cast<int>(std::lround(found->second));
+    // Saturating: a float past the int range gives the nearest end, not a wrapped value.
+    return MathHelpers::RoundToInt(found->second);
 }
 
 bool Material::HasFloat(std::string_view name) const {

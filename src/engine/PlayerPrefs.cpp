@@ -1,6 +1,7 @@
 #include "engine/PlayerPrefs.h"
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -52,7 +53,14 @@ void ReadInto(std::map<std::string, Value>& values, const nlohmann::json& docume
                 }
                 values[key] = static_cast<int>(number);
             } else if (section == "floats" && value.is_number()) {
-                values[key] = value.get<float>();
+                // Past the float range the conversion is undefined, and the
+                // infinity it gives in practice would be saved as null, making
+                // the next load reject the whole file.
+                const auto number = value.get<double>();
+                if (!(std::abs(number) <= std::numeric_limits<float>::max())) {
+                    throw std::runtime_error(fmt::format("float \"{}\" is out of range", key));
+                }
+                values[key] = static_cast<float>(number);
             } else if (section == "strings" && value.is_string()) {
                 values[key] = value.get<std::string>();
             } else {

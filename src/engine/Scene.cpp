@@ -247,10 +247,7 @@ void Scene::SendDisable(Component& component) {
     Guarded(component, "OnDisable", [&] { component.OnDisable(); });
 }
 
-void Scene::DestroyComponentNow(Component& component) {
-    if (component.destroyed) {
-        return;
-    }
+void Scene::RetireComponent(Component& component) {
     if (component.awoken) {
         SendDisable(component);
         Guarded(component, "OnDestroy", [&] { component.OnDestroy(); });
@@ -267,6 +264,13 @@ void Scene::DestroyComponentNow(Component& component) {
     }
     std::replace(waitingToStart.begin(), waitingToStart.end(), &component,
                  static_cast<Component*>(nullptr));
+}
+
+void Scene::DestroyComponentNow(Component& component) {
+    if (component.destroyed) {
+        return;
+    }
+    RetireComponent(component);
     if (iterating == 0) {
         std::erase_if(component.owner->components,
                       [&](const auto& entry) { return entry.get() == &component; });
@@ -282,25 +286,9 @@ void Scene::DestroyObjectNow(GameObject& object) {
     object.destroyPending = true;
     for (size_t i = 0; i < object.components.size(); ++i) {
         Component& component = *object.components[i];
-        if (component.destroyed) {
-            continue;
+        if (!component.destroyed) {
+            RetireComponent(component);
         }
-        if (component.awoken) {
-            SendDisable(component);
-            Guarded(component, "OnDestroy", [&] { component.OnDestroy(); });
-            component.AfterDestroy();
-            if (component.registryIndex < components.size() &&
-                components[component.registryIndex] == &component) {
-                components[component.registryIndex] = nullptr;
-                hasGaps = true;
-            }
-        }
-        component.destroyed = true;
-        if (component.ownsRoutines) {
-            Runtime::Current().routines.CancelOwnedBy(&component);
-        }
-        std::replace(waitingToStart.begin(), waitingToStart.end(), &component,
-                     static_cast<Component*>(nullptr));
     }
     const std::vector<std::shared_ptr<GameObject>> children = object.childObjects;
     for (const auto& child : children) {

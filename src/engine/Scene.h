@@ -83,6 +83,9 @@ private:
     void Wake(Component& component);
     void SendEnable(Component& component);
     void SendDisable(Component& component);
+    // Sends the goodbye messages and unregisters the component, leaving it in
+    // its object's list; the callers decide when that list lets go.
+    void RetireComponent(Component& component);
     void DestroyComponentNow(Component& component);
     void DestroyObjectNow(GameObject& object);
     void ScheduleDestroy(GameObject& object, Component* component, double due);

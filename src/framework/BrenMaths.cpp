@@ -3,17 +3,6 @@
 #include <cmath>
 
 namespace BrennixFramework {
-namespace {
-
-int32_t WrappingSubtract(int32_t left, int32_t right) {
-    return static_cast<int32_t>(static_cast<uint32_t>(left) - static_cast<uint32_t>(right));
-}
-
-int32_t WrappingAdd(int32_t left, int32_t right) {
-    return static_cast<int32_t>(static_cast<uint32_t>(left) + static_cast<uint32_t>(right));
-}
-
-}  // namespace
 
 int32_t BrenMaths::ToInt(double value) {
     if (std::isnan(value)) {

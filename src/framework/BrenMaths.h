@@ -18,6 +18,19 @@ public:
     // give the nearest end. Plain casts of such values are undefined in C++.
     static int32_t ToInt(double value);
     static int64_t ToLong(double value);
+
+    // Two's-complement wrap-around of int32 arithmetic, which the generator
+    // and the coordinate maths rely on; spelled out through unsigned types
+    // because signed overflow is undefined in C++.
+    static constexpr int32_t WrappingAdd(int32_t left, int32_t right) {
+        return static_cast<int32_t>(static_cast<uint32_t>(left) + static_cast<uint32_t>(right));
+    }
+    static constexpr int32_t WrappingSubtract(int32_t left, int32_t right) {
+        return static_cast<int32_t>(static_cast<uint32_t>(left) - static_cast<uint32_t>(right));
+    }
+    static constexpr int32_t WrappingMultiply(int32_t left, int32_t right) {
+        return static_cast<int32_t>(static_cast<uint32_t>(left) * static_cast<uint32_t>(right));
+    }
 };
 
 }  // namespace BrennixFramework

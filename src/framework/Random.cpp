@@ -2,20 +2,9 @@
 
 #include <cstdlib>
 
+#include "framework/BrenMaths.h"
+
 namespace BrennixFramework {
-namespace {
-
-// The original generator relies on two's-complement wrap-around; in C++ that
-// has to be spelled out through unsigned arithmetic.
-int32_t WrappingSubtract(int32_t left, int32_t right) {
-    return static_cast<int32_t>(static_cast<uint32_t>(left) - static_cast<uint32_t>(right));
-}
-
-int32_t WrappingAdd(int32_t left, int32_t right) {
-    return static_cast<int32_t>(static_cast<uint32_t>(left) + static_cast<uint32_t>(right));
-}
-
-}  // namespace
 
 Random::Random(int32_t seed) {
     Reseed(seed);
@@ -32,17 +21,17 @@ void Random::Reseed(int32_t seed) {
     for (int i = 1; i < 55; i++) {
         const int ii = (21 * i) % 55;
         seedArray[ii] = mk;
-        mk = WrappingSubtract(mj, mk);
+        mk = BrenMaths::WrappingSubtract(mj, mk);
         if (mk < 0) {
-            mk = WrappingAdd(mk, MBIG);
+            mk = BrenMaths::WrappingAdd(mk, MBIG);
         }
         mj = seedArray[ii];
     }
     for (int round = 1; round < 5; round++) {
         for (int i = 1; i < 56; i++) {
-            seedArray[i] = WrappingSubtract(seedArray[i], seedArray[1 + (i + 30) % 55]);
+            seedArray[i] = BrenMaths::WrappingSubtract(seedArray[i], seedArray[1 + (i + 30) % 55]);
             if (seedArray[i] < 0) {
-                seedArray[i] = WrappingAdd(seedArray[i], MBIG);
+                seedArray[i] = BrenMaths::WrappingAdd(seedArray[i], MBIG);
             }
         }
     }
@@ -59,12 +48,12 @@ int32_t Random::InternalSample() {
     if (nextPairedIndex >= 56) {
         nextPairedIndex = 1;
     }
-    int32_t result = WrappingSubtract(seedArray[nextIndex], seedArray[nextPairedIndex]);
+    int32_t result = BrenMaths::WrappingSubtract(seedArray[nextIndex], seedArray[nextPairedIndex]);
     if (result == MBIG) {
         result--;
     }
     if (result < 0) {
-        result = WrappingAdd(result, MBIG);
+        result = BrenMaths::WrappingAdd(result, MBIG);
     }
     seedArray[nextIndex] = result;
     inext = nextIndex;

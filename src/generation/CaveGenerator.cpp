@@ -3,21 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/BrenMaths.h"
 #include "framework/ExtensionMethods.h"
 
-using BrennixFramework::BrenMaths;
 using BrennixFramework::ExtensionMethods;
 using BrennixFramework::Random;
 
 namespace Delvemark::Generators {
-
-namespace {
-// Angles and their sines and cosines are single precision throughout the
-// carvers; positions are double.
-constexpr float Pi = 3.14159265f;
-constexpr float TwoPi = 6.2831855f;
-}  // namespace
 
 void CaveGenerator::RecursiveGenerate(BlockWriter& chunk, Random& random) {
     if (random.Next(99) + 1 < settings.caveSpawnChance) {
@@ -136,39 +127,22 @@ void CaveGenerator::Generate(int32_t seed, BlockWriter& chunk, Random& random, d
 bool CaveGenerator::CarveStep(BlockWriter& chunk, double x, double y, double z, double radius,
                               double verticalRadius) {
     const ChunkOrigin& origin = chunk.Origin();
-    const int32_t minX = BrenMaths::FloorDouble(x - radius);
-    const int32_t maxX = BrenMaths::FloorDouble(x + radius) - 1;
-    const int32_t minZ = BrenMaths::FloorDouble(z - radius);
-    const int32_t maxZ = BrenMaths::FloorDouble(z + radius) - 1;
-    int32_t minY = BrenMaths::FloorDouble(y - verticalRadius);
-    const int32_t maxY = BrenMaths::FloorDouble(y + verticalRadius);
-    if (origin.indexY == 0 && minY < space.world.maxBedrockLevel) {
-        minY = space.world.maxBedrockLevel;
-    }
+    const StepBounds bounds = BoundsOfStep(origin, x, y, z, radius, verticalRadius);
     // The rows are chunk-local but the vertical term compares them with the
     // tunnel's height unchanged: in the bottom chunk row the two agree, higher
     // up only very tall tunnels reach their rows.
-    const int32_t topRow = std::min(space.world.totalWorldHeight, maxY) - origin.indexY;
-    const int32_t bottomRow = minY - origin.indexY;
-    for (int32_t bx = minX; bx <= maxX; bx++) {
-        const double dx = (static_cast<double>(bx) - x) / radius;
-        for (int32_t bz = minZ; bz <= maxZ; bz++) {
-            const double dz = (static_cast<double>(bz) - z) / radius;
-            const double horizontal = dx * dx + dz * dz;
-            if (!(horizontal < 1.0)) {
-                continue;
-            }
+    const int32_t topRow = std::min(space.world.totalWorldHeight, bounds.maxY) - origin.indexY;
+    const int32_t bottomRow = bounds.minY - origin.indexY;
+    return ForEachColumnInside(
+        bounds, x, z, radius, [&](int32_t bx, int32_t bz, double horizontal) {
             for (int32_t row = topRow; row > bottomRow; row--) {
                 const double dy = (static_cast<double>(row) - y) / verticalRadius;
-                if (dy > -0.7 && horizontal + dy * dy < 1.0) {
-                    if (!Carve(chunk, bx, row, bz)) {
-                        return false;
-                    }
+                if (dy > -0.7 && horizontal + dy * dy < 1.0 && !Carve(chunk, bx, row, bz)) {
+                    return false;
                 }
             }
-        }
-    }
-    return true;
+            return true;
+        });
 }
 
 }  // namespace Delvemark::Generators

@@ -7,29 +7,21 @@ namespace Delvemark::Generators {
 std::span<int32_t> AddTemperaturesGenerationLayer::GetData(IntCache& cache, int32_t areaX,
                                                            int32_t areaZ, int32_t areaWidth,
                                                            int32_t areaLength) {
-    const int32_t parentWidth = areaWidth + 2;
-    const std::span<int32_t> parentData =
-        GetBorderedParentData(cache, areaX, areaZ, areaWidth, areaLength);
-    const std::span<int32_t> result = cache.GetCachedArray(areaWidth * areaLength);
-    for (int32_t i = 0; i < areaLength; i++) {
-        for (int32_t j = 0; j < areaWidth; j++) {
-            const int32_t centre = parentData[j + 1 + (i + 1) * parentWidth];
-            int32_t value = 0;
-            if (centre != 0) {
-                SetChunkSeed(int64_t{areaX} + j, int64_t{areaZ} + i);
-                const int32_t band = NextInt(temperatureRange);
-                if (band == 0) {
-                    value = 30 + NextInt(10);
-                } else if (band == 1) {
-                    value = 1 + NextInt(9);
-                } else {
-                    value = 10 + NextInt(20);
-                }
-            }
-            result[j + i * areaWidth] = value;
-        }
-    }
-    return result;
+    return MapCrossCells(cache, areaX, areaZ, areaWidth, areaLength,
+                         [&](const CrossCell& cell, int32_t j, int32_t i) {
+                             if (cell.centre == 0) {
+                                 return 0;
+                             }
+                             SetChunkSeed(int64_t{areaX} + j, int64_t{areaZ} + i);
+                             const int32_t band = NextInt(temperatureRange);
+                             if (band == 0) {
+                                 return 30 + NextInt(10);
+                             }
+                             if (band == 1) {
+                                 return 1 + NextInt(9);
+                             }
+                             return 10 + NextInt(20);
+                         });
 }
 
 std::span<int32_t> AddRainfall::GetData(IntCache& cache, int32_t areaX, int32_t areaZ,

@@ -31,6 +31,34 @@ size_t FirstOf(const std::vector<T>& values, T kind) {
     return static_cast<size_t>(std::find(values.begin(), values.end(), kind) - values.begin());
 }
 
+// Over the chunk's columns: each kind's summed chance from the column's biome,
+// and that biome once for every entry naming the kind. Kinds past the end are
+// left out.
+template <typename Kind, size_t Count>
+void TallyKinds(const std::vector<Biomes::Biome*>& columns,
+                std::vector<Kind> Biomes::Biome::*kindsOf,
+                std::vector<float> Biomes::Biome::*chancesOf, std::array<float, Count>& chances,
+                std::array<std::vector<const Biomes::Biome*>, Count>& biomes) {
+    chances.fill(0.0f);
+    for (auto& list : biomes) {
+        list.clear();
+    }
+    for (const Biomes::Biome* biome : columns) {
+        if (biome == nullptr) {
+            continue;
+        }
+        const std::vector<Kind>& kinds = biome->*kindsOf;
+        for (size_t entry = 0; entry < kinds.size(); entry++) {
+            const auto kind = static_cast<size_t>(kinds[entry]);
+            if (kind >= Count) {
+                continue;
+            }
+            chances[kind] += At(biome->*chancesOf, entry, 0.0f);
+            biomes[kind].push_back(biome);
+        }
+    }
+}
+
 }  // namespace
 
 Decorator::Decorator(const GenerationSpace& space, const TreeGenerator& trees,
@@ -192,23 +220,8 @@ void Decorator::GeneratePlants(GenerationWriter& chunk, Random& random) {
 }
 
 void Decorator::GenerateStructures(GenerationWriter& chunk, Random& random) {
-    structuresChance.fill(0.0f);
-    for (auto& list : structureBiomes) {
-        list.clear();
-    }
-    for (const Biomes::Biome* biome : chunk.chunk.biomeData) {
-        if (biome == nullptr) {
-            continue;
-        }
-        for (size_t l = 0; l < biome->structureTypes.size(); l++) {
-            const auto kind = static_cast<size_t>(biome->structureTypes[l]);
-            if (kind >= StructureKinds) {
-                continue;
-            }
-            structuresChance[kind] += At(biome->structureSpawnChance, l, 0.0f);
-            structureBiomes[kind].push_back(biome);
-        }
-    }
+    TallyKinds(chunk.chunk.biomeData, &Biomes::Biome::structureTypes,
+               &Biomes::Biome::structureSpawnChance, structuresChance, structureBiomes);
 
     const int32_t squaredWidth = space.chunkWidth * space.chunkWidth;
     const int32_t indexY = chunk.Origin().indexY;
@@ -258,23 +271,8 @@ void Decorator::GenerateTrees(GenerationWriter& chunk, Random& random) {
 }
 
 void Decorator::GenerateHerds(GenerationWriter& chunk, Random& random) {
-    herdsChance.fill(0.0f);
-    for (auto& list : herdBiomes) {
-        list.clear();
-    }
-    for (const Biomes::Biome* biome : chunk.chunk.biomeData) {
-        if (biome == nullptr) {
-            continue;
-        }
-        for (size_t a = 0; a < biome->herdTypes.size(); a++) {
-            const auto animal = static_cast<size_t>(biome->herdTypes[a]);
-            if (animal >= AnimalTypesCount) {
-                continue;
-            }
-            herdsChance[animal] += At(biome->herdSpawnChance, a, 0.0f);
-            herdBiomes[animal].push_back(biome);
-        }
-    }
+    TallyKinds(chunk.chunk.biomeData, &Biomes::Biome::herdTypes, &Biomes::Biome::herdSpawnChance,
+               herdsChance, herdBiomes);
 
     const int32_t squaredWidth = space.chunkWidth * space.chunkWidth;
     const int32_t indexY = chunk.Origin().indexY;

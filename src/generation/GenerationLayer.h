@@ -57,10 +57,42 @@ public:
     GenerationLayer* Parent() const { return parent; }
 
 protected:
+    // A cell of the bordered parent answer with its four edge neighbours; up is
+    // towards -z, left towards -x.
+    struct CrossCell {
+        int32_t up;
+        int32_t down;
+        int32_t left;
+        int32_t right;
+        int32_t centre;
+    };
+
     // The parent's rectangle one cell larger on every side: cell (j, i) of the
     // request has its centre at (j + 1, i + 1) of the answer.
     std::span<int32_t> GetBorderedParentData(IntCache& cache, int32_t areaX, int32_t areaZ,
                                              int32_t areaWidth, int32_t areaLength);
+
+    // The request's values from the bordered parent answer, cell by cell in
+    // row order: cell (j, i) is cellValue(crossCell, j, i). Layers that draw
+    // random numbers seed themselves inside cellValue.
+    template <class CellValue>
+    std::span<int32_t> MapCrossCells(IntCache& cache, int32_t areaX, int32_t areaZ,
+                                     int32_t areaWidth, int32_t areaLength, CellValue cellValue) {
+        const int32_t parentWidth = areaWidth + 2;
+        const std::span<int32_t> parentData =
+            GetBorderedParentData(cache, areaX, areaZ, areaWidth, areaLength);
+        const std::span<int32_t> result = cache.GetCachedArray(areaWidth * areaLength);
+        for (int32_t i = 0; i < areaLength; i++) {
+            for (int32_t j = 0; j < areaWidth; j++) {
+                const int32_t centre = j + 1 + (i + 1) * parentWidth;
+                const CrossCell cell{parentData[centre - parentWidth],
+                                     parentData[centre + parentWidth], parentData[centre - 1],
+                                     parentData[centre + 1], parentData[centre]};
+                result[j + i * areaWidth] = cellValue(cell, j, i);
+            }
+        }
+        return result;
+    }
     void MixWorldSeed(int64_t seed);
 
     int64_t baseSeed;

@@ -105,12 +105,15 @@ bool GenerationWriter::Pend(const Place& place, PendingWrite write) {
     return true;
 }
 
+Index GenerationWriter::StrayIndex(const Place& place) const {
+    return Index(chunk.chunkIndex.x + place.kx, chunk.chunkIndex.y + place.ky,
+                 chunk.chunkIndex.z + place.kz);
+}
+
 void GenerationWriter::KeepStray(const Place& place, BlockType data, bool overwriteExisting) {
     counters.strayWrites++;
-    const Index index(chunk.chunkIndex.x + place.kx, chunk.chunkIndex.y + place.ky,
-                      chunk.chunkIndex.z + place.kz);
-    chunk.Manager().RegisterStrayBlock(chunk.regionIndex, index, place.x, place.y, place.z, data,
-                                       overwriteExisting);
+    chunk.Manager().RegisterStrayBlock(chunk.regionIndex, StrayIndex(place), place.x, place.y,
+                                       place.z, data, overwriteExisting);
 }
 
 HeightMapData& GenerationWriter::HeightRecord(int32_t kx, int32_t kz) {
@@ -205,29 +208,20 @@ int32_t GenerationWriter::GuardGround(const Place& place) {
 void GenerationWriter::SetBlock(int32_t x, int32_t y, int32_t z, BlockType data, bool, bool,
                                 bool overwriteExisting, bool caveGeneration) {
     const Place place = Resolve(x, y, z);
-    switch (AccessFor(place)) {
-        case Access::Later: {
-            PendingWrite write;
-            write.kind = caveGeneration ? PendingWrite::Kind::Carve : PendingWrite::Kind::Block;
-            write.data = data;
-            write.overwriteExisting = overwriteExisting;
-            if (!Pend(place, write)) {
-                KeepStray(place, data, overwriteExisting);
+    PendingWrite later;
+    later.kind = caveGeneration ? PendingWrite::Kind::Carve : PendingWrite::Kind::Block;
+    later.data = data;
+    later.overwriteExisting = overwriteExisting;
+    Route(
+        place, later,
+        [&] {
+            if (caveGeneration) {
+                Carve(place, x, y, z);
+            } else {
+                WriteBlock(place, data, overwriteExisting);
             }
-            return;
-        }
-        case Access::Drop:
-            counters.droppedWrites++;
-            return;
-        case Access::Home:
-        case Access::Write:
-            break;
-    }
-    if (caveGeneration) {
-        Carve(place, x, y, z);
-    } else {
-        WriteBlock(place, data, overwriteExisting);
-    }
+        },
+        [&] { KeepStray(place, data, overwriteExisting); });
 }
 
 void GenerationWriter::WriteBlock(const Place& place, BlockType data, bool overwriteExisting) {
@@ -238,26 +232,19 @@ void GenerationWriter::WriteBlock(const Place& place, BlockType data, bool overw
 
 void GenerationWriter::ReplaceBlock(int32_t x, int32_t y, int32_t z, BlockType from, BlockType to) {
     const Place place = Resolve(x, y, z);
-    switch (AccessFor(place)) {
-        case Access::Later: {
-            PendingWrite write;
-            write.kind = PendingWrite::Kind::Replace;
-            write.data = to;
-            write.replaced = from;
-            // Without pending writes the cell reads as not generated: nothing to replace.
-            Pend(place, write);
-            return;
-        }
-        case Access::Drop:
-            counters.droppedWrites++;
-            return;
-        case Access::Home:
-        case Access::Write:
-            break;
-    }
-    if (place.target->GetBlockTypeSimple(place.x, place.y, place.z) == from) {
-        WriteBlock(place, to, true);
-    }
+    PendingWrite later;
+    later.kind = PendingWrite::Kind::Replace;
+    later.data = to;
+    later.replaced = from;
+    Route(
+        place, later,
+        [&] {
+            if (place.target->GetBlockTypeSimple(place.x, place.y, place.z) == from) {
+                WriteBlock(place, to, true);
+            }
+        },
+        // Without pending writes the cell reads as not generated: nothing to replace.
+        [] {});
 }
 
 void GenerationWriter::Carve(const Place& place, int32_t x, int32_t y, int32_t z) {
@@ -308,48 +295,36 @@ void GenerationWriter::RemoveDecoration(const Place& place) {
 
 void GenerationWriter::SetBlockDirection(int32_t x, int32_t y, int32_t z, Direction direction) {
     const Place place = Resolve(x, y, z);
-    switch (AccessFor(place)) {
-        case Access::Later: {
-            PendingWrite write;
-            write.kind = PendingWrite::Kind::Facing;
-            write.direction = direction;
-            if (!Pend(place, write)) {
-                const Index index(chunk.chunkIndex.x + place.kx, chunk.chunkIndex.y + place.ky,
-                                  chunk.chunkIndex.z + place.kz);
-                chunk.Manager().RegisterStrayDirectionData(chunk.regionIndex, index, place.x,
-                                                           place.y, place.z, direction);
-            }
-            return;
-        }
-        case Access::Drop:
-            counters.droppedWrites++;
-            return;
-        case Access::Home:
-        case Access::Write:
-            break;
-    }
-    place.target->SetBlockDirectionSimple(place.x, place.y, place.z, direction);
-    Changed(place);
+    PendingWrite later;
+    later.kind = PendingWrite::Kind::Facing;
+    later.direction = direction;
+    Route(
+        place, later,
+        [&] {
+            place.target->SetBlockDirectionSimple(place.x, place.y, place.z, direction);
+            Changed(place);
+        },
+        [&] {
+            chunk.Manager().RegisterStrayDirectionData(chunk.regionIndex, StrayIndex(place),
+                                                       place.x, place.y, place.z, direction);
+        });
 }
 
 void GenerationWriter::PlaceDecoration(int32_t x, int32_t y, int32_t z, BlockType kind,
                                        Direction direction, const glm::vec3& offset, float scale,
                                        bool storePlacement) {
     const Place place = Resolve(x, y, z);
-    switch (AccessFor(place)) {
-        case Access::Later: {
-            PendingWrite write;
-            write.kind = PendingWrite::Kind::Decoration;
-            write.data = kind;
-            write.direction = direction;
-            write.offset = offset;
-            write.scale = scale;
-            write.storePlacement = storePlacement;
-            if (Pend(place, write)) {
-                return;
-            }
-            const Index index(chunk.chunkIndex.x + place.kx, chunk.chunkIndex.y + place.ky,
-                              chunk.chunkIndex.z + place.kz);
+    PendingWrite later;
+    later.kind = PendingWrite::Kind::Decoration;
+    later.data = kind;
+    later.direction = direction;
+    later.offset = offset;
+    later.scale = scale;
+    later.storePlacement = storePlacement;
+    Route(
+        place, later, [&] { Decorate(place, kind, direction, offset, scale, storePlacement); },
+        [&] {
+            const Index index = StrayIndex(place);
             ChunkManager& manager = chunk.Manager();
             KeepStray(place, kind, true);
             manager.RegisterStrayDirectionData(chunk.regionIndex, index, place.x, place.y, place.z,
@@ -358,16 +333,7 @@ void GenerationWriter::PlaceDecoration(int32_t x, int32_t y, int32_t z, BlockTyp
                 manager.RegisterStrayOffsetAndScale(chunk.regionIndex, index, place.x, place.y,
                                                     place.z, offset, scale);
             }
-            return;
-        }
-        case Access::Drop:
-            counters.droppedWrites++;
-            return;
-        case Access::Home:
-        case Access::Write:
-            break;
-    }
-    Decorate(place, kind, direction, offset, scale, storePlacement);
+        });
 }
 
 void GenerationWriter::Decorate(const Place& place, BlockType kind, Direction direction,

@@ -12,6 +12,7 @@
 #include "generation/CarveCounters.h"
 #include "generation/PendingWrites.h"
 #include "world/GenerationScope.h"
+#include "world/Index.h"
 
 namespace Delvemark {
 class Chunk;
@@ -96,6 +97,29 @@ private:
     // Keeps a write for a chunk that is not generated: true when kept as a
     // pending write, false when the caller must keep it as stray data.
     bool Pend(const Place& place, PendingWrite write);
+    // Makes one of the public writes where its cell lies (see the class
+    // comment): `now()` on a chunk that takes it, `later` for a chunk not
+    // generated yet (`stray()` where it cannot wait as a pending write),
+    // nothing but a count on a closed chunk.
+    template <class Now, class Stray>
+    void Route(const Place& place, const PendingWrite& later, Now now, Stray stray) {
+        switch (AccessFor(place)) {
+            case Access::Later:
+                if (!Pend(place, later)) {
+                    stray();
+                }
+                return;
+            case Access::Drop:
+                counters.droppedWrites++;
+                return;
+            case Access::Home:
+            case Access::Write:
+                now();
+                return;
+        }
+    }
+    // The chunk index of the place, for the chunk manager's stray data.
+    Index StrayIndex(const Place& place) const;
     void KeepStray(const Place& place, BlockType data, bool overwriteExisting);
     HeightMapData& HeightRecord(int32_t kx, int32_t kz);
     void Changed(const Place& place);

@@ -1,7 +1,9 @@
 #include "generation/Generator.h"
 
+#include "framework/BrenMaths.h"
 #include "framework/ExtensionMethods.h"
 
+using BrennixFramework::BrenMaths;
 using BrennixFramework::ExtensionMethods;
 
 namespace Delvemark::Generators {
@@ -20,6 +22,22 @@ void Generator::Generate(BlockWriter& chunk, BrennixFramework::Random& random) {
 }
 
 void Generator::RecursiveGenerate(BlockWriter&, BrennixFramework::Random&) {}
+
+Generator::StepBounds Generator::BoundsOfStep(const ChunkOrigin& origin, double x, double y,
+                                              double z, double radius,
+                                              double verticalRadius) const {
+    StepBounds bounds{};
+    bounds.minX = BrenMaths::FloorDouble(x - radius);
+    bounds.maxX = BrenMaths::FloorDouble(x + radius) - 1;
+    bounds.minZ = BrenMaths::FloorDouble(z - radius);
+    bounds.maxZ = BrenMaths::FloorDouble(z + radius) - 1;
+    bounds.minY = BrenMaths::FloorDouble(y - verticalRadius);
+    bounds.maxY = BrenMaths::FloorDouble(y + verticalRadius);
+    if (origin.indexY == 0 && bounds.minY < space.world.maxBedrockLevel) {
+        bounds.minY = space.world.maxBedrockLevel;
+    }
+    return bounds;
+}
 
 bool Generator::Carve(BlockWriter& chunk, int32_t x, int32_t y, int32_t z) {
     if (chunk.StopsCarving(x, y, z)) {

@@ -32,6 +32,41 @@ public:
     CarveCounters counters;
 
 protected:
+    // Angles and their sines and cosines are single precision throughout the
+    // carvers; positions are double.
+    static constexpr float Pi = 3.14159265f;
+    static constexpr float TwoPi = 6.2831855f;
+
+    // The cells one carve step around (x, y, z) may reach, chunk-local and
+    // inclusive. Rows end at floor(y + verticalRadius) as drawn; each carver
+    // caps them its own way. The bottom chunk row keeps its bedrock.
+    struct StepBounds {
+        int32_t minX, maxX;
+        int32_t minZ, maxZ;
+        int32_t minY, maxY;
+    };
+    StepBounds BoundsOfStep(const ChunkOrigin& origin, double x, double y, double z, double radius,
+                            double verticalRadius) const;
+
+    // visit(bx, bz, horizontal) for every column of the bounds inside the
+    // step's circle, x-major; `horizontal` is the squared distance from the
+    // centre in radii. Stops, returning false, when visit does.
+    template <class Visit>
+    static bool ForEachColumnInside(const StepBounds& bounds, double x, double z, double radius,
+                                    Visit visit) {
+        for (int32_t bx = bounds.minX; bx <= bounds.maxX; bx++) {
+            const double dx = (static_cast<double>(bx) - x) / radius;
+            for (int32_t bz = bounds.minZ; bz <= bounds.maxZ; bz++) {
+                const double dz = (static_cast<double>(bz) - z) / radius;
+                const double horizontal = dx * dx + dz * dz;
+                if (horizontal < 1.0 && !visit(bx, bz, horizontal)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
     // Looks at a cell before carving it: sand and water end the carve call,
     // so tunnels and ravines never open into the sea or a beach. False: stop.
     bool Carve(BlockWriter& chunk, int32_t x, int32_t y, int32_t z);

@@ -110,80 +110,46 @@ std::span<int32_t> AddIslandGenerationLayer::GetData(IntCache& cache, int32_t ar
 std::span<int32_t> RemoveOceanExcessGenerationLayer::GetData(IntCache& cache, int32_t areaX,
                                                              int32_t areaZ, int32_t areaWidth,
                                                              int32_t areaLength) {
-    const int32_t parentWidth = areaWidth + 2;
-    const std::span<int32_t> parentData =
-        GetBorderedParentData(cache, areaX, areaZ, areaWidth, areaLength);
-    const std::span<int32_t> result = cache.GetCachedArray(areaWidth * areaLength);
-    for (int32_t i = 0; i < areaLength; i++) {
-        for (int32_t j = 0; j < areaWidth; j++) {
-            const int32_t up = parentData[j + 1 + i * parentWidth];
-            const int32_t down = parentData[j + 1 + (i + 2) * parentWidth];
-            const int32_t left = parentData[j + (i + 1) * parentWidth];
-            const int32_t right = parentData[j + 2 + (i + 1) * parentWidth];
-            const int32_t centre = parentData[j + 1 + (i + 1) * parentWidth];
-            SetChunkSeed(int64_t{areaX} + j, int64_t{areaZ} + i);
-            int32_t value = centre;
-            if (centre == 0 && up == 0 && down == 0 && left == 0 && right == 0 && NextInt(2) == 0) {
-                value = 1;
-            }
-            result[j + i * areaWidth] = value;
-        }
-    }
-    return result;
+    return MapCrossCells(cache, areaX, areaZ, areaWidth, areaLength,
+                         [&](const CrossCell& cell, int32_t j, int32_t i) {
+                             SetChunkSeed(int64_t{areaX} + j, int64_t{areaZ} + i);
+                             const bool allOcean = cell.centre == 0 && cell.up == 0 &&
+                                                   cell.down == 0 && cell.left == 0 &&
+                                                   cell.right == 0;
+                             return allOcean && NextInt(2) == 0 ? 1 : cell.centre;
+                         });
 }
 
 std::span<int32_t> DeepOceanGeneration::GetData(IntCache& cache, int32_t areaX, int32_t areaZ,
                                                 int32_t areaWidth, int32_t areaLength) {
-    const int32_t parentWidth = areaWidth + 2;
-    const std::span<int32_t> parentData =
-        GetBorderedParentData(cache, areaX, areaZ, areaWidth, areaLength);
-    const std::span<int32_t> result = cache.GetCachedArray(areaWidth * areaLength);
-    for (int32_t i = 0; i < areaLength; i++) {
-        for (int32_t j = 0; j < areaWidth; j++) {
-            const int32_t up = parentData[j + 1 + i * parentWidth];
-            const int32_t down = parentData[j + 1 + (i + 2) * parentWidth];
-            const int32_t left = parentData[j + (i + 1) * parentWidth];
-            const int32_t right = parentData[j + 2 + (i + 1) * parentWidth];
-            const int32_t centre = parentData[j + 1 + (i + 1) * parentWidth];
-            int32_t value = centre;
-            if (centre == 0 && !IsPackedLand(up) && !IsPackedLand(down) && !IsPackedLand(left) &&
-                !IsPackedLand(right)) {
-                SetChunkSeed(int64_t{areaX} + j, int64_t{areaZ} + i);
-                // Integer division for the bound; the value itself in single
-                // precision, truncated.
-                const int32_t extra = NextInt(oceanRainfallRange / 10);
-                const float deep =
-                    static_cast<float>(oceanRainfallRange) * 0.9f + static_cast<float>(extra);
-                value = BrennixFramework::BrenMaths::ToInt(deep);
-            }
-            result[j + i * areaWidth] = value;
-        }
-    }
-    return result;
+    return MapCrossCells(cache, areaX, areaZ, areaWidth, areaLength,
+                         [&](const CrossCell& cell, int32_t j, int32_t i) {
+                             if (cell.centre != 0 || IsPackedLand(cell.up) ||
+                                 IsPackedLand(cell.down) || IsPackedLand(cell.left) ||
+                                 IsPackedLand(cell.right)) {
+                                 return cell.centre;
+                             }
+                             SetChunkSeed(int64_t{areaX} + j, int64_t{areaZ} + i);
+                             // Integer division for the bound; the value itself in single
+                             // precision, truncated.
+                             const int32_t extra = NextInt(oceanRainfallRange / 10);
+                             const float deep = static_cast<float>(oceanRainfallRange) * 0.9f +
+                                                static_cast<float>(extra);
+                             return BrennixFramework::BrenMaths::ToInt(deep);
+                         });
 }
 
 std::span<int32_t> BeachGenerationLayer::GetData(IntCache& cache, int32_t areaX, int32_t areaZ,
                                                  int32_t areaWidth, int32_t areaLength) {
-    const int32_t parentWidth = areaWidth + 2;
-    const std::span<int32_t> parentData =
-        GetBorderedParentData(cache, areaX, areaZ, areaWidth, areaLength);
-    const std::span<int32_t> result = cache.GetCachedArray(areaWidth * areaLength);
-    for (int32_t i = 0; i < areaLength; i++) {
-        for (int32_t j = 0; j < areaWidth; j++) {
-            const int32_t up = parentData[j + 1 + i * parentWidth];
-            const int32_t down = parentData[j + 1 + (i + 2) * parentWidth];
-            const int32_t left = parentData[j + (i + 1) * parentWidth];
-            const int32_t right = parentData[j + 2 + (i + 1) * parentWidth];
-            const int32_t centre = parentData[j + 1 + (i + 1) * parentWidth];
-            int32_t value = centre;
-            if (IsPackedLand(centre) && (!IsPackedLand(up) || !IsPackedLand(down) ||
-                                         !IsPackedLand(left) || !IsPackedLand(right))) {
-                value = centre % 1000 + (centre / 1000) % 1000 * 1000 + BeachRaw;
+    return MapCrossCells(
+        cache, areaX, areaZ, areaWidth, areaLength, [](const CrossCell& cell, int32_t, int32_t) {
+            const int32_t centre = cell.centre;
+            if (IsPackedLand(centre) && (!IsPackedLand(cell.up) || !IsPackedLand(cell.down) ||
+                                         !IsPackedLand(cell.left) || !IsPackedLand(cell.right))) {
+                return centre % 1000 + (centre / 1000) % 1000 * 1000 + BeachRaw;
             }
-            result[j + i * areaWidth] = value;
-        }
-    }
-    return result;
+            return centre;
+        });
 }
 
 }  // namespace Delvemark::Generators

@@ -12,11 +12,6 @@ using BrennixFramework::Random;
 
 namespace Delvemark::Generators {
 
-namespace {
-constexpr float Pi = 3.14159265f;
-constexpr float TwoPi = 6.2831855f;
-}  // namespace
-
 RavineGenerator::RavineGenerator(const CarverSettings& settings, const GenerationSpace& space)
     : Generator(settings, space),
       data(static_cast<size_t>(std::max(space.world.totalWorldHeight, 0)), 0.0f) {}
@@ -91,46 +86,35 @@ void RavineGenerator::GenerateRavine(int32_t seed, BlockWriter& chunk, double xP
                                       static_cast<double>(1.0f - settings.ravineHeightDeviation +
                                                           e * settings.ravineHeightDeviation);
 
-        const int32_t minX = BrenMaths::FloorDouble(x - radius);
-        const int32_t maxX = BrenMaths::FloorDouble(x + radius) - 1;
-        const int32_t minZ = BrenMaths::FloorDouble(z - radius);
-        const int32_t maxZ = BrenMaths::FloorDouble(z + radius) - 1;
-        int32_t minRow = BrenMaths::FloorDouble(y - verticalRadius);
-        const int32_t endRow =
-            std::min(BrenMaths::FloorDouble(y + verticalRadius), worldHeight - origin.indexY - 1);
-        if (origin.indexY == 0 && minRow < space.world.maxBedrockLevel) {
-            minRow = space.world.maxBedrockLevel;
-        }
+        const StepBounds bounds = BoundsOfStep(origin, x, y, z, radius, verticalRadius);
+        const int32_t endRow = std::min(bounds.maxY, worldHeight - origin.indexY - 1);
 
         if (j > length / 2 && carvedLast == 0 && carvedAny) {
             return;
         }
         carvedLast = 0;
-        for (int32_t bx = minX; bx <= maxX; bx++) {
-            const double dx = (static_cast<double>(bx) - x) / radius;
-            for (int32_t bz = minZ; bz <= maxZ; bz++) {
-                const double dz = (static_cast<double>(bz) - z) / radius;
-                const double q = dx * dx + dz * dz;
-                if (!(q < 1.0)) {
-                    continue;
-                }
-                for (int32_t row = minRow; row < endRow; row++) {
+        const bool open = ForEachColumnInside(
+            bounds, x, z, radius, [&](int32_t bx, int32_t bz, double horizontal) {
+                for (int32_t row = bounds.minY; row < endRow; row++) {
                     const int32_t worldRow = row + origin.indexY;
                     if (worldRow < 0 || worldRow >= worldHeight) {
                         continue;
                     }
                     const double dv = (static_cast<double>(row) - y) / verticalRadius;
                     if (dv * dv / settings.ravineHeightRatio +
-                            q * static_cast<double>(data[static_cast<size_t>(worldRow)]) <
+                            horizontal * static_cast<double>(data[static_cast<size_t>(worldRow)]) <
                         1.0) {
                         if (!Carve(chunk, bx, row, bz)) {
-                            return;
+                            return false;
                         }
                         carvedLast++;
                         carvedAny = true;
                     }
                 }
-            }
+                return true;
+            });
+        if (!open) {
+            return;
         }
 
         direction += turn / static_cast<float>(settings.ravineDirectionSmoothing);

@@ -28,21 +28,12 @@ std::span<int32_t> RiverGeneration::GetData(IntCache& cache, int32_t areaX, int3
     const int32_t passes = std::max(0, thickness - 1);
     const int32_t width = areaWidth + passes;
     const int32_t length = areaLength + passes;
-    const int32_t parentWidth = width + 2;
-    const std::span<int32_t> parentData = GetBorderedParentData(cache, areaX, areaZ, width, length);
-
-    const std::span<int32_t> marks = cache.GetCachedArray(width * length);
-    for (int32_t i = 0; i < length; i++) {
-        for (int32_t j = 0; j < width; j++) {
-            const int32_t up = parentData[j + 1 + i * parentWidth];
-            const int32_t down = parentData[j + 1 + (i + 2) * parentWidth];
-            const int32_t left = parentData[j + (i + 1) * parentWidth];
-            const int32_t right = parentData[j + 2 + (i + 1) * parentWidth];
-            const int32_t centre = parentData[j + 1 + (i + 1) * parentWidth];
-            const bool inside = up == centre && down == centre && left == centre && right == centre;
-            marks[j + i * width] = inside ? NoRiverMark : RiverMark;
-        }
-    }
+    const std::span<int32_t> marks = MapCrossCells(
+        cache, areaX, areaZ, width, length, [](const CrossCell& cell, int32_t, int32_t) {
+            const bool inside = cell.up == cell.centre && cell.down == cell.centre &&
+                                cell.left == cell.centre && cell.right == cell.centre;
+            return inside ? NoRiverMark : RiverMark;
+        });
 
     // Visiting cells in row order updates each one before any cell it reads, so
     // widening in place reads the previous pass exactly as a copy would.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "world/BlockType.h"
 #include "world/Chunk.h"
@@ -70,6 +71,45 @@ public:
         }
         light = chunk->GetLightValue(x - sx * width, y - sy * height, z - sz * width);
         return true;
+    }
+
+    // One value per cell of the box x -1...W, z -1...W, rows minY...maxY
+    // (each within one chunk of the centre), x fastest, then z, then y, into
+    // `out`, which holds the whole box. Cells of missing chunks get
+    // `missing`. Each row of the box crosses at most three chunks (the one at
+    // x = -1, the one holding x = 0...W-1 and the one at x = W), so they are
+    // looked up once a row rather than once a cell. read(chunk, rawIndex)
+    // gives the value of one cell.
+    template <typename T, typename Read>
+    void CopyBox(int32_t minY, int32_t maxY, T missing, std::vector<T>& out, Read read) const {
+        size_t cell = 0;
+        for (int32_t y = minY; y <= maxY; y++) {
+            const int32_t sy = y < 0 ? -1 : (y >= height ? 1 : 0);
+            const int32_t localY = y - sy * height;
+            for (int32_t z = -1; z <= width; z++) {
+                const int32_t sz = z < 0 ? -1 : (z >= width ? 1 : 0);
+                const int32_t localZ = z - sz * width;
+                const Chunk* left = Get(-1, sy, sz);
+                const Chunk* middle = Get(0, sy, sz);
+                const Chunk* right = Get(1, sy, sz);
+                out[cell++] = left != nullptr
+                                  ? read(*left, left->ConvertBlockIndex(width - 1, localY, localZ))
+                                  : missing;
+                if (middle != nullptr) {
+                    const int32_t first = middle->ConvertBlockIndex(0, localY, localZ);
+                    for (int32_t x = 0; x < width; x++) {
+                        out[cell++] = read(*middle, first + x);
+                    }
+                } else {
+                    for (int32_t x = 0; x < width; x++) {
+                        out[cell++] = missing;
+                    }
+                }
+                out[cell++] = right != nullptr
+                                  ? read(*right, right->ConvertBlockIndex(0, localY, localZ))
+                                  : missing;
+            }
+        }
     }
 
     // Layer 1 - dy (0 above, 1 same level, 2 below), slot 4 + dx - 3 dz.

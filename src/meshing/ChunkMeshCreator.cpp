@@ -26,6 +26,15 @@ constexpr int32_t StepX[6] = {0, 0, 1, -1, 0, 0};
 constexpr int32_t StepY[6] = {1, -1, 0, 0, 0, 0};
 constexpr int32_t StepZ[6] = {0, 0, 0, 0, 1, -1};
 
+void FillCollider(Engine::Mesh& collider, const std::vector<glm::vec3>& vertices,
+                  const std::vector<uint32_t>& faces) {
+    collider.Clear();
+    collider.SetSubMeshCount(1);
+    collider.positions.assign(vertices.begin(), vertices.end());
+    collider.subMeshes[0].assign(faces.begin(), faces.end());
+    collider.RecalculateNormals();
+}
+
 }  // namespace
 
 std::atomic<int32_t> ChunkMeshCreator::materialCount{1};
@@ -190,38 +199,9 @@ void ChunkMeshCreator::FillCells() {
     cellsLayerSize = static_cast<size_t>(cellsLayer);
     const int32_t rows = maxY - minY + 2;
     cells.resize(static_cast<size_t>(cellsLayer) * static_cast<size_t>(rows));
-    // Row by row: each row of the box crosses at most three chunks (the one
-    // at x = -1, the one holding x = 0...W-1 and the one at x = W).
-    size_t cell = 0;
-    for (int32_t y = minY; y <= maxY + 1; y++) {
-        const int32_t sy = y < 0 ? -1 : (y >= height ? 1 : 0);
-        const int32_t localY = y - sy * height;
-        for (int32_t z = -1; z <= width; z++) {
-            const int32_t sz = z < 0 ? -1 : (z >= width ? 1 : 0);
-            const int32_t localZ = z - sz * width;
-            const Chunk* left = neighbours.Get(-1, sy, sz);
-            const Chunk* middle = neighbours.Get(0, sy, sz);
-            const Chunk* right = neighbours.Get(1, sy, sz);
-            cells[cell++] =
-                left != nullptr
-                    ? static_cast<uint16_t>(left->GetBlockTypeSimple(width - 1, localY, localZ))
-                    : MissingCell;
-            if (middle != nullptr) {
-                const int32_t raw = middle->ConvertBlockIndex(0, localY, localZ);
-                for (int32_t x = 0; x < width; x++) {
-                    cells[cell++] = static_cast<uint16_t>(middle->GetBlockTypeSimple(raw + x));
-                }
-            } else {
-                for (int32_t x = 0; x < width; x++) {
-                    cells[cell++] = MissingCell;
-                }
-            }
-            cells[cell++] =
-                right != nullptr
-                    ? static_cast<uint16_t>(right->GetBlockTypeSimple(0, localY, localZ))
-                    : MissingCell;
-        }
-    }
+    neighbours.CopyBox(minY, maxY + 1, MissingCell, cells, [](const Chunk& chunk, int32_t raw) {
+        return static_cast<uint16_t>(chunk.GetBlockTypeSimple(raw));
+    });
 }
 
 uint16_t ChunkMeshCreator::CellAt(int32_t x, int32_t y, int32_t z) const {
@@ -499,21 +479,8 @@ bool ChunkMeshCreator::BuildMesh(Engine::Mesh& render, Engine::Mesh& solidCollid
         render.RecalculateNormals();
         render.RecalculateTangents();
 
-        solidCollider.Clear();
-        solidCollider.SetSubMeshCount(1);
-        solidCollider.positions.assign(solidColliderVerticesList.begin(),
-                                       solidColliderVerticesList.end());
-        solidCollider.subMeshes[0].assign(solidColliderFacesList.begin(),
-                                          solidColliderFacesList.end());
-        solidCollider.RecalculateNormals();
-
-        triggerCollider.Clear();
-        triggerCollider.SetSubMeshCount(1);
-        triggerCollider.positions.assign(triggerColliderVerticesList.begin(),
-                                         triggerColliderVerticesList.end());
-        triggerCollider.subMeshes[0].assign(triggerColliderFacesList.begin(),
-                                            triggerColliderFacesList.end());
-        triggerCollider.RecalculateNormals();
+        FillCollider(solidCollider, solidColliderVerticesList, solidColliderFacesList);
+        FillCollider(triggerCollider, triggerColliderVerticesList, triggerColliderFacesList);
     } catch (const std::exception& error) {
         Engine::Log::Error(error.what());
         return false;

@@ -32,8 +32,23 @@ float FloatAt(const std::vector<uint32_t>& numbers, size_t i) {
     return std::bit_cast<float>(numbers[i]);
 }
 
-size_t DefaultCount(int32_t defaultSize) {
-    return defaultSize > 0 ? static_cast<size_t>(defaultSize) : 0;
+// The stand-in for a missing array: defaultSize copies of the default value.
+template <typename T>
+std::vector<T> Filled(int32_t defaultSize, const T& value) {
+    return std::vector<T>(defaultSize > 0 ? static_cast<size_t>(defaultSize) : 0, value);
+}
+
+void ReportDecode(std::string_view key, ArrayDecodeResult result, std::string_view typeName) {
+    switch (result) {
+        case ArrayDecodeResult::Ok:
+            break;
+        case ArrayDecodeResult::Corrupt:
+            LogCorrupt(key);
+            break;
+        case ArrayDecodeResult::WrongType:
+            Engine::Log::Error(fmt::format("{} is not a {} array", key, typeName));
+            break;
+    }
 }
 
 }  // namespace
@@ -106,16 +121,8 @@ std::vector<uint32_t> Saving::GetNumbers(std::string_view key, ArrayType type, s
         LogCorrupt(key);
         return numbers;
     }
-    switch (ArrayCoding::DecodeNumbers(*block, type, perElement, numbers)) {
-        case ArrayDecodeResult::Ok:
-            break;
-        case ArrayDecodeResult::Corrupt:
-            LogCorrupt(key);
-            break;
-        case ArrayDecodeResult::WrongType:
-            Engine::Log::Error(fmt::format("{} is not a {} array", key, ArrayTypeName(type)));
-            break;
-    }
+    ReportDecode(key, ArrayCoding::DecodeNumbers(*block, type, perElement, numbers),
+                 ArrayTypeName(type));
     return numbers;
 }
 
@@ -303,51 +310,33 @@ std::vector<glm::vec4> Saving::GetColorArray(std::string_view key) {
 
 std::vector<int32_t> Saving::GetIntArray(std::string_view key, int32_t defaultValue,
                                          int32_t defaultSize) {
-    if (!HasKey(key)) {
-        return std::vector<int32_t>(DefaultCount(defaultSize), defaultValue);
-    }
-    return GetIntArray(key);
+    return HasKey(key) ? GetIntArray(key) : Filled(defaultSize, defaultValue);
 }
 
 std::vector<float> Saving::GetFloatArray(std::string_view key, float defaultValue,
                                          int32_t defaultSize) {
-    if (!HasKey(key)) {
-        return std::vector<float>(DefaultCount(defaultSize), defaultValue);
-    }
-    return GetFloatArray(key);
+    return HasKey(key) ? GetFloatArray(key) : Filled(defaultSize, defaultValue);
 }
 
 std::vector<glm::vec2> Saving::GetVector2Array(std::string_view key, const glm::vec2& defaultValue,
                                                int32_t defaultSize) {
-    if (!HasKey(key)) {
-        return std::vector<glm::vec2>(DefaultCount(defaultSize), defaultValue);
-    }
-    return GetVector2Array(key);
+    return HasKey(key) ? GetVector2Array(key) : Filled(defaultSize, defaultValue);
 }
 
 std::vector<glm::vec3> Saving::GetVector3Array(std::string_view key, const glm::vec3& defaultValue,
                                                int32_t defaultSize) {
-    if (!HasKey(key)) {
-        return std::vector<glm::vec3>(DefaultCount(defaultSize), defaultValue);
-    }
-    return GetVector3Array(key);
+    return HasKey(key) ? GetVector3Array(key) : Filled(defaultSize, defaultValue);
 }
 
 std::vector<glm::quat> Saving::GetQuaternionArray(std::string_view key,
                                                   const glm::quat& defaultValue,
                                                   int32_t defaultSize) {
-    if (!HasKey(key)) {
-        return std::vector<glm::quat>(DefaultCount(defaultSize), defaultValue);
-    }
-    return GetQuaternionArray(key);
+    return HasKey(key) ? GetQuaternionArray(key) : Filled(defaultSize, defaultValue);
 }
 
 std::vector<glm::vec4> Saving::GetColorArray(std::string_view key, const glm::vec4& defaultValue,
                                              int32_t defaultSize) {
-    if (!HasKey(key)) {
-        return std::vector<glm::vec4>(DefaultCount(defaultSize), defaultValue);
-    }
-    return GetColorArray(key);
+    return HasKey(key) ? GetColorArray(key) : Filled(defaultSize, defaultValue);
 }
 
 bool Saving::SetBoolArray(std::string_view key, const std::vector<bool>& values) {
@@ -364,25 +353,13 @@ std::vector<bool> Saving::GetBoolArray(std::string_view key) {
         LogCorrupt(key);
         return values;
     }
-    switch (ArrayCoding::DecodeBools(*block, values)) {
-        case ArrayDecodeResult::Ok:
-            break;
-        case ArrayDecodeResult::Corrupt:
-            LogCorrupt(key);
-            break;
-        case ArrayDecodeResult::WrongType:
-            Engine::Log::Error(fmt::format("{} is not a boolean array", key));
-            break;
-    }
+    ReportDecode(key, ArrayCoding::DecodeBools(*block, values), "boolean");
     return values;
 }
 
 std::vector<bool> Saving::GetBoolArray(std::string_view key, bool defaultValue,
                                        int32_t defaultSize) {
-    if (!HasKey(key)) {
-        return std::vector<bool>(DefaultCount(defaultSize), defaultValue);
-    }
-    return GetBoolArray(key);
+    return HasKey(key) ? GetBoolArray(key) : Filled(defaultSize, defaultValue);
 }
 
 bool Saving::SetStringArray(std::string_view key, std::span<const std::string> values) {
@@ -421,25 +398,13 @@ std::vector<std::string> Saving::GetStringArray(std::string_view key) {
     if (!HasKey(key)) {
         return values;
     }
-    switch (ArrayCoding::DecodeStrings(GetString(key), values)) {
-        case ArrayDecodeResult::Ok:
-            break;
-        case ArrayDecodeResult::Corrupt:
-            LogCorrupt(key);
-            break;
-        case ArrayDecodeResult::WrongType:
-            Engine::Log::Error(fmt::format("{} is not a string array", key));
-            break;
-    }
+    ReportDecode(key, ArrayCoding::DecodeStrings(GetString(key), values), "string");
     return values;
 }
 
 std::vector<std::string> Saving::GetStringArray(std::string_view key, std::string_view defaultValue,
                                                 int32_t defaultSize) {
-    if (!HasKey(key)) {
-        return std::vector<std::string>(DefaultCount(defaultSize), std::string(defaultValue));
-    }
-    return GetStringArray(key);
+    return HasKey(key) ? GetStringArray(key) : Filled(defaultSize, std::string(defaultValue));
 }
 
 }  // namespace Delvemark

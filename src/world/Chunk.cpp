@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/Log.h"
+#include "framework/BrenMaths.h"
 #include "world/Block.h"
 #include "world/BlockDatabase.h"
 #include "world/BlockInfo.h"
@@ -11,14 +12,15 @@
 
 namespace Delvemark {
 
+using BrennixFramework::BrenMaths;
+
 namespace {
 
-int32_t WrapAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-int32_t WrapMultiply(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+// World coordinate of a chunk's first cell along x or z. Wraps at the int32
+// range, as all coordinate sums do.
+int32_t FirstCell(int32_t chunk, int32_t region, int32_t regionSize, int32_t width) {
+    return BrenMaths::WrappingMultiply(
+        width, BrenMaths::WrappingAdd(chunk, BrenMaths::WrappingMultiply(region, regionSize)));
 }
 
 // One step out of the chunk along the first axis that is out of range, in the
@@ -57,10 +59,6 @@ Chunk::Chunk(ChunkManager& manager)
     blockDirections = std::make_unique<int8_t[]>(n);
     lightValues = std::make_unique<uint8_t[]>(n);
     blockState = std::make_unique<int16_t[]>(n);
-    for (auto& layer : neighbourChunksNull) {
-        layer.fill(true);
-    }
-    neighbourChunksNull[1][4] = false;
 }
 
 Chunk::~Chunk() = default;
@@ -69,18 +67,12 @@ void Chunk::Initialise(const Index& newRegionIndex, const Index& newChunkIndex,
                        int32_t newSpawnPriority) {
     terrainNeedsGenerated = true;
     needsRemoved = false;
-    // The hashes are computed now, before other threads can see the chunk,
-    // so that later reads of the cached value are plain reads.
     regionIndex = Index(newRegionIndex.x, 0, newRegionIndex.z);
-    regionIndex.HashIndex();
-    chunkIndex = Index(newChunkIndex.x, newChunkIndex.y, newChunkIndex.z);
-    chunkIndex.HashIndex();
+    chunkIndex = newChunkIndex;
     spawnPriority = newSpawnPriority;
-    indexX =
-        WrapMultiply(width, WrapAdd(chunkIndex.x, WrapMultiply(regionIndex.x, manager.regionSize)));
-    indexY = WrapMultiply(height, chunkIndex.y);
-    indexZ =
-        WrapMultiply(width, WrapAdd(chunkIndex.z, WrapMultiply(regionIndex.z, manager.regionSize)));
+    indexX = FirstCell(chunkIndex.x, regionIndex.x, manager.regionSize, width);
+    indexY = BrenMaths::WrappingMultiply(height, chunkIndex.y);
+    indexZ = FirstCell(chunkIndex.z, regionIndex.z, manager.regionSize, width);
     heightMap = manager.GetHeightMap(regionIndex, chunkIndex);
     biomeData.assign(static_cast<size_t>(squaredWidth), nullptr);
     if (manager.services.createSceneSide && manager.IsMainThread()) {

@@ -86,13 +86,6 @@ public:
     std::atomic<int32_t> maxBlockHeight{0};
     std::atomic<ChunkMeshManager*> meshBuilder{nullptr};
 
-    // ---- light calculation's cache of the 3 x 3 x 3 neighbourhood (lighting
-    // thread, under the lighting lock). Layer 1 - dy, slot 4 + dx - 3 * dz.
-    // Whoever fills it empties it again after use, so chunks do not keep each
-    // other alive; removal empties it too.
-    std::array<std::array<std::shared_ptr<Chunk>, 9>, 3> neighbourChunks;
-    std::array<std::array<bool, 9>, 3> neighbourChunksNull{};
-
     // Biome of every column, x + z * W; written by terrain generation.
     std::vector<Biomes::Biome*> biomeData;
 

@@ -50,21 +50,26 @@ ChunkManagerSettings Checked(ChunkManagerSettings settings) {
 }  // namespace
 
 ChunkManager::ChunkManager(const ChunkManagerSettings& requested, ChunkServices chosen)
-    : chunkWidth(Checked(requested).chunkWidth),
-      chunkHeight(Checked(requested).chunkHeight),
-      meshCount(Checked(requested).meshCount),
-      regionSize(Checked(requested).regionSize),
+    : ChunkManager(Checked(requested), std::move(chosen), CheckedSettings{}) {}
+
+// Checked once: the fallback is logged once, not once per member.
+ChunkManager::ChunkManager(const ChunkManagerSettings& checked, ChunkServices chosen,
+                           CheckedSettings)
+    : chunkWidth(checked.chunkWidth),
+      chunkHeight(checked.chunkHeight),
+      meshCount(checked.meshCount),
+      regionSize(checked.regionSize),
       squaredWidth(chunkWidth * chunkWidth),
-      unloadExtraRange(requested.unloadExtraRange),
-      minSpawnHeight(requested.minSpawnHeight),
-      maxSpawnHeight(requested.maxSpawnHeight),
-      startingAreaSize(requested.startingAreaSize),
+      unloadExtraRange(checked.unloadExtraRange),
+      minSpawnHeight(checked.minSpawnHeight),
+      maxSpawnHeight(checked.maxSpawnHeight),
+      startingAreaSize(checked.startingAreaSize),
       services(std::move(chosen)),
-      emptyChunks(&Chunk::generateQueueMask, Checked(requested).maxSpawnRange),
-      chunksToLight(&Chunk::lightQueueMask, Checked(requested).maxSpawnRange),
-      unCalculatedChunks(&Chunk::calculateQueueMask, Checked(requested).maxSpawnRange),
-      chunksToUpdate(&Chunk::buildQueueMask, Checked(requested).maxSpawnRange),
-      maxSpawnRange(Checked(requested).maxSpawnRange),
+      emptyChunks(&Chunk::generateQueueMask, checked.maxSpawnRange),
+      chunksToLight(&Chunk::lightQueueMask, checked.maxSpawnRange),
+      unCalculatedChunks(&Chunk::calculateQueueMask, checked.maxSpawnRange),
+      chunksToUpdate(&Chunk::buildQueueMask, checked.maxSpawnRange),
+      maxSpawnRange(checked.maxSpawnRange),
       mainThread(std::this_thread::get_id()) {
     services.WithDefaults();
     if (services.threadedRandom == nullptr) {

@@ -238,6 +238,9 @@ public:
 
 private:
     friend class Chunk;
+    struct CheckedSettings {};
+    ChunkManager(const ChunkManagerSettings& checked, ChunkServices services, CheckedSettings);
+
     template <typename Entry>
     using Table = std::unordered_map<int64_t, std::unordered_map<int64_t, Entry>>;
 

@@ -196,12 +196,6 @@ bool Chunk::RemoveChunk() {
 void Chunk::RemoveFromWorld() {
     removed = true;
     manager.RemoveFromTable(*this);
-    // Cached neighbours would otherwise keep each other alive.
-    for (auto& layer : neighbourChunks) {
-        for (auto& neighbour : layer) {
-            neighbour.reset();
-        }
-    }
 }
 
 void Chunk::StartOrFinishFade(bool instantly) {

@@ -21,20 +21,6 @@ int32_t RoundHalfToEven(float value) {
     return BrenMaths::ToInt(std::nearbyint(static_cast<double>(value)));
 }
 
-// Coordinates far outside the world must not make arithmetic undefined, so
-// sums wrap the way the original's unchecked int arithmetic did.
-int32_t WrappingAdd(int32_t left, int32_t right) {
-    return static_cast<int32_t>(static_cast<uint32_t>(left) + static_cast<uint32_t>(right));
-}
-
-int32_t WrappingSubtract(int32_t left, int32_t right) {
-    return static_cast<int32_t>(static_cast<uint32_t>(left) - static_cast<uint32_t>(right));
-}
-
-int32_t WrappingMultiply(int32_t left, int32_t right) {
-    return static_cast<int32_t>(static_cast<uint32_t>(left) * static_cast<uint32_t>(right));
-}
-
 // Truncating remainder that is defined for every divisor: x % 0 has no value
 // (the coordinate stays), and x % -1 is 0 (INT32_MIN % -1 would trap).
 int32_t TruncatingRemainder(int32_t value, int32_t divisor) {
@@ -92,13 +78,13 @@ Index::Index(const glm::vec3& position)
       hashIndex(HashMarker) {}
 
 void Index::ModifyX(int32_t change) {
-    SetX(WrappingAdd(x, change));
+    SetX(BrenMaths::WrappingAdd(x, change));
 }
 void Index::ModifyY(int32_t change) {
-    SetY(WrappingAdd(y, change));
+    SetY(BrenMaths::WrappingAdd(y, change));
 }
 void Index::ModifyZ(int32_t change) {
-    SetZ(WrappingAdd(z, change));
+    SetZ(BrenMaths::WrappingAdd(z, change));
 }
 
 void Index::Clamp(int32_t maxValue) {
@@ -128,9 +114,9 @@ Index Index::GetAdjacentIndex(int32_t x, int32_t y, int32_t z, Direction directi
                         DirectionToString(direction)));
         return Index(x, y, z);
     }
-    return Index(WrappingAdd(x, WrappingMultiply(offsets[d][0], distance)),
-                 WrappingAdd(y, WrappingMultiply(offsets[d][1], distance)),
-                 WrappingAdd(z, WrappingMultiply(offsets[d][2], distance)));
+    return Index(BrenMaths::WrappingAdd(x, BrenMaths::WrappingMultiply(offsets[d][0], distance)),
+                 BrenMaths::WrappingAdd(y, BrenMaths::WrappingMultiply(offsets[d][1], distance)),
+                 BrenMaths::WrappingAdd(z, BrenMaths::WrappingMultiply(offsets[d][2], distance)));
 }
 
 Direction Index::GetDirection(int32_t x, int32_t y, int32_t z) {
@@ -157,23 +143,25 @@ bool Index::InSameColumn(const Index& other) const {
 }
 
 Index operator+(const Index& a, const Index& b) {
-    return Index(WrappingAdd(a.x, b.x), WrappingAdd(a.y, b.y), WrappingAdd(a.z, b.z));
+    return Index(BrenMaths::WrappingAdd(a.x, b.x), BrenMaths::WrappingAdd(a.y, b.y),
+                 BrenMaths::WrappingAdd(a.z, b.z));
 }
 
 Index operator-(const Index& a, const Index& b) {
-    return Index(WrappingSubtract(a.x, b.x), WrappingSubtract(a.y, b.y),
-                 WrappingSubtract(a.z, b.z));
+    return Index(BrenMaths::WrappingSubtract(a.x, b.x), BrenMaths::WrappingSubtract(a.y, b.y),
+                 BrenMaths::WrappingSubtract(a.z, b.z));
 }
 
 Index operator+(const Index& a, const glm::vec3& b) {
-    return Index(WrappingAdd(a.x, BrenMaths::ToInt(b.x)), WrappingAdd(a.y, BrenMaths::ToInt(b.y)),
-                 WrappingAdd(a.z, BrenMaths::ToInt(b.z)));
+    return Index(BrenMaths::WrappingAdd(a.x, BrenMaths::ToInt(b.x)),
+                 BrenMaths::WrappingAdd(a.y, BrenMaths::ToInt(b.y)),
+                 BrenMaths::WrappingAdd(a.z, BrenMaths::ToInt(b.z)));
 }
 
 Index operator-(const Index& a, const glm::vec3& b) {
-    return Index(WrappingSubtract(a.x, BrenMaths::ToInt(b.x)),
-                 WrappingSubtract(a.y, BrenMaths::ToInt(b.y)),
-                 WrappingSubtract(a.z, BrenMaths::ToInt(b.z)));
+    return Index(BrenMaths::WrappingSubtract(a.x, BrenMaths::ToInt(b.x)),
+                 BrenMaths::WrappingSubtract(a.y, BrenMaths::ToInt(b.y)),
+                 BrenMaths::WrappingSubtract(a.z, BrenMaths::ToInt(b.z)));
 }
 
 glm::vec3 Index::ToVector3() const {

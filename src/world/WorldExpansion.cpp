@@ -98,19 +98,11 @@ bool WorldStreaming::ExpandWorldSweep(std::stop_token stop) {
             {-side, forward, half, player.y},
             {-forward, -side, half, player.y},
         };
-        bool restart = false;
-        for (const Phase& phase : firstPass) {
-            const PhaseResult result = RunPhase(phase, player, stop, asked);
-            if (result == PhaseResult::Stopped) {
-                return asked;
-            }
-            if (result == PhaseResult::Restart) {
-                restart = true;
-                break;
-            }
-            CheckUnderPlayer(asked);
+        const PhaseResult first = RunPhases(firstPass, player, stop, asked);
+        if (first == PhaseResult::Stopped) {
+            return asked;
         }
-        if (restart) {
+        if (first == PhaseResult::Restart) {
             continue;
         }
         FillMissingColumns(player, forward, range, firstPass[0].row, firstPass[1].row, asked);
@@ -125,22 +117,30 @@ bool WorldStreaming::ExpandWorldSweep(std::stop_token stop) {
             {-side, forward, half, LowerIfAboveZero(player.y)},
             {-forward, -side, half, LowerIfAboveZero(player.y)},
         };
-        for (const Phase& phase : secondPass) {
-            const PhaseResult result = RunPhase(phase, player, stop, asked);
-            if (result == PhaseResult::Stopped) {
-                return asked;
-            }
-            if (result == PhaseResult::Restart) {
-                restart = true;
-                break;
-            }
-            CheckUnderPlayer(asked);
+        const PhaseResult second = RunPhases(secondPass, player, stop, asked);
+        if (second == PhaseResult::Stopped) {
+            return asked;
         }
-        if (!restart) {
+        if (second == PhaseResult::Finished) {
+            // Making chunks less urgent asks for nothing new, so such a sweep
+            // still lets the expansion thread rest.
             ApplyLessUrgentPriorities(sweepPriorities);
             return asked;
         }
     }
+}
+
+WorldStreaming::PhaseResult WorldStreaming::RunPhases(std::span<const Phase> phases,
+                                                      glm::vec3 playerChunk, std::stop_token stop,
+                                                      bool& asked) {
+    for (const Phase& phase : phases) {
+        const PhaseResult result = RunPhase(phase, playerChunk, stop, asked);
+        if (result != PhaseResult::Finished) {
+            return result;
+        }
+        CheckUnderPlayer(asked);
+    }
+    return PhaseResult::Finished;
 }
 
 // A widening fan along the phase's direction: at step `count` the base point

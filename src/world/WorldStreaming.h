@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <span>
 #include <stop_token>
 #include <unordered_map>
 #include <utility>
@@ -142,6 +143,10 @@ private:
 
     PhaseResult RunPhase(const Phase& phase, glm::vec3 playerChunk, std::stop_token stop,
                          bool& asked);
+    // The phases in order, each followed by the check under the player; ends
+    // early on a stop or a restart.
+    PhaseResult RunPhases(std::span<const Phase> phases, glm::vec3 playerChunk,
+                          std::stop_token stop, bool& asked);
     void CheckUnderPlayer(bool& asked);
     void FillMissingColumns(const glm::vec3& player, const glm::vec3& forward, int32_t range,
                             float viewRow, float sideRow, bool& asked);

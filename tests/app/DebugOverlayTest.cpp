@@ -3,6 +3,7 @@
 #include "app/DebugOverlay.h"
 #include "app/FrameRateCounter.h"
 #include "app/GameWorld.h"
+#include "app/RenderedChunkSections.h"
 #include "app/Scenes.h"
 #include "engine/Camera.h"
 #include "engine/Clock.h"
@@ -72,6 +73,9 @@ TEST(GameSceneTest, HasAFlyingCameraAtTheGivenPoseAndAnOverlayOnF3) {
     EXPECT_NE(camera->transform().parent()->gameObject().GetComponent<Delvemark::FlyingCamera>(),
               nullptr);
 
+    EXPECT_NE(
+        Engine::SceneManager::ActiveScene().FindObjectOfType<Delvemark::App::ChunkFadeDriver>(),
+        nullptr);
     auto* overlay = Engine::SceneManager::ActiveScene().FindObjectOfType<DebugOverlay>();
     ASSERT_NE(overlay, nullptr);
     auto* panel = overlay->gameObject().GetComponent<Engine::MeshRenderer>();

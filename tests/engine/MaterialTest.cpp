@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/Material.h"
@@ -22,6 +23,8 @@ TEST(MaterialTest, PropertiesFallBackUntilSetAndKeepTheirLastValue) {
     material.SetInt("_ZWrite", 1);
     EXPECT_EQ(material.GetInt("_ZWrite", 0), 1);
     EXPECT_EQ(material.GetInt("_Cull", 2), 2);
+    material.SetFloat("_Stencil", 3e9f);  // past the int range: the nearest end, not wrapped
+    EXPECT_EQ(material.GetInt("_Stencil", 0), INT32_MAX);
     material.SetColor("_Tint", glm::vec4(1, 0, 0, 1));
     EXPECT_EQ(material.GetColor("_Tint"), glm::vec4(1, 0, 0, 1));
     EXPECT_EQ(material.GetColor("_Other", glm::vec4(0.5f)), glm::vec4(0.5f));

@@ -60,6 +60,7 @@ TEST_F(PlayerPrefsTest, AnUnreadableFileGivesAnErrorAndDefaults) {
         "[1, 2, 3]",
         R"({"ints": {"CurrentSaveFile": "three"}})",
         R"({"ints": {"CurrentSaveFile": 99999999999}})",
+        R"({"floats": {"Volume": 1e300}})",
         R"({"ints": [1]})",
         "{\"strings\": {\"a\": \"unterminated",
     };

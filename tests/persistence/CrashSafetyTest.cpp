@@ -111,9 +111,17 @@ TEST(CrashSafetyTest, KilledSavesLeaveWholeFiles) {
     BrennixFramework::Random random(2024);
     int32_t lastVersion = 0;
     int versionsSeen = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    // Four seconds of kills are plenty on a quiet machine; a loaded one keeps
+    // going (within a minute) until it has the kills and saves judged below.
+    const auto start = std::chrono::steady_clock::now();
+    const auto enough = start + std::chrono::seconds(4);
+    const auto giveUp = start + std::chrono::seconds(60);
     int kills = 0;
-    for (; kills < 40 && std::chrono::steady_clock::now() < deadline; kills++) {
+    auto keepKilling = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        return kills < 40 && now < giveUp && (now < enough || kills < 10 || versionsSeen < 2);
+    };
+    for (; keepKilling(); kills++) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {

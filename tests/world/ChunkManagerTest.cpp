@@ -216,6 +216,22 @@ TEST_F(ChunkManagerTest, ResizingTheViewDistanceKeepsOrDropsPriorities) {
         << "queued again at the last priority";
 }
 
+TEST_F(ChunkManagerTest, BrokenSizesFallBackToTheDefaultsWithOneLogLine) {
+    Engine::LogCapture log;
+    ChunkManagerSettings broken;
+    broken.chunkWidth = 4;
+    broken.chunkHeight = 9;  // not a multiple of the two mesh sections
+    broken.maxSpawnRange = 40;
+    const ChunkManager checked(broken);
+    const ChunkManagerSettings defaults;
+    EXPECT_EQ(checked.chunkWidth, defaults.chunkWidth);
+    EXPECT_EQ(checked.chunkHeight, defaults.chunkHeight);
+    EXPECT_EQ(checked.MaxSpawnRange(), 31);
+    EXPECT_EQ(checked.emptyChunks.PriorityCount(), 31);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Invalid chunk sizes 4 x 9 with 2 sections"));
+}
+
 TEST_F(ChunkManagerTest, ResetClearsTablesQueuesHeightsAndStrays) {
     std::shared_ptr<Chunk> chunk = Generated(1, 0, 1);
     manager->RegisterStrayBlock(Index(0, 0, 0), Index(2, 0, 2), 0, 0, 0, BlockType::Dirt, false);

@@ -12,6 +12,7 @@
 #include "world/ChunkManager.h"
 #include "world/ChunkWorkers.h"
 #include "world/Threading.h"
+#include "world/Waiting.h"
 
 namespace {
 
@@ -23,17 +24,8 @@ using Delvemark::ChunkManagerSettings;
 using Delvemark::ChunkQueueKind;
 using Delvemark::ChunkWorkers;
 using Delvemark::Index;
-
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using TestSupport::CountingWindow;
+using TestSupport::WaitUntil;
 
 ChunkManagerSettings TinyWorld() {
     ChunkManagerSettings settings;
@@ -80,20 +72,42 @@ TEST(ChunkWorkersThreadedTest, PipelineRunsAndSettlesWithoutSpinning) {
     }));
     // The centre has lit neighbours on every side: its mesh data is made.
     ASSERT_TRUE(WaitUntil([&] { return patch.At(2, 2)->meshNeedsBuilt.load(); }));
+    // Every chunk inside the rim has all its side neighbours: all of them light.
+    ASSERT_TRUE(WaitUntil([&] {
+        for (int x = 1; x <= 3; x++) {
+            for (int z = 1; z <= 3; z++) {
+                if (!patch.At(x, z)->lightingCalculated) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }));
     ASSERT_TRUE(WaitUntil([&] {
         return patch.workers.Counters(ChunkQueueKind::Lighting).backoffs >= 4 &&
                patch.workers.Counters(ChunkQueueKind::MeshCalculation).backoffs >= 4;
+    }));
+    // A back-off counted from now on ends a pass that began after the last
+    // chunk was lit, so only waiting chunks are left (the back-offs above
+    // may stem from passes made while terrain was still generating).
+    const uint64_t lightingSettled = patch.workers.Counters(ChunkQueueKind::Lighting).backoffs;
+    const uint64_t meshSettled = patch.workers.Counters(ChunkQueueKind::MeshCalculation).backoffs;
+    ASSERT_TRUE(WaitUntil([&] {
+        return patch.workers.Counters(ChunkQueueKind::Lighting).backoffs > lightingSettled &&
+               patch.workers.Counters(ChunkQueueKind::MeshCalculation).backoffs > meshSettled;
     }));
 
     // Counted over half a second once only waiting chunks are left: a worker
     // that spun would make thousands of passes.
     const auto lightingBefore = patch.workers.Counters(ChunkQueueKind::Lighting);
     const auto meshBefore = patch.workers.Counters(ChunkQueueKind::MeshCalculation);
-    std::this_thread::sleep_for(500ms);
+    CountingWindow window(500ms);
+    window.SleepOut();
     const auto lightingAfter = patch.workers.Counters(ChunkQueueKind::Lighting);
     const auto meshAfter = patch.workers.Counters(ChunkQueueKind::MeshCalculation);
-    EXPECT_LE(lightingAfter.passes - lightingBefore.passes, 30u);
-    EXPECT_LE(meshAfter.passes - meshBefore.passes, 30u);
+    window.Close();
+    EXPECT_LE(lightingAfter.passes - lightingBefore.passes, window.Scaled(30));
+    EXPECT_LE(meshAfter.passes - meshBefore.passes, window.Scaled(30));
     EXPECT_EQ(lightingAfter.itemsDone, lightingBefore.itemsDone);
 
     patch.workers.Stop();

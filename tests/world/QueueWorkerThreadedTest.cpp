@@ -9,6 +9,7 @@
 #include "world/FakeWorkQueue.h"
 #include "world/QueueWorker.h"
 #include "world/Threading.h"
+#include "world/Waiting.h"
 
 namespace {
 
@@ -17,21 +18,10 @@ using BrennixFramework::Threading;
 using BrennixFramework::ThreadPriority;
 using Delvemark::QueueWorker;
 using TestSupport::ChunkRef;
+using TestSupport::CountingWindow;
 using TestSupport::FakeWorkQueue;
 using TestSupport::Visit;
-
-// Waits for a condition another thread brings about; the limit only keeps a
-// broken build from hanging, it is not a timing requirement.
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using TestSupport::WaitUntil;
 
 struct RunningWorker {
     explicit RunningWorker(int priorities) : queue(priorities) {}
@@ -48,11 +38,14 @@ struct RunningWorker {
 // the half second, a resting one about ten.
 TEST(QueueWorkerThreadedTest, IdleWorkerMakesFewPasses) {
     RunningWorker running(8);
+    CountingWindow window(500ms);
     running.Start();
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitUntil([&] { return running.worker.Counters().idlePolls >= 1; }));
+    window.SleepOut();
     running.Stop();
+    window.Close();
     const auto counters = running.worker.Counters();
-    EXPECT_LE(counters.passes + counters.idlePolls, 25u);
+    EXPECT_LE(counters.passes + counters.idlePolls, window.Scaled(25));
     EXPECT_GE(counters.idlePolls, 1u);
 }
 
@@ -62,12 +55,18 @@ TEST(QueueWorkerThreadedTest, WorkerWithOnlyWaitingChunksBacksOff) {
     running.queue.work = [](const ChunkRef&, int) { return false; };
     running.queue.Add(1, 7);
     running.queue.Add(2, 3);
+    CountingWindow window(500ms);
     running.Start();
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto counters = running.worker.Counters();
+        return counters.itemsProcessed >= 2 && counters.backoffs >= 1;
+    }));
+    window.SleepOut();
     running.Stop();
+    window.Close();
     const auto counters = running.worker.Counters();
     EXPECT_GE(counters.itemsProcessed, 2u);
-    EXPECT_LE(counters.itemsProcessed, 60u);
+    EXPECT_LE(counters.itemsProcessed, window.Scaled(60));
     EXPECT_GE(counters.backoffs, 1u);
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "world/StreamingFixture.h"
+#include "world/Waiting.h"
 
 namespace {
 
@@ -14,18 +15,9 @@ using namespace std::chrono_literals;
 using Delvemark::Chunk;
 using Delvemark::Index;
 using Delvemark::PlayerPose;
+using TestSupport::CountingWindow;
 using TestSupport::StreamingWorld;
-
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using TestSupport::WaitUntil;
 
 bool AllGenerated(const StreamingWorld& world) {
     for (const auto& chunk : world.manager.AllChunks()) {
@@ -94,9 +86,11 @@ TEST(WorldStreamingThreadedTest, ExpansionRestsOnceEverythingInReachIsAskedFor) 
     // would sweep hundreds of times.
     const uint64_t before = world.streaming.Sweeps();
     const size_t chunksBefore = world.manager.ChunkCount();
+    CountingWindow window(200ms);
     RunFrames(world, pose, 200);  // at least 200 ms
     const uint64_t sweeps = world.streaming.Sweeps() - before;
-    EXPECT_LE(sweeps, 40u);
+    window.Close();
+    EXPECT_LE(sweeps, window.Scaled(40));
     EXPECT_EQ(world.manager.ChunkCount(), chunksBefore);
 
     // A turn wakes it and the scan runs again.
