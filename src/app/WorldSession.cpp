@@ -252,10 +252,12 @@ bool WorldSession::Open() {
     if (w.gameData.newSaveFile) {
         const Index& region = w.gameData.playerStartingRegion;
         const Index& chunk = w.gameData.playerStartingChunk;
+        // The block column in the middle of the chunk.
         const auto centre = [&](int32_t regionCoordinate, int32_t chunkCoordinate) {
-            return static_cast<float>((regionCoordinate * chunks.regionSize + chunkCoordinate) *
-                                          chunks.chunkWidth +
-                                      chunks.chunkWidth / 2);
+            const int32_t column =
+                (regionCoordinate * chunks.regionSize + chunkCoordinate) * chunks.chunkWidth +
+                chunks.chunkWidth / 2;
+            return static_cast<float>(column);
         };
         player->transform().SetPosition(
             glm::vec3(centre(region.x, chunk.x), 0.0f, centre(region.z, chunk.z)));

@@ -32,7 +32,7 @@ WorldStreaming::WorldStreaming(ChunkManager& manager, ChunkWorkers& workers,
     : manager(manager),
       workers(workers),
       threading(threading),
-      settings(std::move(settings)),
+      settings(settings),
       realTime(std::move(realTime)) {}
 
 WorldStreaming::~WorldStreaming() {

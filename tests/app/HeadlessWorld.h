@@ -71,10 +71,10 @@ inline int ThreadCount() {
     return count;
 }
 
-// The thread count to compare with later. One thread is started and joined
-// first, so a helper thread that a sanitizer's runtime starts along with the
-// first thread of the process (ThreadSanitizer has one) is already counted.
-inline int BaselineThreadCount() {
+// The threads of this process before a world opens. A sanitizer starts a
+// helper thread of its own with the first thread the process makes; one is
+// made (and joined) first so that it is counted here, not as the world's.
+inline int ThreadsBeforeAWorld() {
     std::thread([] {}).join();
     return ThreadCount();
 }

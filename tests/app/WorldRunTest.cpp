@@ -26,6 +26,7 @@ const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
 std::optional<int> Parse(std::vector<std::string> arguments, AppOptions& options) {
     arguments.insert(arguments.begin(), "delvemark");
     std::vector<char*> argv;
+    argv.reserve(arguments.size());
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }

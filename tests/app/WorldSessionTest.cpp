@@ -17,7 +17,6 @@
 namespace {
 
 using Delvemark::App::WorldSession;
-using TestWorld::BaselineThreadCount;
 using TestWorld::HeadlessGame;
 using TestWorld::ThreadCount;
 using TestWorld::TinyWorld;
@@ -35,7 +34,7 @@ protected:
 };
 
 TEST_F(WorldSessionTest, LeavingStopsEveryThreadThenSavesThenTearsDown) {
-    const int before = BaselineThreadCount();
+    const int before = TestWorld::ThreadsBeforeAWorld();
     ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 77), 0);
     HeadlessGame game(TinyWorld(folder.path));
     ASSERT_TRUE(game.loaded);
@@ -75,7 +74,7 @@ TEST_F(WorldSessionTest, LeavingStopsEveryThreadThenSavesThenTearsDown) {
 }
 
 TEST_F(WorldSessionTest, QuittingStopsTheThreadsAndSavesThePlayersPlace) {
-    const int before = BaselineThreadCount();
+    const int before = TestWorld::ThreadsBeforeAWorld();
     ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 78), 0);
     glm::vec3 placed{0.0f};
     {

@@ -50,7 +50,7 @@ struct ThreadActivity {
 TEST(WorldSoakThreadedTest, WalkingWhileTheViewDistanceChangesEndsWithEverythingShown) {
     TestSupport::TempFolder folder;
     Engine::PlayerPrefs::UseFile(folder.path / "preferences.json");
-    const int threadsBefore = TestWorld::BaselineThreadCount();
+    const int threadsBefore = TestWorld::ThreadsBeforeAWorld();
     ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 90210), 0);
     Delvemark::App::GameWorldOptions options = TestWorld::TinyWorld(folder.path, 4);
     options.walk = Delvemark::App::WalkRoute{24.0f, {{60.0f, 90.0f}}, true};
@@ -71,7 +71,7 @@ TEST(WorldSoakThreadedTest, WalkingWhileTheViewDistanceChangesEndsWithEverything
         Delvemark::ChunkManager& manager = game.Manager();
 
         // Frames at about 60 a second of real time, the world's threads racing them.
-        constexpr double WalkSeconds = 12.0;
+        constexpr double WalkSeconds = 20.0;
         const int32_t viewDistances[] = {4, 6, 2, 5};
         const auto start = std::chrono::steady_clock::now();
         size_t stage = 0;
