@@ -71,7 +71,7 @@ TEST(WorldSoakThreadedTest, WalkingWhileTheViewDistanceChangesEndsWithEverything
         Delvemark::ChunkManager& manager = game.Manager();
 
         // Frames at about 60 a second of real time, the world's threads racing them.
-        constexpr double WalkSeconds = 20.0;
+        constexpr double WalkSeconds = 60.0;
         const int32_t viewDistances[] = {4, 6, 2, 5};
         const auto start = std::chrono::steady_clock::now();
         size_t stage = 0;
