@@ -236,6 +236,8 @@ public:
     bool GenerateBlocks();    // generation worker
     bool TryLoadBlockData();  // generation worker
     void CalculateHeightMap();
+    // Some cell holds more than air (or nothing yet).
+    bool HoldsBlocks() const;
     bool ReadyToLight() const;
     bool CalculateLighting();  // lighting worker
     bool ReadyToCalculate();

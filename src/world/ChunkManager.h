@@ -248,7 +248,8 @@ private:
     bool RemoveFromTable(Chunk& chunk);
     ChunkMeshManager* LendBuilder(ChunkMeshManager& builder, Chunk& chunk);
     bool QueueChunk(ChunkQueue& queue, Chunk& chunk, int32_t priority);
-    void ReplayStrayData(Chunk& chunk);
+    // True when blocks were written into the chunk.
+    bool ReplayStrayData(Chunk& chunk);
     // The forwarding write's stray fallback: keeps the write for the target
     // unless the target exists, has generated and is still loaded. Decided
     // under the stray lock, so a write racing the target's generation is

@@ -114,10 +114,18 @@ bool ChunkManager::GenerateChunkTerrain(Chunk& chunk, int32_t) {
     // Replaying kept writes and generating are generation's own writes: they
     // do not close the chunk to the generation of its neighbours.
     const GenerationScope generation;
-    ReplayStrayData(chunk);
+    const bool kept = ReplayStrayData(chunk);
     chunk.GenerateBlocks();
-    // Writes that arrived while the chunk generated.
-    ReplayStrayData(chunk);
+    // And the writes that arrived while the chunk generated. A chunk that was
+    // done already (lit meanwhile, met again in the queue, or an empty sky
+    // chunk that is never lit) must be lit, and so meshed, again to show
+    // them, and saved to keep them.
+    const bool arrived = ReplayStrayData(chunk);
+    if ((kept || arrived) && !chunk.terrainNeedsGenerated && !chunk.meshNeedsLight) {
+        chunk.needsSaved = true;
+        chunk.meshNeedsLight = true;
+        AddToCalculateLightingQueue(chunk);
+    }
     return true;
 }
 

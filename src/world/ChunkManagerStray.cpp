@@ -153,7 +153,7 @@ std::vector<RawOffsetAndScaleData> ChunkManager::StrayOffsetsAndScales(
     return CopyList(unSpawnedOffsetAndScaleData, region.ComputeHash(), local.ComputeHash());
 }
 
-void ChunkManager::ReplayStrayData(Chunk& chunk) {
+bool ChunkManager::ReplayStrayData(Chunk& chunk) {
     const int64_t regionKey = chunk.regionIndex.ComputeHash();
     const int64_t chunkKey = chunk.chunkIndex.ComputeHash();
     std::vector<RawBlockData> blocks;
@@ -164,7 +164,7 @@ void ChunkManager::ReplayStrayData(Chunk& chunk) {
         if (FindList(unSpawnedData, regionKey, chunkKey) == nullptr &&
             FindList(unSpawnedDirectionsData, regionKey, chunkKey) == nullptr &&
             FindList(unSpawnedOffsetAndScaleData, regionKey, chunkKey) == nullptr) {
-            return;
+            return false;
         }
         blocks = TakeList(unSpawnedData, regionKey, chunkKey);
         directions = TakeList(unSpawnedDirectionsData, regionKey, chunkKey);
@@ -187,6 +187,7 @@ void ChunkManager::ReplayStrayData(Chunk& chunk) {
         chunk.SetDecorationOffsetAndScale(record.x, record.y, record.z, record.offset,
                                           record.scale);
     }
+    return !blocks.empty();
 }
 
 }  // namespace Delvemark

@@ -50,11 +50,17 @@ bool Chunk::GenerateBlocks() {
         // It still gets the sky fill, so that the chunks below pull full
         // light from it and blocks placed into it later start lit.
         lighting.PopulateInitialLightLevels(*this);
-        meshNeedsCalculated = false;
-        needsSaved = false;
         terrainNeedsGenerated = false;
-        meshNeedsLight = false;
-        return false;
+        if (!HoldsBlocks()) {
+            meshNeedsCalculated = false;
+            needsSaved = false;
+            meshNeedsLight = false;
+            return false;
+        }
+        // Blocks kept for it before it existed (a tree top, a structure)
+        // make it a chunk like any other: lit, meshed and saved.
+        needsSaved = true;
+        meshNeedsLight = true;
     } else {
         terrain.GenerateTerrain(*this);
         needsSaved = true;
@@ -63,6 +69,15 @@ bool Chunk::GenerateBlocks() {
     }
     manager.AddToCalculateLightingQueue(*this);
     return true;
+}
+
+bool Chunk::HoldsBlocks() const {
+    for (int32_t raw = 0; raw < blockCount; raw++) {
+        if (static_cast<int32_t>(GetBlockTypeSimple(raw)) > static_cast<int32_t>(BlockType::Air)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Chunk::ReadyToLight() const {
