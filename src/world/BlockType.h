@@ -92,7 +92,16 @@ enum class BlockType : int32_t {
 
 constexpr int32_t BlockTypeCount = 81;  // real types 0...80
 
-constexpr bool IsRealBlockType(int32_t type) { return type >= 0 && type <= 80; }
+constexpr bool IsRealBlockType(int32_t type) {
+    return type >= 0 && type <= 80;
+}
+
+// Uncalculated and Air: the cells that ground searches, placing and the
+// dry-land search see as empty. Generation leaves the air above the ground
+// Uncalculated, so the two must be treated alike there.
+constexpr bool IsEmptyBlockType(BlockType type) {
+    return static_cast<int32_t>(type) <= static_cast<int32_t>(BlockType::Air);
+}
 
 // Name of a type as the catalogue writes it; "Unknown" outside 0...81.
 const char* BlockTypeName(BlockType type);

@@ -364,8 +364,7 @@ int32_t Chunk::CalculateGroundPosition(int32_t x, int32_t z) const {
             continue;
         }
         for (int32_t r = row; r >= 0 && n >= 1; r--, n--) {
-            if (static_cast<int32_t>(column->GetBlockTypeSimple(x, r, z)) >
-                static_cast<int32_t>(BlockType::Air)) {
+            if (!IsEmptyBlockType(column->GetBlockTypeSimple(x, r, z))) {
                 return n;
             }
         }
@@ -398,7 +397,7 @@ glm::vec4 Chunk::GetTopBlockColor(int32_t x, int32_t z) {
     }
     const int32_t ground = GetGroundPosition(x, z);
     const BlockType type = GetBlockType(x, ground - indexY, z);
-    if (static_cast<int32_t>(type) < 2) {
+    if (IsEmptyBlockType(type)) {
         return glm::vec4(0.0f);
     }
     return BlockDatabase::Find(type).mapPreviewColour;
@@ -430,8 +429,8 @@ std::optional<Index> Chunk::TryFindDryLand() {
         for (int32_t z = 0; z < width; z++) {
             const int32_t ground = GetGroundPosition(x, z);
             const int32_t row = ground - indexY + 1;
-            if (ground > seaLevel && GetBlockType(x, row + 1, z) == BlockType::Air &&
-                GetBlockType(x, row + 2, z) == BlockType::Air) {
+            if (ground > seaLevel && IsEmptyBlockType(GetBlockType(x, row + 1, z)) &&
+                IsEmptyBlockType(GetBlockType(x, row + 2, z))) {
                 return Index(x, row, z);
             }
         }

@@ -30,6 +30,7 @@ class Biome;
 class Block;
 class ChunkManager;
 class ChunkMeshManager;
+class PlayerPresence;
 
 // One W x H x W box of the world: its per-block data, its place in the world,
 // the flags that carry it through the pipeline (generate -> light -> mesh data
@@ -241,9 +242,12 @@ public:
     bool ReadyToLight() const;
     bool CalculateLighting();  // lighting worker
     bool ReadyToCalculate();
-    bool CalculateMesh();                                    // mesh-calculation worker
-    bool CustomUpdate();                                     // main thread, from the build queue
-    bool RebuildMesh(bool instantly, bool secondIteration);  // main thread
+    bool CalculateMesh();  // mesh-calculation worker
+    bool CustomUpdate();   // main thread, from the build queue
+    // The starting chunk's part of entry: finds dry land and places the player
+    // there, or defers while the chunk above is still generating (main thread).
+    void PlacePlayer(PlayerPresence& player);
+    bool RebuildMesh(bool instantly, bool secondIteration);                     // main thread
     void RebuildMeshInstantly(int32_t yPositionChanged, bool secondIteration);  // main thread
     void GetInstantBuilder(int32_t yPositionChanged);
     // Gives the lent builder back and detaches both sides (takes ChunkBuilderThreadLock).

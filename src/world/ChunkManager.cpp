@@ -394,6 +394,7 @@ void ChunkManager::ResetChunkData() {
     for (ChunkQueue* queue : {&emptyChunks, &chunksToLight, &unCalculatedChunks, &chunksToUpdate}) {
         queue->Clear();
     }
+    deferredPlayerPlacement.reset();
     {
         std::unique_lock guard(heightMapLock);
         heightMapData.clear();

@@ -181,6 +181,9 @@ public:
     // queued chunks, most urgent first, until the budget is spent (at least
     // one entry per priority is looked at). Returns the number of CustomUpdate calls.
     int32_t ProcessBuildQueue(std::chrono::steady_clock::duration budget);
+    // The starting chunk found the rows above it still generating when it was
+    // shown; the build pass of a later frame asks it again (main thread).
+    void DeferPlayerPlacement(const std::shared_ptr<Chunk>& startingChunk);
 
     // ---- mesh builders
     // Lends a free builder, grows the pool, or takes one from a less urgent
@@ -238,6 +241,7 @@ public:
 
 private:
     friend class Chunk;
+    std::weak_ptr<Chunk> deferredPlayerPlacement;  // main thread only
     struct CheckedSettings {};
     ChunkManager(const ChunkManagerSettings& checked, ChunkServices services, CheckedSettings);
 
@@ -245,6 +249,7 @@ private:
     using Table = std::unordered_map<int64_t, std::unordered_map<int64_t, Entry>>;
 
     void AddToTable(const std::shared_ptr<Chunk>& chunk);
+    void RetryDeferredPlayerPlacement();
     bool RemoveFromTable(Chunk& chunk);
     ChunkMeshManager* LendBuilder(ChunkMeshManager& builder, Chunk& chunk);
     bool QueueChunk(ChunkQueue& queue, Chunk& chunk, int32_t priority);

@@ -192,8 +192,23 @@ QueueStep ChunkManager::ProcessNext(ChunkQueueKind kind) {
     return step;
 }
 
+void ChunkManager::DeferPlayerPlacement(const std::shared_ptr<Chunk>& startingChunk) {
+    deferredPlayerPlacement = startingChunk;
+}
+
+void ChunkManager::RetryDeferredPlayerPlacement() {
+    const std::shared_ptr<Chunk> chunk = deferredPlayerPlacement.lock();
+    deferredPlayerPlacement.reset();
+    if (!chunk || chunk->IsRemoved() || services.player->IsInStartingPosition()) {
+        return;
+    }
+    chunk->PlacePlayer(*services.player);
+    services.player->CheckAndSpawnIntoWorld();
+}
+
 int32_t ChunkManager::ProcessBuildQueue(std::chrono::steady_clock::duration budget) {
     const auto start = std::chrono::steady_clock::now();
+    RetryDeferredPlayerPlacement();
     int32_t updates = 0;
     const int32_t priorities = chunksToUpdate.PriorityCount();
     for (int32_t p = 0; p < priorities; p++) {

@@ -172,14 +172,27 @@ bool Chunk::CustomUpdate() {
     manager.chunksSpawned += 1;
     PlayerPresence& player = *manager.services.player;
     if (!player.IsInStartingPosition() && chunkIndex == player.StartingChunk()) {
-        if (std::optional<Index> dryLand = TryFindDryLand()) {
-            player.MoveToReadyPosition(shared_from_this(), *dryLand);
-        } else {
-            player.MoveToReadyPosition(nullptr, Index(0, 0, 0));
-        }
+        PlacePlayer(player);
     }
     player.CheckAndSpawnIntoWorld();
     return true;
+}
+
+void Chunk::PlacePlayer(PlayerPresence& player) {
+    // The dry-land search reads the two rows above the ground, which often lie
+    // in the chunk above. While that chunk is still generating they read as
+    // Uncalculated, every column fails, and the player would be put at sea
+    // level inside whatever hill stands here. Ask again on a later frame.
+    const std::shared_ptr<Chunk> above = GetNeighbourChunk(Direction::Top);
+    if (above && above->terrainNeedsGenerated) {
+        manager.DeferPlayerPlacement(shared_from_this());
+        return;
+    }
+    if (std::optional<Index> dryLand = TryFindDryLand()) {
+        player.MoveToReadyPosition(shared_from_this(), *dryLand);
+    } else {
+        player.MoveToReadyPosition(nullptr, Index(0, 0, 0));
+    }
 }
 
 bool Chunk::RemoveChunk() {

@@ -192,9 +192,8 @@ private:
             const int32_t urgent = FindMoreUrgentWork(a, count);
             a = urgent >= 0 ? urgent : a + 1;
         }
-        const bool retriesLeft =
-            std::find(putBackThisPass.begin(), putBackThisPass.end(), true) !=
-            putBackThisPass.end();
+        const bool retriesLeft = std::find(putBackThisPass.begin(), putBackThisPass.end(), true) !=
+                                 putBackThisPass.end();
         if (!retriesLeft) {
             return PassResult::Empty;
         }

@@ -72,6 +72,64 @@ TEST_F(ChunkPipelineTest, ReadyToCalculatePullsUnlitNeighboursForward) {
     EXPECT_TRUE(manager->chunksToLight.IsQueuedAt(*front, 1));
 }
 
+TEST_F(ChunkPipelineTest, TheStartingChunkPlacesThePlayerOnlyOnceTheChunkAboveHasGenerated) {
+    // Ground at row 6 of an 8-row chunk: the two free rows the search needs
+    // lie in the chunk above.
+    terrain.groundRow = 6;
+    player.inStartingPosition = false;
+    player.startingChunk = Index(1, 0, 1);
+    std::shared_ptr<Chunk> start = Generated(1, 0, 1);
+    std::shared_ptr<Chunk> above = Spawn(1, 1, 1);
+
+    ASSERT_TRUE(start->CustomUpdate());
+    manager->ProcessBuildQueue(1s);
+    EXPECT_TRUE(player.placements.empty()) << "the rows above read as not generated yet";
+
+    manager->GenerateChunkTerrain(*above, 0);
+    manager->ProcessBuildQueue(1s);
+    ASSERT_EQ(player.placements.size(), 1u);
+    EXPECT_TRUE(player.placements[0].withChunk) << "dry land was found";
+    EXPECT_EQ(player.placements[0].at, Index(0, 7, 0));
+}
+
+TEST_F(ChunkPipelineTest, DryLandNeedsTwoEmptyCellsAboveGroundHigherThanTheSea) {
+    // The cells two and three rows above the ground hold `above`. Generation
+    // leaves the air above the ground Uncalculated: as empty as Air. The ground
+    // search starts at seaLevel + maxTerrainHeight, so blocks above that start
+    // (a tree top) are not ground and block the spot.
+    struct Case {
+        const char* name;
+        int32_t groundRow;
+        BlockType above;
+        bool found;
+    };
+    const Case cases[] = {
+        {"air above", 5, BlockType::Air, true},
+        {"untouched cells above", 5, BlockType::Uncalculated, true},
+        {"leaves above where the search starts", 5, BlockType::OakLeaves, false},
+        {"ground at sea level", 4, BlockType::Air, false},
+    };
+    int32_t column = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        terrain.groundRow = c.groundRow;
+        terrain.maxTerrainHeight = c.groundRow + 1 - terrain.seaLevel;
+        std::shared_ptr<Chunk> chunk = Generated(column += 2, 0, 0);
+        for (int32_t z = 0; z < W; z++) {
+            for (int32_t x = 0; x < W; x++) {
+                chunk->SetBlockRaw(x, c.groundRow + 1, z, BlockType::Air, true);
+                chunk->SetBlockRaw(x, c.groundRow + 2, z, c.above, true);
+                chunk->SetBlockRaw(x, c.groundRow + 3, z, c.above, true);
+            }
+        }
+        const std::optional<Index> dryLand = chunk->TryFindDryLand();
+        EXPECT_EQ(dryLand.has_value(), c.found);
+        if (dryLand) {
+            EXPECT_EQ(*dryLand, Index(0, c.groundRow + 1, 0));
+        }
+    }
+}
+
 TEST_F(ChunkPipelineTest, FailedMeshCalculationDetachesBothSidesAndRequeues) {
     std::shared_ptr<Chunk> chunk = ReadyForMesh(1, 1);
     builderLog->failCalculate = true;

@@ -68,11 +68,22 @@ public:
         return facing;
     }
     ToolType CurrentToolType() const override { return tool; }
-    bool IsInStartingPosition() const override { return true; }
-    void MoveToReadyPosition(const std::shared_ptr<Chunk>&, const Index&) override {}
+    // Placed already unless a test sets a starting chunk and clears this.
+    bool inStartingPosition = true;
+    Index startingChunk = Index::Invalid;
+    struct Placement {
+        bool withChunk;
+        Index at;
+    };
+    std::vector<Placement> placements;
+    bool IsInStartingPosition() const override { return inStartingPosition; }
+    void MoveToReadyPosition(const std::shared_ptr<Chunk>& chunk, const Index& at) override {
+        placements.push_back({chunk != nullptr, at});
+        inStartingPosition = true;
+    }
     void CheckAndSpawnIntoWorld() override {}
     glm::vec3 Position() const override { return glm::vec3(0.0f); }
-    Index StartingChunk() const override { return Index::Invalid; }
+    Index StartingChunk() const override { return startingChunk; }
 };
 
 class FakeObjects : public BlockObjectSpawning {
