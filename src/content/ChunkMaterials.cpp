@@ -16,7 +16,10 @@ std::vector<std::shared_ptr<Engine::Material>> ChunkMaterials::Create(
     cutout->SetFloat("_Cutoff", CutoutThreshold);
     auto water = std::make_shared<Material>(ShaderKind::ChunkWater, Queue::Transparent);
     water->SetFloat("_Opacity", WaterOpacity);
-    water->SetInt("_ZWrite", 0);
+    // Every water cell shows its faces towards neighbouring water as well, so
+    // a look into a lake crosses a face per block, the deeper ones darker and
+    // drawn later. Writing depth lets the nearest face hide those behind it.
+    water->SetInt("_ZWrite", 1);
     // Water faces are one-sided, and a swimmer looks at the surface from below.
     water->SetInt("_Cull", 0);
 

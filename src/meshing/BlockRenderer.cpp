@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Transform.h"
 #include "framework/BrenMaths.h"
 #include "meshing/ChunkMeshCreator.h"
 #include "meshing/MeshTables.h"
@@ -16,9 +18,32 @@ namespace Delvemark {
 BlockRenderer::BlockRenderer(const ChunkManager& chunkManager, const BlockDatabase& database)
     : chunkManager(chunkManager), database(database) {}
 
+void BlockRenderer::Awake() {
+    meshRenderer = gameObject().GetComponent<Engine::MeshRenderer>();
+    if (meshRenderer == nullptr) {
+        meshRenderer = &gameObject().AddComponent<Engine::MeshRenderer>();
+    }
+    meshRenderer->MakeMaterialsUnique();
+    meshRenderer->mesh = meshHandle;
+    position = transform().position();
+}
+
 void BlockRenderer::Start() {
     if (createOnStart) {
         Create();
+    }
+}
+
+void BlockRenderer::Update() {
+    position = transform().position();
+    FollowLight();
+}
+
+void BlockRenderer::SetDepthWrite() {
+    materialZWrite = 1;
+    if (meshRenderer != nullptr && !meshRenderer->materials.empty() &&
+        meshRenderer->materials[0] != nullptr) {
+        meshRenderer->materials[0]->SetInt("_ZWrite", 1);
     }
 }
 
@@ -32,7 +57,7 @@ int32_t BlockRenderer::FirstTextureLayer(const Block& block) const {
 }
 
 void BlockRenderer::Create() {
-    materialZWrite = 1;
+    SetDepthWrite();
     mesh.Clear();
     mesh.SetSubMeshCount(static_cast<size_t>(std::max(1, ChunkMeshCreator::materialCount.load())));
     if (itemType != Enums::ItemType::Block) {
@@ -110,7 +135,7 @@ void BlockRenderer::SetUVAndCalculateTangents(const std::vector<glm::vec3>& uvLi
     mesh.SetUniformLight(chunkManager.GetLightAtPosition(position));
 }
 
-void BlockRenderer::Update() {
+void BlockRenderer::FollowLight() {
     const int32_t row = BrennixFramework::BrenMaths::ToInt(std::trunc(position.y));
     if (row == previousYPosition) {
         return;
@@ -175,6 +200,7 @@ void BlockRenderer::CreateMultiple(const std::vector<BlockType>& columnTypes) {
         }
         base += 24;
     }
+    // Normals mark the mesh changed for the renderer.
     mesh.RecalculateNormals();
 }
 

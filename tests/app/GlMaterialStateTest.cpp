@@ -21,7 +21,7 @@ TEST(GlMaterialStateTest, EachChunkMaterialGetsTheStateItsKindNeeds) {
         {Delvemark::ChunkMaterialSlot::Opaque, false, true, 2},
         {Delvemark::ChunkMaterialSlot::OpaqueFading, false, true, 2},
         {Delvemark::ChunkMaterialSlot::Cutout, false, true, 2},
-        {Delvemark::ChunkMaterialSlot::Water, true, false, 0},
+        {Delvemark::ChunkMaterialSlot::Water, true, true, 0},
     };
     for (const Expected& expected : table) {
         SCOPED_TRACE(static_cast<int>(expected.slot));
@@ -30,10 +30,11 @@ TEST(GlMaterialStateTest, EachChunkMaterialGetsTheStateItsKindNeeds) {
         EXPECT_EQ(state.depthWrite, expected.depthWrite);
         EXPECT_EQ(state.cull, expected.cull);
     }
-    // A held block's material asks for depth writes through "_ZWrite".
-    Engine::Material held(Engine::ShaderKind::ChunkWater, Engine::RenderQueue::Transparent);
-    held.SetInt("_ZWrite", 1);
-    EXPECT_TRUE(Engine::Gl::StateFor(held).depthWrite);
+    // Blended materials leave depth alone unless "_ZWrite" asks for it.
+    Engine::Material blended(Engine::ShaderKind::ChunkWater, Engine::RenderQueue::Transparent);
+    EXPECT_FALSE(Engine::Gl::StateFor(blended).depthWrite);
+    blended.SetInt("_ZWrite", 1);
+    EXPECT_TRUE(Engine::Gl::StateFor(blended).depthWrite);
     Engine::Material overlay(Engine::ShaderKind::UnlitColor, Engine::RenderQueue::Overlay);
     EXPECT_TRUE(Engine::Gl::StateFor(overlay).blend);
     EXPECT_EQ(Engine::Gl::StateFor(overlay).cull, 0);

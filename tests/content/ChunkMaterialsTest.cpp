@@ -35,10 +35,11 @@ TEST(ChunkMaterialsTest, OneMaterialPerSlotSharingTheBlockTextures) {
     EXPECT_LT(materials[2]->renderQueue, materials[3]->renderQueue);
 }
 
-TEST(ChunkMaterialsTest, FadingStartsHiddenWaterLeavesDepthAloneCutoutHasAThreshold) {
+TEST(ChunkMaterialsTest, FadingStartsHiddenWaterWritesDepthCutoutHasAThreshold) {
     const auto materials = Delvemark::ChunkMaterials::Create(nullptr);
     EXPECT_FLOAT_EQ(materials[1]->GetFloat("_Opacity", -1.0f), 0.0f);
-    EXPECT_EQ(materials[3]->GetInt("_ZWrite", -1), 0);
+    EXPECT_EQ(materials[3]->GetInt("_ZWrite", -1), 1)
+        << "the nearest water face hides those behind it";
     EXPECT_EQ(materials[3]->GetInt("_Cull", -1), 0) << "the surface shows from below too";
     EXPECT_FLOAT_EQ(materials[2]->GetFloat("_Cutoff", -1.0f), 0.5f);
     // Each call gives fresh materials, so a scene can change its own.

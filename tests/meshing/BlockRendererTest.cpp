@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Transform.h"
 #include "meshing/BlockRenderer.h"
 #include "meshing/MeshTables.h"
+#include "support/EngineFixture.h"
 #include "support/TinyWorld.h"
 
 namespace {
@@ -116,17 +121,72 @@ TEST_F(BlockRendererTest, LightFollowsOnlyWhenTheRowChanges) {
     renderer.blockType = BlockType::Stone;
     renderer.position = {1, 20, 1};  // above the loaded chunk
     renderer.Create();
-    renderer.Update();
+    renderer.FollowLight();
     ASSERT_EQ(renderer.mesh.uv1[0], glm::vec2(0.5f, 0.5f));
     // Sideways within the row: nothing is looked up again.
     renderer.position = {1.4f, 20.2f, 2.0f};
-    renderer.Update();
+    renderer.FollowLight();
     EXPECT_EQ(renderer.mesh.uv1[0], glm::vec2(0.5f, 0.5f));
     // Down into the lit chunk.
     renderer.position = {1, 2, 1};
-    renderer.Update();
+    renderer.FollowLight();
     EXPECT_EQ(renderer.mesh.uv1[0], glm::vec2(1.0f, 1.0f));
     EXPECT_EQ(renderer.mesh.uv1[23], glm::vec2(1.0f, 1.0f));
+}
+
+// On a scene object: the renderer beside it draws the block with its own
+// copy of the materials, depth writes switched on for this object alone, and
+// the light follows the object as it moves.
+class BlockRendererSceneTest : public TestSupport::EngineFixture {
+protected:
+    TinyWorld world;
+    std::shared_ptr<Engine::Material> shared = std::make_shared<Engine::Material>(
+        Engine::ShaderKind::ChunkOpaque, Engine::RenderQueue::Geometry);
+};
+
+TEST_F(BlockRendererSceneTest, ItsMeshRendererDrawsTheBlockAndTheLightFollowsTheObject) {
+    auto chunk = world.AirChunk(Index(0, 0, 0));
+    world.lighting.CalculateLight(*chunk, false);
+    Engine::GameObject& held = Engine::GameObject::Create("Held Block");
+    held.transform().SetPosition({1, 20, 1});  // above the loaded chunk
+    auto& drawing = held.AddComponent<Engine::MeshRenderer>();
+    drawing.materials = {shared};
+    auto& block = held.AddComponent<BlockRenderer>(*world.manager, world.database);
+    block.blockType = BlockType::Stone;
+    block.createOnStart = true;
+    RunFrames(1);
+
+    ASSERT_EQ(block.meshRenderer, &drawing);
+    ASSERT_EQ(drawing.mesh.get(), &block.mesh);
+    EXPECT_EQ(drawing.mesh->VertexCount(), 24u);
+    ASSERT_EQ(drawing.materials.size(), 1u);
+    EXPECT_NE(drawing.materials[0], shared) << "its own copy";
+    EXPECT_EQ(drawing.materials[0]->GetInt("_ZWrite", 0), 1);
+    EXPECT_EQ(shared->GetInt("_ZWrite", 0), 0) << "the shared material is left alone";
+    EXPECT_EQ(block.mesh.uv1[0], glm::vec2(0.5f, 0.5f));
+
+    const uint64_t revision = block.mesh.revision;
+    held.transform().SetPosition({1, 2, 1});  // down into the lit chunk
+    RunFrames(1);
+    EXPECT_EQ(block.mesh.uv1[0], glm::vec2(1.0f, 1.0f));
+    EXPECT_GT(block.mesh.revision, revision) << "the back end uploads the new light";
+
+    // The renderer keeps a valid mesh when the component goes first.
+    Engine::Destroy(block);
+    RunFrames(1);
+    ASSERT_NE(drawing.mesh, nullptr);
+    EXPECT_EQ(drawing.mesh->VertexCount(), 24u);
+}
+
+TEST_F(BlockRendererSceneTest, WithoutAMeshRendererItAddsOne) {
+    Engine::GameObject& falling = Engine::GameObject::Create("Falling Column");
+    auto& column = falling.AddComponent<BlockRenderer>(*world.manager, world.database);
+    RunFrames(1);
+    column.CreateMultiple({BlockType::Sand, BlockType::Sand});
+    Engine::MeshRenderer* drawing = falling.GetComponent<Engine::MeshRenderer>();
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->mesh.get(), &column.mesh);
+    EXPECT_EQ(drawing->mesh->VertexCount(), 48u);
 }
 
 }  // namespace
