@@ -37,13 +37,24 @@ public:
     // share their corners, so most vertices are looked up, not averaged.
     // Index -1: the corner's cells leave the box.
     int32_t CornerIndex(int32_t a, int32_t b, int32_t c) const {
+        // bx in 1...sizeXZ - 1 and so on, each tested with one unsigned compare.
         const int32_t bx = a + 1;
         const int32_t bz = c + 1;
         const int32_t by = b - lowestRow;
-        if (bx < 1 || bx >= sizeXZ || bz < 1 || bz >= sizeXZ || by < 1 || by >= sizeY) {
+        const auto innerXZ = static_cast<uint32_t>(sizeXZ - 1);
+        if (static_cast<uint32_t>(bx - 1) >= innerXZ || static_cast<uint32_t>(bz - 1) >= innerXZ ||
+            static_cast<uint32_t>(by - 1) >= static_cast<uint32_t>(sizeY - 1)) {
             return -1;
         }
         return bx + bz * sizeXZ + by * sizeXZ * sizeXZ;
+    }
+    // CornerIndex without the range test, for corners known to lie inside,
+    // and the steps between neighbouring corners.
+    int32_t InsideCornerIndex(int32_t a, int32_t b, int32_t c) const {
+        return (a + 1) + (c + 1) * sizeXZ + (b - lowestRow) * sizeXZ * sizeXZ;
+    }
+    int32_t CornerStep(int32_t dx, int32_t dy, int32_t dz) const {
+        return dx + dz * sizeXZ + dy * sizeXZ * sizeXZ;
     }
     bool CachedCorner(int32_t index, float& brightness) const {
         if (cornerStamp[static_cast<size_t>(index)] != stamp) {

@@ -95,6 +95,12 @@ public:
                                   const NeighbourChunks& neighbours);
     static void PopulateLightList(const std::vector<glm::vec3>& vertices,
                                   std::vector<glm::vec2>& lightData, const LightBox& box);
+    // The same, with the box corner of each vertex known where it is not -1
+    // (the mesh builder knows the corners of the cube faces it made), so
+    // those vertices skip working it out from their positions.
+    static void PopulateLightList(const std::vector<glm::vec3>& vertices,
+                                  const std::vector<int32_t>& vertexCorners,
+                                  std::vector<glm::vec2>& lightData, const LightBox& box);
     static void PopulateLightList(const std::vector<glm::vec3>& vertices,
                                   std::vector<glm::vec2>& lightData, Chunk& chunk);
     static glm::vec2 CalculateIntensity(const glm::vec3& position,

@@ -62,15 +62,16 @@ glm::vec2 Intensity(const glm::vec3& position, const Sampler& sampler) {
     return {brightness, brightness};
 }
 
+// Rounds up a value already known to fit an int, without branches.
+inline int32_t CeilInRange(float value) {
+    const auto whole = static_cast<int32_t>(value);
+    return whole + (static_cast<float>(whole) < value ? 1 : 0);
+}
+
 // The same mean read straight out of the box when the vertex's eight cells
 // lie inside it, as every cube face vertex of the section does; each corner
 // is averaged once per pass.
-glm::vec2 Intensity(const glm::vec3& position, const LightBox& box) {
-    const int32_t index =
-        box.CornerIndex(CeilToInt(position.x), CeilToInt(position.y), CeilToInt(position.z));
-    if (index < 0) {
-        return Intensity<LightBox>(position, box);
-    }
+glm::vec2 CornerIntensity(int32_t index, const LightBox& box) {
     float brightness = 0.0f;
     if (box.CachedCorner(index, brightness)) {
         return {brightness, brightness};
@@ -93,6 +94,20 @@ glm::vec2 Intensity(const glm::vec3& position, const LightBox& box) {
     return result;
 }
 
+glm::vec2 Intensity(const glm::vec3& position, const LightBox& box) {
+    // Chunk-local positions are small; anything else (or NaN) takes the slow path.
+    constexpr float Near = 1e6f;
+    const bool small = std::fabs(position.x) < Near && std::fabs(position.y) < Near &&
+                       std::fabs(position.z) < Near;
+    const int32_t index = small ? box.CornerIndex(CeilInRange(position.x), CeilInRange(position.y),
+                                                  CeilInRange(position.z))
+                                : -1;
+    if (index < 0) {
+        return Intensity<LightBox>(position, box);
+    }
+    return CornerIntensity(index, box);
+}
+
 }  // namespace
 
 glm::vec2 LightingManager::CalculateIntensity(const glm::vec3& position,
@@ -110,8 +125,20 @@ void LightingManager::PopulateLightList(const std::vector<glm::vec3>& vertices,
 
 void LightingManager::PopulateLightList(const std::vector<glm::vec3>& vertices,
                                         std::vector<glm::vec2>& lightData, const LightBox& box) {
+    lightData.reserve(lightData.size() + vertices.size());
     for (const glm::vec3& vertex : vertices) {
         lightData.push_back(Intensity(vertex, box));
+    }
+}
+
+void LightingManager::PopulateLightList(const std::vector<glm::vec3>& vertices,
+                                        const std::vector<int32_t>& vertexCorners,
+                                        std::vector<glm::vec2>& lightData, const LightBox& box) {
+    lightData.reserve(lightData.size() + vertices.size());
+    for (size_t i = 0; i < vertices.size(); i++) {
+        const int32_t corner = i < vertexCorners.size() ? vertexCorners[i] : -1;
+        lightData.push_back(corner >= 0 ? CornerIntensity(corner, box)
+                                        : Intensity(vertices[i], box));
     }
 }
 

@@ -113,6 +113,25 @@ bool ChunkMeshCreator::CalculateMeshUnguarded(Chunk& target) {
     solidFaceCount = 0;
     triggerFaceCount = 0;
 
+    // The light box does not depend on the faces, so it is filled first and
+    // the cube faces can note their corners in it as they are made.
+    const ChunkLighting* lighting = manager.services.lighting;
+    const bool lightThisPass = lighting == nullptr || !lighting->disableAllLighting.load();
+    recordCorners = lightThisPass;
+    vertexCorners.clear();
+    if (lightThisPass) {
+        lightBox.Fill(neighbours, minY, maxY + 1);
+        // A corner at +0.5 rounds up to the next cell boundary, one at -0.5
+        // to the cell's own.
+        for (size_t side = 0; side < 6; side++) {
+            for (size_t k = 0; k < 4; k++) {
+                const glm::vec3& corner = MeshTables::faceCorners[side][k];
+                faceCornerSteps[side][k] = lightBox.CornerStep(
+                    corner.x > 0.0f ? 1 : 0, corner.y > 0.0f ? 1 : 0, corner.z > 0.0f ? 1 : 0);
+            }
+        }
+    }
+
     const int32_t top = std::min(maxY, height - 1);
     const int32_t bottom = std::max(minY + 1, 0);
     for (int32_t y = top; y >= bottom; y--) {
@@ -155,14 +174,12 @@ bool ChunkMeshCreator::CalculateMeshUnguarded(Chunk& target) {
     packed = true;
 
     lightComputed = false;
-    const ChunkLighting* lighting = manager.services.lighting;
-    if (lighting != nullptr && lighting->disableAllLighting.load()) {
+    if (!lightThisPass) {
         // No light this pass: the arrays of an earlier pass must not be
         // handed over with this mesh.
         return true;
     }
-    lightBox.Fill(neighbours, minY, maxY + 1);
-    LightingManager::PopulateLightList(verticeList, lightList, lightBox);
+    LightingManager::PopulateLightList(verticeList, vertexCorners, lightList, lightBox);
     lightComputed = true;
     return true;
 }
@@ -316,7 +333,19 @@ void ChunkMeshCreator::CreateCubeBlock(const Block& block, int32_t x, int32_t y,
 
 void ChunkMeshCreator::CreateFace(Direction side, int32_t x, int32_t y, int32_t z) {
     const glm::vec3 centre(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-    for (const glm::vec3& corner : MeshTables::faceCorners[static_cast<size_t>(side)]) {
+    const auto& corners = MeshTables::faceCorners[static_cast<size_t>(side)];
+    if (recordCorners) {
+        // Vertices made elsewhere since the last face get no corner. Every
+        // cell of the section has its corners inside the light box.
+        if (vertexCorners.size() != verticeList.size()) {
+            vertexCorners.resize(verticeList.size(), -1);
+        }
+        const int32_t own = lightBox.InsideCornerIndex(x, y, z);
+        for (int32_t step : faceCornerSteps[static_cast<size_t>(side)]) {
+            vertexCorners.push_back(own + step);
+        }
+    }
+    for (const glm::vec3& corner : corners) {
         verticeList.push_back(centre + corner);
     }
 }

@@ -182,6 +182,12 @@ private:
     size_t cellsWidthSize = 0;
     size_t cellsLayerSize = 0;
     LightBox lightBox;
+    // The light box corner of each vertex a cube face made, -1 for the
+    // others; kept only while the pass computes light.
+    std::vector<int32_t> vertexCorners;
+    bool recordCorners = false;
+    // Per side, the step from a cell's own corner to each face corner.
+    std::array<std::array<int32_t, 4>, 6> faceCornerSteps{};
 
     std::vector<glm::vec3> verticeList;
     std::vector<std::vector<uint32_t>> faceList;

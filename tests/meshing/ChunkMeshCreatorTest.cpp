@@ -475,6 +475,37 @@ TEST(ChunkMeshCreatorTest, DisabledLightingHandsOverNoLight) {
     EXPECT_EQ(render.VertexCount(), 24u);
 }
 
+// Cube faces take their light from the corners they note while being made,
+// everything else from its position; both must give what the vertex
+// positions alone give, in either section.
+TEST(ChunkMeshCreatorTest, VertexLightFromNotedCornersEqualsLightFromPositions) {
+    TinyWorld world;
+    auto chunk = world.MakeChunk(Index(0, 0, 0), [](int32_t x, int32_t y, int32_t z) {
+        if (y == 6 && !(x == 2 && z == 1)) {
+            return BlockType::Stone;  // a roof with one hole: light falls off below it
+        }
+        if (y == 1 && x == 1 && z == 2) {
+            return BlockType::Poppy;  // a model among the cubes
+        }
+        if (y == 0 || (y == 2 && x == 3)) {
+            return BlockType::Dirt;
+        }
+        return y == 1 && x == 0 ? BlockType::Water : BlockType::Air;
+    });
+    world.lighting.CalculateLight(*chunk, false);
+    for (int32_t section : {0, 1}) {
+        SCOPED_TRACE(section);
+        auto creator = Mesh(world, *chunk, section);
+        ASSERT_FALSE(creator->Vertices().empty());
+        std::vector<glm::vec2> expected;
+        Delvemark::LightingManager::PopulateLightList(creator->Vertices(), expected, *chunk);
+        ASSERT_EQ(creator->LightLevels().size(), expected.size());
+        for (size_t i = 0; i < expected.size(); i++) {
+            EXPECT_EQ(creator->LightLevels()[i], expected[i]) << "vertex " << i;
+        }
+    }
+}
+
 TEST(ChunkMeshCreatorTest, GeneratingChunkIsNeverMeshed) {
     TinyWorld world;
     auto chunk = world.MakeChunk(
