@@ -5,16 +5,12 @@
 
 #include "app/DepthMap.h"
 #include "content/BiomeLayerStack.h"
-#include "engine/FileSystem.h"
-#include "engine/Log.h"
+#include "engine/Image.h"
 #include "framework/BrenMaths.h"
 #include "generation/Biome.h"
 #include "generation/GenerationContext.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_easy_font.h>
-#include <stb_image_write.h>
 
 namespace Delvemark::App {
 namespace {
@@ -245,19 +241,16 @@ std::optional<MapImage> RenderWorldMap(const MapOptions& options, std::string& e
 }
 
 bool WritePng(const MapImage& image, const std::filesystem::path& path) {
-    std::vector<uint8_t> bytes;
-    const auto append = [](void* target, void* data, int length) {
-        auto* out = static_cast<std::vector<uint8_t>*>(target);
-        const auto* begin = static_cast<const uint8_t*>(data);
-        out->insert(out->end(), begin, begin + length);
-    };
-    const int written = stbi_write_png_to_func(append, &bytes, image.width, image.height, 3,
-                                               image.pixels.data(), image.width * 3);
-    if (written == 0) {
-        Engine::Log::Error("Could not encode the map picture for " + path.string());
-        return false;
+    // The engine writes RGBA pictures; the map is opaque RGB.
+    Engine::Image picture;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.pixels.reserve(image.pixels.size() / 3 * 4);
+    for (size_t i = 0; i + 2 < image.pixels.size(); i += 3) {
+        picture.pixels.insert(picture.pixels.end(),
+                              {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2], 255});
     }
-    return Engine::FileSystem::WriteFileAtomically(path, bytes);
+    return Engine::WritePng(picture, path);
 }
 
 }  // namespace Delvemark::App

@@ -14,7 +14,7 @@ namespace Engine {
 // main camera and clears to its background (sky) colour.
 class Camera : public CloneableComponent<Camera> {
 public:
-    static constexpr Color DefaultSkyColour{0.55f, 0.73f, 0.95f, 1.0f};
+    static constexpr Color DefaultSkyColour = RenderSettings::DefaultSkyColour;
 
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;

@@ -46,7 +46,10 @@ struct CameraView {
 // `Current()` is the one the window draws with; game code (the view distance,
 // the time of day) sets it on the main thread.
 struct RenderSettings {
-    glm::vec4 skyColour{0.53f, 0.71f, 0.92f, 1.0f};
+    // Clear daylight blue, until the time of day says otherwise.
+    static constexpr glm::vec4 DefaultSkyColour{0.55f, 0.73f, 0.95f, 1.0f};
+
+    glm::vec4 skyColour = DefaultSkyColour;
     bool fogEnabled = true;
     // Distances from the camera in blocks; fog is linear between them.
     float fogStart = 60.0f;
