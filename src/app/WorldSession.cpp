@@ -15,6 +15,7 @@
 #include "engine/Camera.h"
 #include "engine/CameraView.h"
 #include "engine/DataFolders.h"
+#include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
@@ -31,6 +32,7 @@
 #include "persistence/GameData.h"
 #include "persistence/RegionData.h"
 #include "persistence/SaveLoadChunks.h"
+#include "persistence/SavePaths.h"
 #include "persistence/Saving.h"
 #include "world/BlockDatabase.h"
 #include "world/Chunk.h"
@@ -200,6 +202,13 @@ bool WorldSession::Open() {
     w.regionData.saveFileNumber = w.gameData.saveFileNumber;
     w.regionData.regionSize = chunks.regionSize;
     w.regionData.Start();
+    // A save cut short by a crash leaves its temporary file beside the
+    // intact old one; nothing will finish it.
+    const SlotPaths paths = SlotPaths::For(dataFolder, w.gameData.saveFileNumber);
+    for (const std::filesystem::path& folder :
+         {dataFolder, paths.worldsFolder, paths.worldFolder}) {
+        Engine::FileSystem::RemoveAbandonedTemporaryFiles(folder);
+    }
     w.saveLoadChunks = std::make_unique<SaveLoadChunks>(w.regionData);
     w.saveLoadChunks->Start();
 

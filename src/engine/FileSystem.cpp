@@ -1,12 +1,15 @@
 #include "engine/FileSystem.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -40,7 +43,59 @@ void SyncDirectory(const std::filesystem::path& folder) {
     }
 }
 
+// The process id in a temporary file name written by WriteFileAtomically,
+// none when the name is not one of ours.
+std::optional<pid_t> TemporaryFileOwner(const std::string& name) {
+    const size_t marker = name.rfind(".tmp");
+    if (marker == std::string::npos || marker == 0) {
+        return std::nullopt;
+    }
+    const size_t dash = name.find('-', marker + 4);
+    if (dash == std::string::npos || dash == marker + 4 || dash + 1 == name.size()) {
+        return std::nullopt;
+    }
+    const auto allDigits = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; i++) {
+            if (name[i] < '0' || name[i] > '9') {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!allDigits(marker + 4, dash) || !allDigits(dash + 1, name.size()) || dash - marker > 14) {
+        return std::nullopt;
+    }
+    return static_cast<pid_t>(std::stoll(name.substr(marker + 4, dash - marker - 4)));
+}
+
+bool ProcessIsGone(pid_t pid) {
+    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 }  // namespace
+
+int32_t FileSystem::RemoveAbandonedTemporaryFiles(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) {
+        return 0;
+    }
+    int32_t removed = 0;
+    for (const std::filesystem::directory_entry& entry : entries) {
+        if (!entry.is_regular_file(error)) {
+            continue;
+        }
+        const std::optional<pid_t> owner = TemporaryFileOwner(entry.path().filename().string());
+        if (!owner || *owner == ::getpid() || !ProcessIsGone(*owner)) {
+            continue;
+        }
+        if (std::filesystem::remove(entry.path(), error)) {
+            removed++;
+            Log::Info(fmt::format("Removed an unfinished save file: {}", entry.path().string()));
+        }
+    }
+    return removed;
+}
 
 bool FileSystem::WriteFileAtomically(const std::filesystem::path& path,
                                      std::span<const uint8_t> bytes) {

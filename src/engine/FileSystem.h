@@ -27,6 +27,12 @@ public:
 
     // Creates the folder and its parents; logs and returns false on failure.
     static bool EnsureDirectory(const std::filesystem::path& path);
+
+    // Removes the temporary files that writes in `folder` left behind when
+    // their process died between writing and renaming ("<name>.tmp<pid>-<n>"
+    // whose process is gone). Files of running processes are kept. Returns
+    // the number removed.
+    static int32_t RemoveAbandonedTemporaryFiles(const std::filesystem::path& folder);
 };
 
 }  // namespace Engine
