@@ -32,6 +32,7 @@ namespace {
 using Delvemark::BlockType;
 using Delvemark::Index;
 using Delvemark::App::RenderedChunkSections;
+using TestCapture::CreateContext;
 using TestCapture::DriverAllocationsIgnored;
 
 constexpr int Width = 160;
@@ -122,12 +123,8 @@ TEST_F(ChunkRenderingTest, SectionsGetOneRendererEachAtTheChunkOriginFollowingTh
 // From blocks to pixels: the mesh builder's section meshes, the renderers and
 // the GL pass together show the floor once the chunk has faded in.
 TEST_F(ChunkRenderingTest, AMeshedChunkAppearsOnScreenWhenItHasFadedIn) {
-    std::unique_ptr<Engine::Gl::GlOffscreenContext> context;
     std::string whyNot;
-    {
-        [[maybe_unused]] DriverAllocationsIgnored ignored;
-        context = Engine::Gl::GlOffscreenContext::Create(Width, Height, whyNot);
-    }
+    const auto context = CreateContext(Width, Height, whyNot);
     if (!context) {
         GTEST_SKIP() << whyNot;
     }
@@ -154,12 +151,8 @@ TEST_F(ChunkRenderingTest, AMeshedChunkAppearsOnScreenWhenItHasFadedIn) {
 // A block drawn outside the chunk meshes (the held block, a falling column)
 // shows on screen in front of the floor, with the chunk materials.
 TEST_F(ChunkRenderingTest, ABlockRendererObjectIsDrawnInFrontOfTheChunk) {
-    std::unique_ptr<Engine::Gl::GlOffscreenContext> context;
     std::string whyNot;
-    {
-        [[maybe_unused]] DriverAllocationsIgnored ignored;
-        context = Engine::Gl::GlOffscreenContext::Create(Width, Height, whyNot);
-    }
+    const auto context = CreateContext(Width, Height, whyNot);
     if (!context) {
         GTEST_SKIP() << whyNot;
     }
@@ -199,12 +192,8 @@ protected:
 };
 
 TEST_F(DeepWaterRenderingTest, LookingDownIntoDeepWaterShowsTheLitSurface) {
-    std::unique_ptr<Engine::Gl::GlOffscreenContext> context;
     std::string whyNot;
-    {
-        [[maybe_unused]] DriverAllocationsIgnored ignored;
-        context = Engine::Gl::GlOffscreenContext::Create(Width, Height, whyNot);
-    }
+    const auto context = CreateContext(Width, Height, whyNot);
     if (!context) {
         GTEST_SKIP() << whyNot;
     }

@@ -45,6 +45,15 @@ struct DriverAllocationsIgnored {
 #endif
 };
 
+// An off-screen GL context for a windowed test; none, with the reason in
+// `whyNot`, on a machine without GL (the test then skips).
+inline std::unique_ptr<Engine::Gl::GlOffscreenContext> CreateContext(
+    int width, int height, std::string& whyNot,
+    Engine::Gl::GlContextKind kind = Engine::Gl::GlContextKind::Desktop33Core) {
+    [[maybe_unused]] DriverAllocationsIgnored ignored;
+    return Engine::Gl::GlOffscreenContext::Create(width, height, whyNot, kind);
+}
+
 struct Capture {
     Engine::Image image;
     std::string skipReason;  // set when no GL context could be had
@@ -59,10 +68,7 @@ public:
     GameSceneRun(const Delvemark::App::CameraPose& pose, int width, int height,
                  const std::filesystem::path& dataFolder, int32_t seed)
         : width(width), height(height) {
-        {
-            [[maybe_unused]] DriverAllocationsIgnored ignored;
-            context = Engine::Gl::GlOffscreenContext::Create(width, height, skipReason);
-        }
+        context = CreateContext(width, height, skipReason);
         if (!context) {
             return;
         }

@@ -21,14 +21,8 @@
 
 namespace {
 
+using TestCapture::CreateContext;
 using TestCapture::DriverAllocationsIgnored;
-
-std::unique_ptr<Engine::Gl::GlOffscreenContext> CreateContext(
-    int width, int height, std::string& whyNot,
-    Engine::Gl::GlContextKind kind = Engine::Gl::GlContextKind::Desktop33Core) {
-    [[maybe_unused]] DriverAllocationsIgnored ignored;
-    return Engine::Gl::GlOffscreenContext::Create(width, height, whyNot, kind);
-}
 
 using Delvemark::ChunkMaterialSlot;
 using Delvemark::LayerNumber;

@@ -26,6 +26,7 @@ namespace {
 constexpr int Width = 200;
 constexpr int Height = 150;
 
+using TestCapture::CreateContext;
 using TestCapture::DriverAllocationsIgnored;
 
 struct SceneObjects {
@@ -36,12 +37,8 @@ struct SceneObjects {
 // The pass draws what the running scene holds, through the engine's own
 // camera matrices: a stone block straight ahead of the main camera.
 TEST(GlWorldPassTest, DrawsTheScenesMeshRenderersFromTheMainCamera) {
-    std::unique_ptr<Engine::Gl::GlOffscreenContext> context;
     std::string whyNot;
-    {
-        [[maybe_unused]] DriverAllocationsIgnored ignored;
-        context = Engine::Gl::GlOffscreenContext::Create(Width, Height, whyNot);
-    }
+    const auto context = CreateContext(Width, Height, whyNot);
     if (!context) {
         GTEST_SKIP() << whyNot;
     }
