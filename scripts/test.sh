@@ -16,7 +16,9 @@ fuzz_seconds=${DELVEMARK_FUZZ_SECONDS:-20}
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: whole suite"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900
+# Also catches a pointer kept to a local that has gone out of scope.
+ASAN_OPTIONS="detect_stack_use_after_return=1" \
+    ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900
 
 echo "== clang-tidy on the files the last change touched"
 scripts/tidy.sh

@@ -110,6 +110,7 @@ TEST_F(BuilderFixture, InstantBuilderTouchesOnlyMarkedSections) {
     EXPECT_NE(Sections().GetSection(1)->render.revision, upperRevision);
     EXPECT_EQ(Sections().GetSection(1)->render.VertexCount(), 40u);
     EXPECT_FALSE(instant.meshCreators[0]->Packed());
+    chunk->ClearMeshBuilderData();  // before the builder goes out of scope
 }
 
 TEST_F(BuilderFixture, InstantBuilderWithNothingMarkedStillFlagsTheBuild) {
@@ -123,6 +124,7 @@ TEST_F(BuilderFixture, InstantBuilderWithNothingMarkedStillFlagsTheBuild) {
     EXPECT_TRUE(chunk->meshNeedsBuilt);
     EXPECT_FALSE(instant.meshCreators[0]->Packed());
     EXPECT_FALSE(instant.meshCreators[1]->Packed());
+    chunk->ClearMeshBuilderData();  // before the builder goes out of scope
 }
 
 TEST_F(BuilderFixture, PassesKeepApart) {
