@@ -76,12 +76,19 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::RecalculateTangents() {
+    std::vector<glm::vec3> firstAccumulator;
+    std::vector<glm::vec3> secondAccumulator;
+    RecalculateTangents(firstAccumulator, secondAccumulator);
+}
+
+void Mesh::RecalculateTangents(std::vector<glm::vec3>& firstAccumulator,
+                               std::vector<glm::vec3>& secondAccumulator) {
     const size_t vertexCount = positions.size();
     if (normals.size() != vertexCount) {
         RecalculateNormals();
     }
-    std::vector<glm::vec3> firstAccumulator(vertexCount, glm::vec3(0.0f));
-    std::vector<glm::vec3> secondAccumulator(vertexCount, glm::vec3(0.0f));
+    firstAccumulator.assign(vertexCount, glm::vec3(0.0f));
+    secondAccumulator.assign(vertexCount, glm::vec3(0.0f));
     const bool hasUVs = uv0.size() == vertexCount;
     for (const auto& indices : subMeshes) {
         if (!hasUVs) {

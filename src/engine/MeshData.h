@@ -66,6 +66,10 @@ struct Mesh {
     // without a usable direction gets a tangent perpendicular to its normal,
     // so tangents are always finite unit vectors.
     void RecalculateTangents();
+    // The same, accumulating in the given buffers (kept by the caller, so
+    // that a warm caller allocates nothing).
+    void RecalculateTangents(std::vector<glm::vec3>& firstScratch,
+                             std::vector<glm::vec3>& secondScratch);
     // Sets uv1 to the same pair on every vertex.
     void SetUniformLight(glm::vec2 light);
 };

@@ -27,12 +27,17 @@ constexpr int32_t StepY[6] = {1, -1, 0, 0, 0, 0};
 constexpr int32_t StepZ[6] = {0, 0, 0, 0, 1, -1};
 
 void FillCollider(Engine::Mesh& collider, const std::vector<glm::vec3>& vertices,
-                  const std::vector<uint32_t>& faces) {
+                  const std::vector<uint32_t>& faces, const VertexShading& shading) {
     collider.Clear();
     collider.SetSubMeshCount(1);
     collider.positions.assign(vertices.begin(), vertices.end());
     collider.subMeshes[0].assign(faces.begin(), faces.end());
-    collider.RecalculateNormals();
+    if (shading.WriteTo(vertices.size(), collider.normals, nullptr)) {
+        collider.MarkChanged();
+    } else {
+        Engine::Log::Error("Collider shading out of step with its vertices");
+        collider.RecalculateNormals();
+    }
 }
 
 }  // namespace
@@ -109,6 +114,10 @@ bool ChunkMeshCreator::CalculateMeshUnguarded(Chunk& target) {
     solidColliderFacesList.clear();
     triggerColliderVerticesList.clear();
     triggerColliderFacesList.clear();
+    renderShading.Clear(faceList.size());
+    solidShading.Clear(1);
+    triggerShading.Clear(1);
+    lastKnownFace = nullptr;
     faceCount = 0;
     solidFaceCount = 0;
     triggerFaceCount = 0;
@@ -171,6 +180,9 @@ bool ChunkMeshCreator::CalculateMeshUnguarded(Chunk& target) {
             }
         }
     }
+    renderShading.CatchUp(verticeList, uvList, faceList);
+    solidShading.CatchUp(solidColliderVerticesList, uvList, {&solidColliderFacesList, 1});
+    triggerShading.CatchUp(triggerColliderVerticesList, uvList, {&triggerColliderFacesList, 1});
     packed = true;
 
     lightComputed = false;
@@ -323,7 +335,7 @@ void ChunkMeshCreator::CreateCubeBlock(const Block& block, int32_t x, int32_t y,
         if (!visible[static_cast<size_t>(side)]) {
             continue;
         }
-        CreateFace(side, x, y, z);
+        CreateFace(side, x, y, z, false);
         AddColliderAndUVS(block, block.colliderType, uvDirection);
         if (transparent) {
             CreateFlippedFace(block, side, x, y, z, uvDirection);
@@ -331,7 +343,30 @@ void ChunkMeshCreator::CreateCubeBlock(const Block& block, int32_t x, int32_t y,
     }
 }
 
-void ChunkMeshCreator::CreateFace(Direction side, int32_t x, int32_t y, int32_t z) {
+const VertexShading::Known& ChunkMeshCreator::FaceShading(Direction side, bool flipped) {
+    // The twelve shapes a cube face can have, worked out by the engine's rule
+    // with the UVs and triangles AddUVS and AddFlippedUVS give them.
+    static const auto shapes = [] {
+        std::array<std::array<VertexShading::Known, 2>, 6> known{};
+        const std::array<glm::vec3, 4> frontUVs{glm::vec3(0, 0, 0), glm::vec3(1, 0, 0),
+                                                glm::vec3(1, 1, 0), glm::vec3(0, 1, 0)};
+        const std::array<glm::vec3, 4> backUVs{glm::vec3(0, 1, 0), glm::vec3(1, 1, 0),
+                                               glm::vec3(1, 0, 0), glm::vec3(0, 0, 0)};
+        for (size_t face = 0; face < 6; face++) {
+            known[face][0] =
+                VertexShading::WorkOut(MeshTables::faceCorners[face], frontUVs, {0, 1, 3, 1, 2, 3});
+            known[face][1] =
+                VertexShading::WorkOut(MeshTables::faceCorners[face], backUVs, {3, 2, 1, 3, 1, 0});
+        }
+        return known;
+    }();
+    return shapes[static_cast<size_t>(side)][flipped ? 1 : 0];
+}
+
+void ChunkMeshCreator::CreateFace(Direction side, int32_t x, int32_t y, int32_t z, bool flipped) {
+    // Whatever was made since the last face (a model, a water surface) is
+    // shaded now, before this face's known shading follows it.
+    renderShading.CatchUp(verticeList, uvList, faceList);
     const glm::vec3 centre(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
     const auto& corners = MeshTables::faceCorners[static_cast<size_t>(side)];
     if (recordCorners) {
@@ -348,6 +383,9 @@ void ChunkMeshCreator::CreateFace(Direction side, int32_t x, int32_t y, int32_t 
     for (const glm::vec3& corner : corners) {
         verticeList.push_back(centre + corner);
     }
+    lastKnownFace = &FaceShading(side, flipped);
+    lastKnownFaceEnd = verticeList.size();
+    renderShading.AddKnown(*lastKnownFace);
 }
 
 std::vector<uint32_t>& ChunkMeshCreator::IndexList(const Block& block) {
@@ -360,9 +398,10 @@ void ChunkMeshCreator::AddColliderAndUVS(const Block& block, ColliderType collid
     if (colliderType == ColliderType::Cube) {
         if (block.colliderIsTrigger) {
             GenerateColliderFace(triggerColliderVerticesList, triggerColliderFacesList,
-                                 triggerFaceCount);
+                                 triggerFaceCount, triggerShading);
         } else {
-            GenerateColliderFace(solidColliderVerticesList, solidColliderFacesList, solidFaceCount);
+            GenerateColliderFace(solidColliderVerticesList, solidColliderFacesList, solidFaceCount,
+                                 solidShading);
         }
     }
     AddUVS(block, uvDirection);
@@ -387,7 +426,7 @@ void ChunkMeshCreator::AddUVS(const Block& block, int32_t textureIndex) {
 
 void ChunkMeshCreator::CreateFlippedFace(const Block& block, Direction side, int32_t x, int32_t y,
                                          int32_t z, Direction uvDirection) {
-    CreateFace(side, x, y, z);
+    CreateFace(side, x, y, z, true);
     AddFlippedUVS(block, manager.GetTextureIndex(block, static_cast<int32_t>(uvDirection)));
     CheckVertexLimit(0);
 }
@@ -405,8 +444,18 @@ void ChunkMeshCreator::AddFlippedUVS(const Block& block, int32_t textureIndex) {
 }
 
 void ChunkMeshCreator::GenerateColliderFace(std::vector<glm::vec3>& vertices,
-                                            std::vector<uint32_t>& faces, uint32_t& count) {
+                                            std::vector<uint32_t>& faces, uint32_t& count,
+                                            VertexShading& shading) {
+    // A copy of the cube face just made has that face's known shading; the
+    // copy of anything else is shaded by the rule later.
+    const bool copiesKnownFace = lastKnownFace != nullptr && verticeList.size() == lastKnownFaceEnd;
+    if (copiesKnownFace) {
+        shading.CatchUp(vertices, uvList, {&faces, 1});
+    }
     vertices.insert(vertices.end(), verticeList.end() - 4, verticeList.end());
+    if (copiesKnownFace) {
+        shading.AddKnown(*lastKnownFace);
+    }
     const uint32_t c = count;
     faces.insert(faces.end(), {c, c + 1, c + 3, c + 1, c + 2, c + 3});
     count += 4;
@@ -505,11 +554,18 @@ bool ChunkMeshCreator::BuildMesh(Engine::Mesh& render, Engine::Mesh& solidCollid
             render.subMeshes[i].assign(faceList[i].begin(), faceList[i].end());
         }
         render.uv0.assign(uvList.begin(), uvList.end());
-        render.RecalculateNormals();
-        render.RecalculateTangents();
+        // Shaded while the faces were made, by the engine's own rule.
+        if (!renderShading.WriteTo(render.positions.size(), render.normals, &render.tangents)) {
+            Engine::Log::Error("Section shading out of step with its vertices");
+            render.RecalculateNormals();
+            render.RecalculateTangents();
+        }
+        render.MarkChanged();
 
-        FillCollider(solidCollider, solidColliderVerticesList, solidColliderFacesList);
-        FillCollider(triggerCollider, triggerColliderVerticesList, triggerColliderFacesList);
+        FillCollider(solidCollider, solidColliderVerticesList, solidColliderFacesList,
+                     solidShading);
+        FillCollider(triggerCollider, triggerColliderVerticesList, triggerColliderFacesList,
+                     triggerShading);
     } catch (const std::exception& error) {
         Engine::Log::Error(error.what());
         return false;

@@ -12,6 +12,7 @@
 #include "lighting/LightBox.h"
 #include "lighting/NeighbourChunks.h"
 #include "meshing/MeshingServices.h"
+#include "meshing/VertexShading.h"
 #include "world/BlockType.h"
 #include "world/Direction.h"
 
@@ -37,9 +38,10 @@ enum class Transparency : int32_t;
 // CalculateMesh runs on the mesh worker (or, for the instant builder, on the
 // main thread), reads the chunk and its neighbours through a neighbour table
 // it builds itself, and writes only this creator's own arrays, which keep
-// their storage between passes: once warm a pass allocates nothing. BuildMesh
-// runs on the main thread and copies the arrays into the engine meshes. The
-// owning builder's calculating and building flags keep the two apart.
+// their storage between passes: once warm a pass allocates nothing. It also
+// works out the normals and tangents the engine's rule would give. BuildMesh
+// runs on the main thread and only copies the arrays into the engine meshes.
+// The owning builder's calculating and building flags keep the two apart.
 //
 // Indices are 32-bit, so a section past 65,535 vertices stays whole; the
 // engine mesh reports which index width it needs.
@@ -121,7 +123,9 @@ private:
 
     // Cube faces.
     void CreateCubeBlock(const Block& block, int32_t x, int32_t y, int32_t z);
-    void CreateFace(Direction side, int32_t x, int32_t y, int32_t z);
+    void CreateFace(Direction side, int32_t x, int32_t y, int32_t z, bool flipped);
+    // The shading of a cube face of that side, front (AddUVS) or back facing.
+    static const VertexShading::Known& FaceShading(Direction side, bool flipped);
     void AddColliderAndUVS(const Block& block, ColliderType colliderType, Direction uvDirection);
     void AddUVS(const Block& block, Direction direction);
     void AddUVS(const Block& block, int32_t textureIndex);
@@ -129,7 +133,7 @@ private:
                            Direction uvDirection);
     void AddFlippedUVS(const Block& block, int32_t textureIndex);
     void GenerateColliderFace(std::vector<glm::vec3>& vertices, std::vector<uint32_t>& faces,
-                              uint32_t& count);
+                              uint32_t& count, VertexShading& shading);
     void AddColliderAndUVSFourTriangles(const Block& block, ColliderType colliderType,
                                         Direction uvDirection);
     void AddUVSFourTriangles(const Block& block, Direction direction);
@@ -182,6 +186,13 @@ private:
     size_t cellsWidthSize = 0;
     size_t cellsLayerSize = 0;
     LightBox lightBox;
+    // Normals and tangents of the render mesh and the colliders, made along
+    // with the faces on the calculating thread.
+    VertexShading renderShading{true};
+    VertexShading solidShading{false};
+    VertexShading triggerShading{false};
+    const VertexShading::Known* lastKnownFace = nullptr;
+    size_t lastKnownFaceEnd = 0;  // the vertex count right after that face
     // The light box corner of each vertex a cube face made, -1 for the
     // others; kept only while the pass computes light.
     std::vector<int32_t> vertexCorners;

@@ -506,6 +506,60 @@ TEST(ChunkMeshCreatorTest, VertexLightFromNotedCornersEqualsLightFromPositions) 
     }
 }
 
+// Normals and tangents are made along with the faces; they must be what the
+// engine's rule gives over the whole finished mesh, for cube faces (front and
+// back facing), models, placed water and every collider.
+TEST(ChunkMeshCreatorTest, ShadingMadeAlongTheWayEqualsTheEnginesRuleOverTheWholeMesh) {
+    TinyWorld world;
+    world.water.heights[{2, 1, 2}] = 0.6;
+    world.water.heights[{3, 1, 2}] = 0.3;
+    world.water.heights[{1, 0, 1}] = 1.0;
+    auto chunk = world.MakeChunk(Index(0, 0, 0), [](int32_t x, int32_t y, int32_t z) {
+        if ((y == 0 || y == 4) && x == 3 && z == 3) {
+            return BlockType::Poppy;  // the last cell of each section
+        }
+        if (y == 0) {
+            return x == 1 && z == 1 ? BlockType::PlayerPlacedWater : BlockType::Dirt;
+        }
+        if (y == 1 && z == 2) {
+            return x >= 2 ? BlockType::PlayerPlacedWater : BlockType::Poppy;
+        }
+        if (y == 1 && x == 0) {
+            return BlockType::Ice;  // transparent: faces both ways
+        }
+        if (y == 2 && z == 0) {
+            return x < 2 ? BlockType::FencePost : BlockType::StoneSteps;
+        }
+        return y == 5 && x == 3 ? BlockType::Water : BlockType::Air;
+    });
+    world.lighting.CalculateLight(*chunk, false);
+    Engine::LogCapture log;
+    for (int32_t section : {0, 1}) {
+        SCOPED_TRACE(section);
+        auto creator = Mesh(world, *chunk, section);
+        Engine::Mesh render, solid, trigger;
+        ASSERT_TRUE(creator->BuildMesh(render, solid, trigger));
+        ASSERT_FALSE(render.positions.empty());
+        for (Engine::Mesh* built : {&render, &solid, &trigger}) {
+            Engine::Mesh expected = *built;
+            expected.RecalculateNormals();
+            if (built == &render) {
+                expected.RecalculateTangents();
+            }
+            ASSERT_EQ(built->normals.size(), expected.normals.size());
+            for (size_t i = 0; i < expected.normals.size(); i++) {
+                EXPECT_EQ(built->normals[i], expected.normals[i]) << "vertex " << i;
+            }
+            ASSERT_EQ(built->tangents.size(), expected.tangents.size());
+            for (size_t i = 0; i < expected.tangents.size(); i++) {
+                EXPECT_EQ(built->tangents[i], expected.tangents[i]) << "vertex " << i;
+            }
+        }
+        EXPECT_FALSE(trigger.positions.empty()) << "the water's trigger collider";
+    }
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u) << "shaded along the way, not afterwards";
+}
+
 TEST(ChunkMeshCreatorTest, GeneratingChunkIsNeverMeshed) {
     TinyWorld world;
     auto chunk = world.MakeChunk(
