@@ -52,7 +52,7 @@ std::map<std::tuple<int, int, int>, float> LayerByNormal(const ChunkMeshCreator&
     return layers;
 }
 
-// Two blocks side by side in open air, counted as Luanti's mesher tests do.
+// Two blocks side by side in open air: the faces each pair of kinds shows.
 TEST(ChunkMeshCreatorTest, FacesBetweenTransparencyKinds) {
     struct Case {
         const char* name;
