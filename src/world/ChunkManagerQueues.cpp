@@ -285,6 +285,12 @@ ChunkMeshManager* ChunkManager::GetMeshBuilder(Chunk& chunk) {
         leastUrgent->chunk.store(nullptr);
         leastUrgent->inUse = false;
         AddToCalculateLightingQueue(*holder);
+        // A holder that needs no light (it had calculated and was waiting to
+        // hand its mesh over, say) is in no queue that would calculate it
+        // again: without this it would never be shown.
+        if (!holder->meshNeedsLight) {
+            AddToCalculateMeshQueue(*holder);
+        }
         return LendBuilder(*leastUrgent, chunk);
     }
     return nullptr;

@@ -144,9 +144,19 @@ bool Chunk::CalculateMesh() {
         return true;
     }
     if (builder->CalculateMesh()) {
-        meshNeedsCalculated = false;
-        meshNeedsBuilt = true;
-        manager.AddToUpdateQueue(*this, false);
+        // Decided under the lending lock: a more urgent chunk may have taken
+        // the builder between the end of its work and here, and then this
+        // chunk must calculate again rather than wait for a build that has no
+        // builder.
+        std::lock_guard guard(ChunkManager::ChunkBuilderThreadLock);
+        if (meshBuilder.load() == builder && builder->chunk.load() == this) {
+            meshNeedsCalculated = false;
+            meshNeedsBuilt = true;
+            manager.AddToUpdateQueue(*this, false);
+        } else {
+            meshNeedsCalculated = true;
+            manager.AddToCalculateMeshQueue(*this);
+        }
     } else {
         ClearMeshBuilderData();
         manager.AddToCalculateMeshQueue(*this);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
+#include <string>
 
 #include "app/GameSceneCapture.h"
 #include "app/WorldProgress.h"
@@ -8,12 +10,37 @@
 #include "engine/Camera.h"
 #include "gameplay/Player.h"
 #include "support/TempFolder.h"
+#include "world/Chunk.h"
+#include "world/ChunkManager.h"
 #include "world/WorldStreaming.h"
 
 namespace {
 
 constexpr int Width = 320;
 constexpr int Height = 180;
+
+// What the open world still lacks, for a failure message.
+std::string Progress() {
+    Delvemark::App::WorldSession* session = Delvemark::App::WorldSession::OpenWorld();
+    if (session == nullptr) {
+        return "no open world";
+    }
+    std::ostringstream text;
+    const glm::vec3 position = session->player->Position();
+    text << "player placed " << session->player->inStartingPosition << ", entered "
+         << session->player->HasEnteredWorld() << ", pending chunk requests "
+         << session->Streaming()->PendingChunkRequests();
+    const auto missing = Delvemark::App::MissingColumns(*session->Manager(), position);
+    text << ", missing columns " << missing.size();
+    for (const auto& chunk :
+         Delvemark::App::UnshownReachableChunks(*session->Manager(), position)) {
+        text << "; unshown " << chunk->ToString() << " light " << chunk->meshNeedsLight.load()
+             << " lit " << chunk->lightingCalculated.load() << " calculate "
+             << chunk->meshNeedsCalculated.load() << " build " << chunk->meshNeedsBuilt.load()
+             << " builder " << (chunk->meshBuilder.load() != nullptr);
+    }
+    return text.str();
+}
 
 // A world of a fixed seed, seen from a fixed pose once everything in view is
 // shown and has faded in: sky above, and below the horizon the shore of the
@@ -35,7 +62,7 @@ TEST(WorldScreenshotTest, AFixedSeedAndPoseShowSkyLandAndWaterWhereTheyBelong) {
                session->Streaming()->PendingChunkRequests() == 0 &&
                Delvemark::App::ViewComplete(*session->Manager(), session->player->Position());
     };
-    ASSERT_TRUE(run.RunUntil(viewShown, 120.0)) << "the view was never complete";
+    ASSERT_TRUE(run.RunUntil(viewShown, 120.0)) << "the view was never complete: " << Progress();
     for (int frame = 0; frame < 90; frame++) {  // the fade-in of the last chunks
         run.Frame();
     }

@@ -228,6 +228,52 @@ TEST_F(ChunkPipelineTest, BuildersAreLentGrownAndStolenOnlyForUrgentChunks) {
     holders[10]->meshBuilder.load()->building = false;
 }
 
+// A builder taken for a more urgent chunk while its own chunk waits to hand
+// the mesh over: the chunk is calculated again and shown in the end.
+TEST_F(ChunkPipelineTest, AChunkWhoseBuilderIsTakenBeforeItsBuildIsStillShown) {
+    std::shared_ptr<Chunk> chunk = ReadyForMesh(1, 1, 6);
+    ASSERT_TRUE(chunk->CalculateMesh());
+    ASSERT_TRUE(chunk->meshNeedsBuilt);
+    for (int32_t i = 1; i < ChunkManager::MaxMeshBuilders; i++) {
+        kept.push_back(Spawn(i % 4, 2 + i / 16, (i / 4) % 4, 6));
+        ASSERT_NE(manager->GetMeshBuilder(*kept.back()), nullptr);
+    }
+    std::shared_ptr<Chunk> urgent = Spawn(3, 9, 3, 0);
+    ASSERT_NE(manager->GetMeshBuilder(*urgent), nullptr);
+    ASSERT_EQ(chunk->meshBuilder.load(), nullptr) << "the waiting chunk lost its builder";
+    manager->ProcessBuildQueue(1s);  // its build finds no builder
+    urgent->ClearMeshBuilderData();
+    for (auto& other : kept) {
+        other->ClearMeshBuilderData();
+    }
+    DrainQueue(ChunkQueueKind::MeshCalculation);
+    manager->ProcessBuildQueue(1s);
+    EXPECT_FALSE(chunk->meshNeedsCalculated);
+    EXPECT_FALSE(chunk->meshNeedsBuilt) << "shown";
+}
+
+// The same theft in the moment between the end of the calculation and the
+// chunk taking note of it.
+TEST_F(ChunkPipelineTest, ABuilderTakenAsItsCalculationEndsLeavesTheChunkToCalculateAgain) {
+    std::shared_ptr<Chunk> chunk = ReadyForMesh(1, 1);
+    ChunkMeshManager* builder = manager->GetMeshBuilder(*chunk);
+    ASSERT_NE(builder, nullptr);
+    builderLog->afterCalculate = [&] {
+        std::lock_guard guard(ChunkManager::ChunkBuilderThreadLock);
+        chunk->meshBuilder.store(nullptr);
+        builder->chunk.store(nullptr);
+        builder->inUse = false;
+    };
+    ASSERT_TRUE(chunk->CalculateMesh());
+    builderLog->afterCalculate = nullptr;
+    EXPECT_TRUE(chunk->meshNeedsCalculated);
+    EXPECT_FALSE(chunk->meshNeedsBuilt);
+    EXPECT_TRUE(manager->unCalculatedChunks.IsQueuedAt(*chunk, 0));
+    DrainQueue(ChunkQueueKind::MeshCalculation);
+    manager->ProcessBuildQueue(1s);
+    EXPECT_FALSE(chunk->meshNeedsBuilt) << "shown";
+}
+
 TEST_F(ChunkPipelineTest, RemovalSavesOnlyChangedChunksAndWaitsForWorkers) {
     std::shared_ptr<Chunk> unchanged = Generated(1, 0, 1);
     unchanged->needsSaved = false;

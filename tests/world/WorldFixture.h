@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -156,6 +157,7 @@ public:
         std::atomic<int32_t> builds{0};
         std::atomic<bool> failCalculate{false};
         std::atomic<bool> failBuild{false};
+        std::function<void()> afterCalculate;  // runs as a calculation ends
     };
     explicit RecordingBuilder(std::shared_ptr<Log> log) : log(std::move(log)) {}
     void PrimeInstantBuild(int32_t row) override {
@@ -169,6 +171,9 @@ public:
         }
         if (Chunk* target = chunk.load()) {
             target->meshNeedsBuilt = true;
+        }
+        if (log->afterCalculate) {
+            log->afterCalculate();
         }
         return true;
     }
