@@ -117,7 +117,6 @@ bool ChunkMeshCreator::CalculateMeshUnguarded(Chunk& target) {
     renderShading.Clear(faceList.size());
     solidShading.Clear(1);
     triggerShading.Clear(1);
-    lastKnownFace = nullptr;
     faceCount = 0;
     solidFaceCount = 0;
     triggerFaceCount = 0;
@@ -181,8 +180,8 @@ bool ChunkMeshCreator::CalculateMeshUnguarded(Chunk& target) {
         }
     }
     renderShading.CatchUp(verticeList, uvList, faceList);
-    solidShading.CatchUp(solidColliderVerticesList, uvList, {&solidColliderFacesList, 1});
-    triggerShading.CatchUp(triggerColliderVerticesList, uvList, {&triggerColliderFacesList, 1});
+    solidShading.CatchUp(solidColliderVerticesList, {&solidColliderFacesList, 1});
+    triggerShading.CatchUp(triggerColliderVerticesList, {&triggerColliderFacesList, 1});
     packed = true;
 
     lightComputed = false;
@@ -335,8 +334,8 @@ void ChunkMeshCreator::CreateCubeBlock(const Block& block, int32_t x, int32_t y,
         if (!visible[static_cast<size_t>(side)]) {
             continue;
         }
-        CreateFace(side, x, y, z, false);
-        AddColliderAndUVS(block, block.colliderType, uvDirection);
+        const VertexShading::Known& shading = CreateFace(side, x, y, z, false);
+        AddColliderAndUVS(block, block.colliderType, uvDirection, &shading);
         if (transparent) {
             CreateFlippedFace(block, side, x, y, z, uvDirection);
         }
@@ -363,7 +362,8 @@ const VertexShading::Known& ChunkMeshCreator::FaceShading(Direction side, bool f
     return shapes[static_cast<size_t>(side)][flipped ? 1 : 0];
 }
 
-void ChunkMeshCreator::CreateFace(Direction side, int32_t x, int32_t y, int32_t z, bool flipped) {
+const VertexShading::Known& ChunkMeshCreator::CreateFace(Direction side, int32_t x, int32_t y,
+                                                         int32_t z, bool flipped) {
     // Whatever was made since the last face (a model, a water surface) is
     // shaded now, before this face's known shading follows it.
     renderShading.CatchUp(verticeList, uvList, faceList);
@@ -383,9 +383,9 @@ void ChunkMeshCreator::CreateFace(Direction side, int32_t x, int32_t y, int32_t 
     for (const glm::vec3& corner : corners) {
         verticeList.push_back(centre + corner);
     }
-    lastKnownFace = &FaceShading(side, flipped);
-    lastKnownFaceEnd = verticeList.size();
-    renderShading.AddKnown(*lastKnownFace);
+    const VertexShading::Known& shading = FaceShading(side, flipped);
+    renderShading.AddKnown(shading);
+    return shading;
 }
 
 std::vector<uint32_t>& ChunkMeshCreator::IndexList(const Block& block) {
@@ -394,14 +394,15 @@ std::vector<uint32_t>& ChunkMeshCreator::IndexList(const Block& block) {
 }
 
 void ChunkMeshCreator::AddColliderAndUVS(const Block& block, ColliderType colliderType,
-                                         Direction uvDirection) {
+                                         Direction uvDirection,
+                                         const VertexShading::Known* faceShading) {
     if (colliderType == ColliderType::Cube) {
         if (block.colliderIsTrigger) {
             GenerateColliderFace(triggerColliderVerticesList, triggerColliderFacesList,
-                                 triggerFaceCount, triggerShading);
+                                 triggerFaceCount, triggerShading, faceShading);
         } else {
             GenerateColliderFace(solidColliderVerticesList, solidColliderFacesList, solidFaceCount,
-                                 solidShading);
+                                 solidShading, faceShading);
         }
     }
     AddUVS(block, uvDirection);
@@ -445,16 +446,16 @@ void ChunkMeshCreator::AddFlippedUVS(const Block& block, int32_t textureIndex) {
 
 void ChunkMeshCreator::GenerateColliderFace(std::vector<glm::vec3>& vertices,
                                             std::vector<uint32_t>& faces, uint32_t& count,
-                                            VertexShading& shading) {
-    // A copy of the cube face just made has that face's known shading; the
-    // copy of anything else is shaded by the rule later.
-    const bool copiesKnownFace = lastKnownFace != nullptr && verticeList.size() == lastKnownFaceEnd;
-    if (copiesKnownFace) {
-        shading.CatchUp(vertices, uvList, {&faces, 1});
+                                            VertexShading& shading,
+                                            const VertexShading::Known* faceShading) {
+    // A copy of a cube face has that face's known shading; the copy of
+    // anything else is shaded by the rule later.
+    if (faceShading != nullptr) {
+        shading.CatchUp(vertices, {&faces, 1});
     }
     vertices.insert(vertices.end(), verticeList.end() - 4, verticeList.end());
-    if (copiesKnownFace) {
-        shading.AddKnown(*lastKnownFace);
+    if (faceShading != nullptr) {
+        shading.AddKnown(*faceShading);
     }
     const uint32_t c = count;
     faces.insert(faces.end(), {c, c + 1, c + 3, c + 1, c + 2, c + 3});

@@ -123,17 +123,22 @@ private:
 
     // Cube faces.
     void CreateCubeBlock(const Block& block, int32_t x, int32_t y, int32_t z);
-    void CreateFace(Direction side, int32_t x, int32_t y, int32_t z, bool flipped);
+    // Returns the face's known shading.
+    const VertexShading::Known& CreateFace(Direction side, int32_t x, int32_t y, int32_t z,
+                                           bool flipped);
     // The shading of a cube face of that side, front (AddUVS) or back facing.
     static const VertexShading::Known& FaceShading(Direction side, bool flipped);
-    void AddColliderAndUVS(const Block& block, ColliderType colliderType, Direction uvDirection);
+    // `faceShading`: the shading of the cube face just made; none for other quads.
+    void AddColliderAndUVS(const Block& block, ColliderType colliderType, Direction uvDirection,
+                           const VertexShading::Known* faceShading = nullptr);
     void AddUVS(const Block& block, Direction direction);
     void AddUVS(const Block& block, int32_t textureIndex);
     void CreateFlippedFace(const Block& block, Direction side, int32_t x, int32_t y, int32_t z,
                            Direction uvDirection);
     void AddFlippedUVS(const Block& block, int32_t textureIndex);
     void GenerateColliderFace(std::vector<glm::vec3>& vertices, std::vector<uint32_t>& faces,
-                              uint32_t& count, VertexShading& shading);
+                              uint32_t& count, VertexShading& shading,
+                              const VertexShading::Known* faceShading);
     void AddColliderAndUVSFourTriangles(const Block& block, ColliderType colliderType,
                                         Direction uvDirection);
     void AddUVSFourTriangles(const Block& block, Direction direction);
@@ -191,8 +196,6 @@ private:
     VertexShading renderShading{true};
     VertexShading solidShading{false};
     VertexShading triggerShading{false};
-    const VertexShading::Known* lastKnownFace = nullptr;
-    size_t lastKnownFaceEnd = 0;  // the vertex count right after that face
     // The light box corner of each vertex a cube face made, -1 for the
     // others; kept only while the pass computes light.
     std::vector<int32_t> vertexCorners;

@@ -13,7 +13,7 @@ void VertexShading::Clear(size_t indexLists) {
 }
 
 void VertexShading::ShadeGroup(const std::vector<glm::vec3>& positions,
-                               const std::vector<glm::vec3>& uvs,
+                               const std::vector<glm::vec3>* uvs,
                                std::span<const std::vector<uint32_t>> indexLists) {
     if (caughtUpIndices.size() < indexLists.size()) {
         caughtUpIndices.resize(indexLists.size(), 0);
@@ -22,9 +22,9 @@ void VertexShading::ShadeGroup(const std::vector<glm::vec3>& positions,
     const size_t end = positions.size();
     group.positions.assign(positions.begin() + static_cast<std::ptrdiff_t>(start), positions.end());
     group.uv0.clear();
-    if (withTangents && uvs.size() >= end) {
-        group.uv0.assign(uvs.begin() + static_cast<std::ptrdiff_t>(start),
-                         uvs.begin() + static_cast<std::ptrdiff_t>(end));
+    if (withTangents && uvs != nullptr && uvs->size() >= end) {
+        group.uv0.assign(uvs->begin() + static_cast<std::ptrdiff_t>(start),
+                         uvs->begin() + static_cast<std::ptrdiff_t>(end));
     }
     group.subMeshes.resize(1);
     std::vector<uint32_t>& triangles = group.subMeshes[0];

@@ -41,7 +41,14 @@ public:
     void CatchUp(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& uvs,
                  std::span<const std::vector<uint32_t>> indexLists) {
         if (shaded < positions.size()) {
-            ShadeGroup(positions, uvs, indexLists);
+            ShadeGroup(positions, &uvs, indexLists);
+        }
+    }
+    // The same without tangents (colliders).
+    void CatchUp(const std::vector<glm::vec3>& positions,
+                 std::span<const std::vector<uint32_t>> indexLists) {
+        if (shaded < positions.size()) {
+            ShadeGroup(positions, nullptr, indexLists);
         }
     }
     // Notes that the four vertices just added are a known face; everything
@@ -72,7 +79,7 @@ private:
         uint32_t groupOffset;
     };
 
-    void ShadeGroup(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& uvs,
+    void ShadeGroup(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>* uvs,
                     std::span<const std::vector<uint32_t>> indexLists);
 
     const bool withTangents;
