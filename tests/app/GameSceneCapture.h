@@ -24,6 +24,7 @@
 #include "engine/gl/GlRenderer.h"
 #include "engine/gl/GlWorldPass.h"
 #include "engine/headless/HeadlessWindow.h"
+#include "support/FramesUntil.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -106,16 +107,7 @@ public:
     }
     // Frames until `done` holds; false after `seconds` of real time.
     bool RunUntil(const std::function<bool()>& done, double seconds) {
-        const auto end = std::chrono::steady_clock::now() +
-                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                             std::chrono::duration<double>(seconds));
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            Frame();
-        }
-        return true;
+        return TestSupport::RunFramesUntil(done, seconds, [this] { Frame(); });
     }
     Engine::Image TakeFrame() {
         Frame(true);

@@ -27,6 +27,7 @@
 #include "engine/SceneManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/ScriptedWalk.h"
+#include "support/FramesUntil.h"
 #include "world/ChunkManager.h"
 
 namespace TestWorld {
@@ -121,16 +122,7 @@ public:
     }
     // Frames until `done` holds; false after `seconds` of real time.
     bool RunUntil(const std::function<bool()>& done, double seconds = 60.0) {
-        const auto end = std::chrono::steady_clock::now() +
-                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                             std::chrono::duration<double>(seconds));
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            Frame();
-        }
-        return true;
+        return TestSupport::RunFramesUntil(done, seconds, [this] { Frame(); });
     }
     // As the application quitting: every component hears of it, then the scene goes.
     void Quit() { loop.Shutdown(); }
