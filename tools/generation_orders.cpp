@@ -1,10 +1,7 @@
 // Generates the same square of chunks in two orders and reports how many
 // chunks come out different, and in what kind of block:
 //
-//   generation_orders [--seed S] [--size N] [--rows R] [--at X,Z] [--plain 1]
-//
-// --plain 1 turns off pending writes and the terrain prediction, to measure
-// the plain scheme (stray data, carvers reading the chunks loaded so far).
+//   generation_orders [--seed S] [--size N] [--rows R] [--at X,Z]
 //
 // Order A walks the rows bottom up, each row in x then z. Order B is what
 // streaming does around a player: chunk columns by distance from the centre,
@@ -36,7 +33,6 @@ struct Options {
     int32_t rows = 4;
     int32_t atX = 0;
     int32_t atZ = 0;
-    bool plain = false;
 };
 
 // The whole text as an int; a typo or a number past the int range is a
@@ -58,8 +54,6 @@ bool Parse(int argc, char** argv, Options& options) {
             read = ReadInt(value, options.size);
         } else if (key == "--rows") {
             read = ReadInt(value, options.rows);
-        } else if (key == "--plain") {
-            options.plain = value == "1";
         } else if (key == "--at" && value.find(',') != std::string_view::npos) {
             const size_t comma = value.find(',');
             read = ReadInt(value.substr(0, comma), options.atX) &&
@@ -128,9 +122,8 @@ Category Classify(BlockType a, BlockType b) {
 int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) {
-        std::fprintf(
-            stderr,
-            "usage: generation_orders [--seed S] [--size N] [--rows R] [--at X,Z] [--plain 1]\n");
+        std::fprintf(stderr,
+                     "usage: generation_orders [--seed S] [--size N] [--rows R] [--at X,Z]\n");
         return 2;
     }
     Engine::Log::SetConsoleEnabled(false);
@@ -150,10 +143,6 @@ int main(int argc, char** argv) {
     if (!rowsFirst.IsReady()) {
         std::fprintf(stderr, "%s\n", rowsFirst.Error().c_str());
         return 1;
-    }
-    for (GeneratedWorld* world : {&rowsFirst, &streamed}) {
-        world->generator->keepWritesPending = !options.plain;
-        world->generator->predictTerrain = !options.plain;
     }
     for (int32_t y = 0; y < options.rows; y++) {
         for (const Column& column : columns) {
@@ -187,10 +176,8 @@ int main(int argc, char** argv) {
             for (int32_t raw = 0; raw < a->BlockCount(); raw++) {
                 const BlockType blockA = a->GetBlockTypeSimple(raw);
                 const BlockType blockB = b->GetBlockTypeSimple(raw);
-                // The terrain leaves rows above its first empty one Uncalculated
-                // until anything has been generated in the process, Air after:
-                // both are empty.
-                if (blockA != blockB && !(blockA <= BlockType::Air && blockB <= BlockType::Air)) {
+                // Exactly: an untouched cell (Uncalculated) and Air are stored differently.
+                if (blockA != blockB || a->GetBlockDirection(raw) != b->GetBlockDirection(raw)) {
                     const Category category = Classify(blockA, blockB);
                     cellsBy[category]++;
                     seen[category] = true;
@@ -240,12 +227,11 @@ int main(int argc, char** argv) {
     const double count =
         static_cast<double>(std::max<int64_t>(rowsFirst.generator->chunksGenerated, 1));
     std::printf(
-        "per chunk (order A): %.1f carved cells, %.2f ground rescans, %.2f chunk lookups, "
-        "%.1f stray writes, %.2f carves stopped at water or sand\n",
+        "per chunk (order A): %.1f cells planned for carving, %.2f carves stopped at water or "
+        "sand, %.2f natural chunks and %.2f feature lists worked out\n",
         static_cast<double>(total.carvedCells) / count,
-        static_cast<double>(total.groundRescans) / count,
-        static_cast<double>(total.chunkLookups) / count,
-        static_cast<double>(total.strayWrites) / count,
-        static_cast<double>(total.stoppedAtWater) / count);
+        static_cast<double>(total.stoppedAtWater) / count,
+        static_cast<double>(rowsFirst.generator->naturalsMade) / count,
+        static_cast<double>(rowsFirst.generator->featureListsMade) / count);
     return 0;
 }

@@ -183,9 +183,14 @@ bool WorldSession::Open() {
     }
     w.features = std::make_unique<Generators::FeatureGenerator>(*w.generation, nullptr);
     Content::ConfigureDecoration(*w.features);
+    if (!settings.carving) {
+        w.features->decorator.cavesEnabled = false;
+        w.features->decorator.ravinesEnabled = false;
+    }
     w.features->structures.Initialise(
         [](const std::string& path) { return Engine::Resources::Load(path + ".bytes"); });
     w.generation->terrain.AddPass(*w.features);
+    w.generation->terrain.SetNaturalSource(w.features.get());
     const WorldSettings& layout = w.generation->settings;
     Engine::Camera* camera = Engine::Camera::Main();
     // A new world starts in the full light of the morning, its dawn behind it.

@@ -48,6 +48,10 @@ struct WorldSessionSettings {
     // Seconds of real time, for the frame budgets of the starting area and
     // of chunk creation. None: the steady clock.
     std::function<double()> realTime;
+    // Off: no caves or ravines. A carver reaches some 140 blocks, so in a
+    // world of very small chunks every chunk would pull carvings from tens
+    // of thousands of chunks around it.
+    bool carving = true;
 
     // The game's grid: 16 x 32 x 16 chunks, a starting area of 6 x 6
     // columns over the rows just below, at and above sea level.

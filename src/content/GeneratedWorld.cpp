@@ -21,6 +21,7 @@ GeneratedWorld::GeneratedWorld(const Settings& settings) {
     generator = std::make_unique<Generators::FeatureGenerator>(*context, settings.herds);
     ConfigureDecoration(*generator);
     context->terrain.AddPass(*generator);
+    context->terrain.SetNaturalSource(generator.get());
     generator->structures.Initialise(
         [](const std::string& path) { return Engine::Resources::Load(path + ".bytes"); });
 

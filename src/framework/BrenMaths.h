@@ -14,6 +14,12 @@ public:
     static int32_t ProportionalOffset(int32_t input, int32_t inputMin, int32_t inputMax,
                                       int32_t outputMin, int32_t outputMax);
 
+    // value / size rounded toward negative infinity (size > 0): the chunk of
+    // a block, the region of a chunk.
+    static constexpr int32_t FloorDivide(int32_t value, int32_t size) {
+        return value >= 0 ? value / size : -((-(value + 1)) / size) - 1;
+    }
+
     // Saturating float-to-int conversions: NaN gives 0, values past the range
     // give the nearest end. Plain casts of such values are undefined in C++.
     static int32_t ToInt(double value);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "generation/CarveStep.h"
 #include "world/BlockType.h"
 #include "world/Direction.h"
 
@@ -46,6 +47,19 @@ public:
     virtual bool StopsCarving(int32_t x, int32_t y, int32_t z) {
         const BlockType existing = GetBlockType(x, y, z);
         return existing == BlockType::Sand || existing == BlockType::Water;
+    }
+    // Carves the cells of one carver step in their order, each looked at
+    // first: a cell that stops carving ends the carve call (false). `accepted`
+    // counts the cells the step's shape took before that.
+    virtual bool CarveCells(const CarveStep& step, int32_t& accepted) {
+        return ForEachCarvedCell(step, [&](int32_t x, int32_t y, int32_t z) {
+            if (StopsCarving(x, y, z)) {
+                return false;
+            }
+            accepted++;
+            SetBlock(x, y, z, BlockType::Air, true, false, true, true);
+            return true;
+        });
     }
 };
 

@@ -128,21 +128,20 @@ bool CaveGenerator::CarveStep(BlockWriter& chunk, double x, double y, double z, 
                               double verticalRadius) {
     const ChunkOrigin& origin = chunk.Origin();
     const StepBounds bounds = BoundsOfStep(origin, x, y, z, radius, verticalRadius);
+    Generators::CarveStep step;
+    step.shape = Generators::CarveStep::Shape::Tunnel;
+    step.x = x, step.y = y, step.z = z;
+    step.radius = radius;
+    step.verticalRadius = verticalRadius;
+    step.minX = bounds.minX, step.maxX = bounds.maxX;
+    step.minZ = bounds.minZ, step.maxZ = bounds.maxZ;
     // The rows are chunk-local but the vertical term compares them with the
     // tunnel's height unchanged: in the bottom chunk row the two agree, higher
     // up only very tall tunnels reach their rows.
-    const int32_t topRow = std::min(space.world.totalWorldHeight, bounds.maxY) - origin.indexY;
-    const int32_t bottomRow = bounds.minY - origin.indexY;
-    return ForEachColumnInside(
-        bounds, x, z, radius, [&](int32_t bx, int32_t bz, double horizontal) {
-            for (int32_t row = topRow; row > bottomRow; row--) {
-                const double dy = (static_cast<double>(row) - y) / verticalRadius;
-                if (dy > -0.7 && horizontal + dy * dy < 1.0 && !Carve(chunk, bx, row, bz)) {
-                    return false;
-                }
-            }
-            return true;
-        });
+    step.firstRow = std::min(space.world.totalWorldHeight, bounds.maxY) - origin.indexY;
+    step.endRow = bounds.minY - origin.indexY;
+    int32_t accepted = 0;
+    return Carve(chunk, step, accepted);
 }
 
 }  // namespace Delvemark::Generators

@@ -5,8 +5,7 @@
 #include "framework/BrenMaths.h"
 #include "framework/ExtensionMethods.h"
 #include "generation/Biome.h"
-#include "generation/GenerationWriter.h"
-#include "generation/HerdRequests.h"
+#include "generation/FeatureWriter.h"
 #include "generation/StructureData.h"
 #include "generation/TreeGenerator.h"
 #include "world/Block.h"
@@ -62,17 +61,16 @@ void TallyKinds(const std::vector<Biomes::Biome*>& columns,
 }  // namespace
 
 Decorator::Decorator(const GenerationSpace& space, const TreeGenerator& trees,
-                     const StructureBuilding::StructureData& structures, HerdRequests* herds)
-    : space(space), trees(trees), structures(structures), herds(herds) {}
+                     const StructureBuilding::StructureData& structures)
+    : space(space), trees(trees), structures(structures) {}
 
-void Decorator::Decorate(GenerationWriter& chunk, Random& random) {
+void Decorator::Decorate(FeatureWriter& chunk, Random& random) {
     const ChunkOrigin& origin = chunk.Origin();
     ChangeRandomSeed(random, space.worldSeed, origin.indexX, origin.indexY, origin.indexZ,
                      DeocrationsRandomSeed);
     const size_t columns =
         static_cast<size_t>(space.chunkWidth) * static_cast<size_t>(space.chunkWidth);
-    if (origin.chunkRow == space.world.groundLevelChunkY &&
-        chunk.chunk.biomeData.size() == columns) {
+    if (origin.chunkRow == space.world.groundLevelChunkY && chunk.Biomes().size() == columns) {
         GenerateDecorations(chunk, random);
     }
     for (OreGenerator& generator : oreGenerators) {
@@ -80,14 +78,14 @@ void Decorator::Decorate(GenerationWriter& chunk, Random& random) {
     }
 }
 
-void Decorator::GenerateDecorations(GenerationWriter& chunk, Random& random) {
+void Decorator::GenerateDecorations(FeatureWriter& chunk, Random& random) {
     GeneratePlants(chunk, random);
     GenerateStructures(chunk, random);
     GenerateTrees(chunk, random);
     GenerateHerds(chunk, random);
 }
 
-void Decorator::GenerateOre(OreGenerator& generator, GenerationWriter& chunk, Random& random) {
+void Decorator::GenerateOre(OreGenerator& generator, FeatureWriter& chunk, Random& random) {
     generator.GenerateVeins(chunk, random, space);
 }
 
@@ -114,21 +112,18 @@ int32_t Decorator::SpawnCount(float chance, int32_t squaredWidth, Random& random
     return count;
 }
 
-const Biomes::Biome& Decorator::ColumnBiome(GenerationWriter& chunk, int32_t x, int32_t z) const {
-    return *chunk.chunk.biomeData[static_cast<size_t>(x + z * space.chunkWidth)];
+const Biomes::Biome& Decorator::ColumnBiome(FeatureWriter& chunk, int32_t x, int32_t z) const {
+    return *chunk.Biomes()[static_cast<size_t>(x + z * space.chunkWidth)];
 }
 
-int32_t Decorator::GroundPosition(GenerationWriter& chunk, int32_t x, int32_t z) const {
+int32_t Decorator::GroundPosition(FeatureWriter& chunk, int32_t x, int32_t z) const {
     const size_t column = static_cast<size_t>(x + z * space.chunkWidth);
-    if (column >= naturalGround.size()) {
-        return chunk.chunk.GetGroundPosition(x, z);
-    }
     const int32_t indexY = chunk.Origin().indexY;
-    if (naturalGround[column] >= indexY + space.chunkHeight) {
+    if (column < naturalGround.size() && naturalGround[column] >= indexY + space.chunkHeight) {
         return naturalGround[column];
     }
     for (int32_t y = space.chunkHeight - 1; y >= 0; y--) {
-        const BlockType type = chunk.chunk.GetBlockTypeSimple(x, y, z);
+        const BlockType type = chunk.GetBlockType(x, y, z);
         if (type > BlockType::Air && !BlockDatabase::Find(type).isDecoration) {
             return indexY + y;
         }
@@ -136,7 +131,7 @@ int32_t Decorator::GroundPosition(GenerationWriter& chunk, int32_t x, int32_t z)
     return -1;
 }
 
-bool Decorator::OnGrass(GenerationWriter& chunk, int32_t x, int32_t y, int32_t z,
+bool Decorator::OnGrass(FeatureWriter& chunk, int32_t x, int32_t y, int32_t z,
                         const Biomes::Biome& biome) const {
     if (y - 1 >= space.chunkHeight && !naturalGround.empty()) {
         // A natural surface above this chunk: the terrain lays the biome's
@@ -146,14 +141,14 @@ bool Decorator::OnGrass(GenerationWriter& chunk, int32_t x, int32_t y, int32_t z
     return chunk.GetBlockType(x, y - 1, z) == biome.grassBlock;
 }
 
-int32_t Decorator::UnderwaterPosition(GenerationWriter& chunk, int32_t x, int32_t z,
+int32_t Decorator::UnderwaterPosition(FeatureWriter& chunk, int32_t x, int32_t z,
                                       Random& random) const {
     // The chunk's own query draws from the generator its services hold; the
     // pass draws from its own, so the draw belongs to this pass whatever is wired.
     int32_t lowest = -1;
     int32_t highest = -1;
     for (int32_t y = 0; y < space.chunkHeight; y++) {
-        if (chunk.chunk.GetBlockTypeSimple(x, y, z) == BlockType::Water) {
+        if (chunk.GetBlockType(x, y, z) == BlockType::Water) {
             if (lowest < 0) {
                 lowest = y;
             }
@@ -163,10 +158,10 @@ int32_t Decorator::UnderwaterPosition(GenerationWriter& chunk, int32_t x, int32_
     return highest > 0 && lowest < highest ? random.Next(lowest, highest) : -1;
 }
 
-void Decorator::GeneratePlants(GenerationWriter& chunk, Random& random) {
+void Decorator::GeneratePlants(FeatureWriter& chunk, Random& random) {
     decorationChances.fill(0.0f);
     decorationTypes.clear();
-    for (const Biomes::Biome* biome : chunk.chunk.biomeData) {
+    for (const Biomes::Biome* biome : chunk.Biomes()) {
         if (biome == nullptr) {
             continue;
         }
@@ -219,9 +214,9 @@ void Decorator::GeneratePlants(GenerationWriter& chunk, Random& random) {
     }
 }
 
-void Decorator::GenerateStructures(GenerationWriter& chunk, Random& random) {
-    TallyKinds(chunk.chunk.biomeData, &Biomes::Biome::structureTypes,
-               &Biomes::Biome::structureSpawnChance, structuresChance, structureBiomes);
+void Decorator::GenerateStructures(FeatureWriter& chunk, Random& random) {
+    TallyKinds(chunk.Biomes(), &Biomes::Biome::structureTypes, &Biomes::Biome::structureSpawnChance,
+               structuresChance, structureBiomes);
 
     const int32_t squaredWidth = space.chunkWidth * space.chunkWidth;
     const int32_t indexY = chunk.Origin().indexY;
@@ -248,9 +243,9 @@ void Decorator::GenerateStructures(GenerationWriter& chunk, Random& random) {
     }
 }
 
-void Decorator::GenerateTrees(GenerationWriter& chunk, Random& random) {
+void Decorator::GenerateTrees(FeatureWriter& chunk, Random& random) {
     float total = 0.0f;
-    for (const Biomes::Biome* biome : chunk.chunk.biomeData) {
+    for (const Biomes::Biome* biome : chunk.Biomes()) {
         total += biome != nullptr ? biome->treesPerChunk : 0.0f;
     }
     const int32_t indexY = chunk.Origin().indexY;
@@ -270,8 +265,8 @@ void Decorator::GenerateTrees(GenerationWriter& chunk, Random& random) {
     }
 }
 
-void Decorator::GenerateHerds(GenerationWriter& chunk, Random& random) {
-    TallyKinds(chunk.chunk.biomeData, &Biomes::Biome::herdTypes, &Biomes::Biome::herdSpawnChance,
+void Decorator::GenerateHerds(FeatureWriter& chunk, Random& random) {
+    TallyKinds(chunk.Biomes(), &Biomes::Biome::herdTypes, &Biomes::Biome::herdSpawnChance,
                herdsChance, herdBiomes);
 
     const int32_t squaredWidth = space.chunkWidth * space.chunkWidth;
@@ -289,8 +284,8 @@ void Decorator::GenerateHerds(GenerationWriter& chunk, Random& random) {
             const size_t o = FirstOf(biome.herdTypes, static_cast<AnimalTypes>(animal));
             const int32_t minSize = At(biome.minHerdSize, o, 1);
             const int32_t size = minSize + random.Next(At(biome.maxHerdSize, o, minSize) - minSize);
-            if (y >= 0 && herds != nullptr) {
-                herds->Generate(x, y, z, chunk.chunk, static_cast<AnimalTypes>(animal), size);
+            if (y >= 0) {
+                chunk.RequestHerd(x, y, z, static_cast<AnimalTypes>(animal), size);
             }
         }
     }

@@ -23,8 +23,7 @@ class StructureData;
 
 namespace Delvemark::Generators {
 
-class GenerationWriter;
-class HerdRequests;
+class FeatureWriter;
 class TreeGenerator;
 
 // The last generation pass over a new chunk. In the chunk row that holds
@@ -32,9 +31,10 @@ class TreeGenerator;
 // herds, each column adding its biome's densities; in every chunk it then
 // lays the ore veins. It also carries the carvers' settings.
 //
-// Every attempt draws the same numbers whatever it finds, so a chunk's draws,
-// and with them the rest of its generation, never depend on which
-// neighbouring chunks already exist.
+// Every attempt draws the same numbers whatever it finds. The decorator sees
+// the chunk through a FeatureWriter, which in world generation shows it as
+// the seed makes it, so what it makes never depends on which neighbouring
+// chunks already exist.
 class Decorator : public CarverSettings {
 public:
     static constexpr int32_t DeocrationsRandomSeed = 8077938;
@@ -42,16 +42,16 @@ public:
     static constexpr size_t StructureKinds = static_cast<size_t>(Structures::Last);
 
     Decorator(const GenerationSpace& space, const TreeGenerator& trees,
-              const StructureBuilding::StructureData& structures, HerdRequests* herds);
+              const StructureBuilding::StructureData& structures);
 
     // The ore kinds, laid in this order.
     std::vector<OreGenerator> oreGenerators;
 
     // The whole pass for one chunk.
-    void Decorate(GenerationWriter& chunk, BrennixFramework::Random& random);
+    void Decorate(FeatureWriter& chunk, BrennixFramework::Random& random);
     // Plants, structures, trees and herds.
-    void GenerateDecorations(GenerationWriter& chunk, BrennixFramework::Random& random);
-    void GenerateOre(OreGenerator& generator, GenerationWriter& chunk,
+    void GenerateDecorations(FeatureWriter& chunk, BrennixFramework::Random& random);
+    void GenerateOre(OreGenerator& generator, FeatureWriter& chunk,
                      BrennixFramework::Random& random);
     // Keeps a shrunken decoration inside its cell: (x, 0, z) within +-(1 - scale) / 2.
     static glm::vec3 GetDecorationOffset(float scale, BrennixFramework::Random& random);
@@ -76,25 +76,24 @@ public:
     std::array<std::vector<const Biomes::Biome*>, AnimalTypesCount> herdBiomes;
 
 private:
-    void GeneratePlants(GenerationWriter& chunk, BrennixFramework::Random& random);
-    void GenerateStructures(GenerationWriter& chunk, BrennixFramework::Random& random);
-    void GenerateTrees(GenerationWriter& chunk, BrennixFramework::Random& random);
-    void GenerateHerds(GenerationWriter& chunk, BrennixFramework::Random& random);
+    void GeneratePlants(FeatureWriter& chunk, BrennixFramework::Random& random);
+    void GenerateStructures(FeatureWriter& chunk, BrennixFramework::Random& random);
+    void GenerateTrees(FeatureWriter& chunk, BrennixFramework::Random& random);
+    void GenerateHerds(FeatureWriter& chunk, BrennixFramework::Random& random);
     // A random row inside the column's water in this chunk, -1 with fewer than two water rows.
-    int32_t UnderwaterPosition(GenerationWriter& chunk, int32_t x, int32_t z,
+    int32_t UnderwaterPosition(FeatureWriter& chunk, int32_t x, int32_t z,
                                BrennixFramework::Random& random) const;
-    const Biomes::Biome& ColumnBiome(GenerationWriter& chunk, int32_t x, int32_t z) const;
+    const Biomes::Biome& ColumnBiome(FeatureWriter& chunk, int32_t x, int32_t z) const;
     // World height of the column's ground: the highest block of the chunk that
     // is not a decoration, or the natural surface when that lies higher up.
-    int32_t GroundPosition(GenerationWriter& chunk, int32_t x, int32_t z) const;
+    int32_t GroundPosition(FeatureWriter& chunk, int32_t x, int32_t z) const;
     // Whether the block under chunk-local (x, y, z) is the biome's grass block.
-    bool OnGrass(GenerationWriter& chunk, int32_t x, int32_t y, int32_t z,
+    bool OnGrass(FeatureWriter& chunk, int32_t x, int32_t y, int32_t z,
                  const Biomes::Biome& biome) const;
 
     const GenerationSpace& space;
     const TreeGenerator& trees;
     const StructureBuilding::StructureData& structures;
-    HerdRequests* herds;
 };
 
 }  // namespace Delvemark::Generators

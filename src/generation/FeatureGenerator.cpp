@@ -1,69 +1,163 @@
 #include "generation/FeatureGenerator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "framework/BrenMaths.h"
+#include "generation/FeatureApplier.h"
+#include "generation/FeatureRecorder.h"
 #include "generation/GenerationContext.h"
-#include "generation/GenerationWriter.h"
+#include "generation/HerdRequests.h"
 #include "world/Chunk.h"
 #include "world/ChunkManager.h"
+#include "world/GenerationScope.h"
+
+using BrennixFramework::BrenMaths;
 
 namespace Delvemark::Generators {
 
 FeatureGenerator::FeatureGenerator(GenerationContext& context, HerdRequests* herds)
     : context(context),
       space{context.ChunkWidth(), context.ChunkHeight(), context.settings, context.WorldSeed()},
-      decorator(space, trees, structures, herds),
+      decorator(space, trees, structures),
       caves(decorator, space),
       ravines(decorator, space),
-      prediction(context.terrain, context.ChunkWidth(), context.settings.seaLevel) {
+      prediction(context.terrain, context.ChunkWidth(), context.settings.seaLevel),
+      carvePlans(space, decorator, caves, ravines, prediction),
+      herds(herds) {
     trees.seaLevel = space.world.seaLevel;
     trees.sampleNoiseRange = [&context](int32_t x, int32_t y, int32_t z) {
         return context.terrain.SampleNoiseRange(x, y, z);
     };
+    const int32_t terrainTop = space.world.seaLevel + space.world.maxTerrainHeight;
+    highestRow = BrenMaths::FloorDivide(terrainTop - 1, space.chunkHeight);
+}
+
+void FeatureGenerator::WorkOutReach() {
+    // How far, in blocks, a chunk's features may reach past its own edges:
+    // the longest ore vein, the widest tree, half the widest structure.
+    float reach = 1.0f;
+    for (const OreGenerator& ore : decorator.oreGenerators) {
+        reach = std::max(reach, ore.patchSize + 1.0f);
+    }
+    for (size_t kind = 0; kind < trees.maxWidths.size(); kind++) {
+        const int32_t crown = std::max(trees.maxWidths[kind], trees.minWidths[kind]) +
+                              std::max(trees.maxLeafRanges[kind], trees.minLeafRanges[kind]);
+        reach = std::max(reach, static_cast<float>(2 * crown + 4));
+    }
+    for (const int32_t floor : structures.floorLengths) {
+        reach = std::max(reach, static_cast<float>(floor / 2 + 1));
+    }
+    featureReach = static_cast<int32_t>(std::ceil(reach / static_cast<float>(space.chunkWidth)));
+}
+
+const NaturalChunk* FeatureGenerator::Natural(ChunkPlace place) {
+    if (place.row < 0 || place.row > highestRow) {
+        return nullptr;
+    }
+    const uint64_t key = place.Key();
+    auto found = naturals.find(key);
+    if (found == naturals.end()) {
+        auto natural = std::make_unique<NaturalChunk>();
+        natural->Reset(place, space.chunkWidth, space.chunkHeight);
+        context.terrain.GenerateNatural(*natural);
+        carvePlans.CarveInto(*natural);
+        naturalsMade++;
+        found = naturals.emplace(key, KeptNatural{std::move(natural), 0}).first;
+    }
+    found->second.lastUse = ++uses;
+    return found->second.chunk.get();
+}
+
+const FeatureList& FeatureGenerator::FeaturesOf(ChunkPlace place) {
+    const uint64_t key = place.Key();
+    auto found = features.find(key);
+    if (found == features.end()) {
+        FeatureRecorder recorder(place, space.chunkWidth, space.chunkHeight, *this);
+        // The natural surface of every column, for the decorator's columns
+        // whose ground lies above the chunk.
+        const int32_t width = space.chunkWidth;
+        decorator.naturalGround.resize(static_cast<size_t>(width * width));
+        for (int32_t z = 0; z < width; z++) {
+            for (int32_t x = 0; x < width; x++) {
+                decorator.naturalGround[static_cast<size_t>(x + z * width)] =
+                    prediction.NaturalGround(place.x * width + x, place.z * width + z);
+            }
+        }
+        decorator.Decorate(recorder, featureRandom);
+        featureListsMade++;
+        found = features.emplace(key, recorder.Finish()).first;
+    }
+    found->second.lastUse = ++uses;
+    return found->second;
+}
+
+void FeatureGenerator::ForgetOldest() {
+    auto forgetHalf = [](auto& table, auto age) {
+        std::vector<uint64_t> ages;
+        ages.reserve(table.size());
+        for (const auto& entry : table) {
+            ages.push_back(age(entry.second));
+        }
+        auto middle = ages.begin() + static_cast<std::ptrdiff_t>(ages.size() / 2);
+        std::nth_element(ages.begin(), middle, ages.end());
+        const uint64_t oldestKept = *middle;
+        for (auto it = table.begin(); it != table.end();) {
+            it = age(it->second) < oldestKept ? table.erase(it) : std::next(it);
+        }
+    };
+    if (naturals.size() > naturalCapacity) {
+        forgetHalf(naturals, [](const KeptNatural& kept) { return kept.lastUse; });
+    }
+    if (features.size() > featureCapacity) {
+        forgetHalf(features, [](const FeatureList& list) { return list.lastUse; });
+    }
 }
 
 void FeatureGenerator::Generate(Chunk& chunk) {
-    const int32_t terrainTop = space.world.seaLevel + space.world.maxTerrainHeight;
+    const GenerationScope scope;
+    // Forgotten only between chunks: what one chunk's pass reads stays put.
+    ForgetOldest();
+    if (featureReach < 0) {
+        WorkOutReach();
+    }
     const int32_t width = chunk.Width();
-
     // The terrain's raw writes leave the column's ground height as whatever
-    // was looked up before; forget it so the carvers and the decorator see
-    // the ground this chunk now has.
+    // was looked up before; forget it so what comes next sees the ground
+    // this chunk now has.
     const std::shared_ptr<HeightMapData> record =
         chunk.Manager().GetHeightMap(chunk.regionIndex, chunk.chunkIndex);
-    // The natural surface of every column, for the decorator's columns whose
-    // ground lies above this chunk. The terrain pass has just computed it.
-    decorator.naturalGround.resize(static_cast<size_t>(width * width));
     for (int32_t z = 0; z < width; z++) {
         for (int32_t x = 0; x < width; x++) {
             record->Set(x, z, -1);
-            // The surface block is the one whose y lies in [g - 1, g).
-            const double ground = context.terrain.GroundHeight(x, z);
-            decorator.naturalGround[static_cast<size_t>(x + z * width)] =
-                BrennixFramework::BrenMaths::ToInt(std::ceil(ground)) - 1;
         }
     }
 
-    BrennixFramework::Random& random = context.threadedRandom;
-    GenerationWriter writer(chunk, terrainTop, keepWritesPending ? &pending : nullptr,
-                            predictTerrain ? &prediction : nullptr);
-    caves.counters = {};
-    ravines.counters = {};
-    if (decorator.cavesEnabled) {
-        caves.Generate(writer, random);
+    const ChunkPlace place =
+        ChunkPlace::OfOrigin(chunk.indexX, chunk.indexY, chunk.indexZ, width, chunk.Height());
+    const int64_t cellsBefore = carvePlans.plannedCells;
+    const int64_t stopsBefore = carvePlans.stoppedCalls;
+    // One fixed order over the chunks around: rows, then z, then x.
+    for (int32_t row = 0; row <= highestRow; row++) {
+        for (int32_t dz = -featureReach; dz <= featureReach; dz++) {
+            for (int32_t dx = -featureReach; dx <= featureReach; dx++) {
+                const FeatureList& list = FeaturesOf({place.x + dx, row, place.z + dz});
+                if (const FeatureList::Target* target = list.TargetOf(place)) {
+                    ApplyFeatures(list, *target, chunk);
+                }
+            }
+        }
     }
-    if (decorator.ravinesEnabled) {
-        ravines.Generate(writer, random);
+    if (herds != nullptr && place.row >= 0 && place.row <= highestRow) {
+        for (const FeatureList::Herd& herd : FeaturesOf(place).herds) {
+            herds->Generate(herd.x, herd.y, herd.z, chunk, herd.animal, herd.size);
+        }
     }
-    writer.ForgetCarvedGround();
-    decorator.Decorate(writer, random);
-    writer.ApplyPending(pending.Take(writer.ChunkKey()));
-    writer.Finish();
 
-    lastChunk = writer.counters;
-    lastChunk.carvedCells = caves.counters.carvedCells + ravines.counters.carvedCells;
-    lastChunk.stoppedAtWater = caves.counters.stoppedAtWater + ravines.counters.stoppedAtWater;
+    lastChunk = {};
+    lastChunk.carvedCells = carvePlans.plannedCells - cellsBefore;
+    lastChunk.stoppedAtWater = carvePlans.stoppedCalls - stopsBefore;
     total += lastChunk;
     chunksGenerated++;
 }

@@ -1,13 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 
+#include "framework/Random.h"
 #include "generation/CarveCounters.h"
+#include "generation/CarvePlans.h"
 #include "generation/CaveGenerator.h"
 #include "generation/ChunkGenerationPass.h"
 #include "generation/Decorator.h"
+#include "generation/FeatureList.h"
 #include "generation/GenerationSpace.h"
-#include "generation/PendingWrites.h"
+#include "generation/NaturalChunk.h"
+#include "generation/NaturalSource.h"
 #include "generation/RavineGenerator.h"
 #include "generation/StructureData.h"
 #include "generation/TerrainPrediction.h"
@@ -18,23 +24,31 @@ namespace Delvemark::Generators {
 class GenerationContext;
 class HerdRequests;
 
-// Everything world generation adds to a chunk after its terrain: the cave and
-// ravine carvers, then the decorator (plants, structures, trees, herds,
-// ores), then the writes neighbours left for the chunk. Added to the terrain
-// generator as its pass; the generation worker is its only user.
+// Everything world generation adds to a chunk after its terrain: the caves
+// and ravines, then what the decorators make (plants, structures, trees,
+// herds, ores). Added to the terrain generator as its pass and as its natural
+// source; the generation worker is its only user.
 //
-// A chunk comes out the same whichever of its neighbours were generated
-// before it: writes into chunks not generated yet wait as pending writes and
-// are made at the end of their chunk's pass, and the carvers judge the sea,
-// the beaches and the ground from the terrain the seed makes.
+// A chunk's contents are a function of the seed and its place alone. Nothing
+// is pushed into neighbours: a chunk pulls, from every chunk near enough,
+// what those chunks' carvers and decorators make that reaches into it,
+// working those out from the seed (as the chunks would come out of their
+// terrain and carving) whether or not they exist, were saved or were ever
+// generated. Where two chunks' features claim one cell, the chunk with the
+// lower row, then z, then x writes first, wherever generation started.
 //
 // Configure decorator (carver settings and ores), trees and structures
 // before the first chunk; the context must be initialised.
-class FeatureGenerator final : public ChunkGenerationPass {
+class FeatureGenerator final : public ChunkGenerationPass, public NaturalSource {
 public:
     FeatureGenerator(GenerationContext& context, HerdRequests* herds);
 
+    // Applies the features of every chunk around to `chunk`, and asks for its herds.
     void Generate(Chunk& chunk) override;
+    // The chunk at `place` as its terrain and the carvers make it; kept a while.
+    const NaturalChunk* Natural(ChunkPlace place) override;
+    // What the decorator of the chunk at `place` makes, grouped by target chunk.
+    const FeatureList& FeaturesOf(ChunkPlace place);
 
     GenerationContext& context;
     const GenerationSpace space;
@@ -43,20 +57,37 @@ public:
     Decorator decorator;
     CaveGenerator caves;
     RavineGenerator ravines;
-    PendingWrites pending;
     TerrainPrediction prediction;
+    CarvePlans carvePlans;
 
-    // Both on in the game. Off, writes into chunks not generated yet become
-    // the chunk manager's stray data and carvers read the blocks loaded so
-    // far: the plain scheme, kept to measure what it makes depend on the order
-    // of generation.
-    bool keepWritesPending = true;
-    bool predictTerrain = true;
+    // How many natural chunks and feature lists are kept for reuse.
+    size_t naturalCapacity = 192;
+    size_t featureCapacity = 2048;
 
     // The carving and writing costs of the chunk generated last, and of all so far.
     CarveCounters lastChunk;
     CarveCounters total;
     int64_t chunksGenerated = 0;
+    // Natural chunks and feature lists worked out, including again after being forgotten.
+    int64_t naturalsMade = 0;
+    int64_t featureListsMade = 0;
+
+private:
+    struct KeptNatural {
+        std::unique_ptr<NaturalChunk> chunk;
+        uint64_t lastUse = 0;
+    };
+    void WorkOutReach();
+    void ForgetOldest();
+
+    HerdRequests* herds;
+    // The decorators' own generator: every decorator reseeds it for its chunk.
+    BrennixFramework::Random featureRandom{0};
+    int32_t featureReach = -1;
+    int32_t highestRow = 0;
+    std::unordered_map<uint64_t, KeptNatural> naturals;
+    std::unordered_map<uint64_t, FeatureList> features;
+    uint64_t uses = 0;
 };
 
 }  // namespace Delvemark::Generators

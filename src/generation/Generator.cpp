@@ -39,14 +39,14 @@ Generator::StepBounds Generator::BoundsOfStep(const ChunkOrigin& origin, double 
     return bounds;
 }
 
-bool Generator::Carve(BlockWriter& chunk, int32_t x, int32_t y, int32_t z) {
-    if (chunk.StopsCarving(x, y, z)) {
+bool Generator::Carve(BlockWriter& chunk, const CarveStep& step, int32_t& accepted) {
+    const int32_t before = accepted;
+    const bool open = chunk.CarveCells(step, accepted);
+    counters.carvedCells += accepted - before;
+    if (!open) {
         counters.stoppedAtWater++;
-        return false;
     }
-    counters.carvedCells++;
-    chunk.SetBlock(x, y, z, BlockType::Air, true, false, true, true);
-    return true;
+    return open;
 }
 
 }  // namespace Delvemark::Generators

@@ -48,28 +48,10 @@ protected:
     StepBounds BoundsOfStep(const ChunkOrigin& origin, double x, double y, double z, double radius,
                             double verticalRadius) const;
 
-    // visit(bx, bz, horizontal) for every column of the bounds inside the
-    // step's circle, x-major; `horizontal` is the squared distance from the
-    // centre in radii. Stops, returning false, when visit does.
-    template <class Visit>
-    static bool ForEachColumnInside(const StepBounds& bounds, double x, double z, double radius,
-                                    Visit visit) {
-        for (int32_t bx = bounds.minX; bx <= bounds.maxX; bx++) {
-            const double dx = (static_cast<double>(bx) - x) / radius;
-            for (int32_t bz = bounds.minZ; bz <= bounds.maxZ; bz++) {
-                const double dz = (static_cast<double>(bz) - z) / radius;
-                const double horizontal = dx * dx + dz * dz;
-                if (horizontal < 1.0 && !visit(bx, bz, horizontal)) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }
-
-    // Looks at a cell before carving it: sand and water end the carve call,
-    // so tunnels and ravines never open into the sea or a beach. False: stop.
-    bool Carve(BlockWriter& chunk, int32_t x, int32_t y, int32_t z);
+    // Hands one step to the writer, which carves (or plans) its cells; sand
+    // and water end the carve call, so tunnels and ravines never open into
+    // the sea or a beach. False: stop. `accepted` counts the step's cells.
+    bool Carve(BlockWriter& chunk, const CarveStep& step, int32_t& accepted);
 
     const CarverSettings& settings;
     const GenerationSpace& space;

@@ -42,6 +42,7 @@ void RavineGenerator::GenerateRavine(int32_t seed, BlockWriter& chunk, double xP
     const int32_t worldHeight = space.world.totalWorldHeight;
     // The world's layout may have been set after this carver was made.
     data.resize(static_cast<size_t>(std::max(worldHeight, 0)), 0.0f);
+    ravinesStarted++;
     Random shape(seed);
     float factor = 1.0f;
     for (int32_t i = 0; i < worldHeight; i++) {
@@ -93,26 +94,24 @@ void RavineGenerator::GenerateRavine(int32_t seed, BlockWriter& chunk, double xP
             return;
         }
         carvedLast = 0;
-        const bool open = ForEachColumnInside(
-            bounds, x, z, radius, [&](int32_t bx, int32_t bz, double horizontal) {
-                for (int32_t row = bounds.minY; row < endRow; row++) {
-                    const int32_t worldRow = row + origin.indexY;
-                    if (worldRow < 0 || worldRow >= worldHeight) {
-                        continue;
-                    }
-                    const double dv = (static_cast<double>(row) - y) / verticalRadius;
-                    if (dv * dv / settings.ravineHeightRatio +
-                            horizontal * static_cast<double>(data[static_cast<size_t>(worldRow)]) <
-                        1.0) {
-                        if (!Carve(chunk, bx, row, bz)) {
-                            return false;
-                        }
-                        carvedLast++;
-                        carvedAny = true;
-                    }
-                }
-                return true;
-            });
+        CarveStep step;
+        step.shape = CarveStep::Shape::Ravine;
+        step.x = x, step.y = y, step.z = z;
+        step.radius = radius;
+        step.verticalRadius = verticalRadius;
+        step.minX = bounds.minX, step.maxX = bounds.maxX;
+        step.minZ = bounds.minZ, step.maxZ = bounds.maxZ;
+        step.firstRow = bounds.minY;
+        step.endRow = endRow;
+        step.originY = origin.indexY;
+        step.worldHeight = worldHeight;
+        step.heightRatio = settings.ravineHeightRatio;
+        step.profile = data.data();
+        step.profileId = ravinesStarted;
+        const bool open = Carve(chunk, step, carvedLast);
+        if (carvedLast > 0) {
+            carvedAny = true;
+        }
         if (!open) {
             return;
         }

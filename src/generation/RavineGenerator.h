@@ -20,6 +20,8 @@ public:
 
     // One width factor per world height, drawn anew for every ravine.
     std::vector<float> data;
+    // Ravines carved so far; names each ravine's profile in its steps.
+    int32_t ravinesStarted = 0;
 };
 
 }  // namespace Delvemark::Generators

@@ -6,6 +6,7 @@
 #include "generation/Biome.h"
 #include "generation/BiomeManager.h"
 #include "generation/ChunkRandomSeed.h"
+#include "generation/NaturalSource.h"
 #include "world/Chunk.h"
 #include "world/ChunkManager.h"
 
@@ -140,30 +141,99 @@ bool TerrainGenerator::FitsChunk(const Chunk& chunk) const {
     return true;
 }
 
-void TerrainGenerator::GenerateTerrain(Chunk& chunk) {
-    const int32_t terrainTop = settings.seaLevel + settings.maxTerrainHeight;
-    if (chunk.indexY >= terrainTop || !FitsChunk(chunk)) {
-        return;
+void TerrainGenerator::GenerateNatural(NaturalChunk& natural) {
+    PrepareColumns(natural.indexX, natural.indexZ);
+    for (int32_t z = 0; z < chunkWidth; z++) {
+        for (int32_t x = 0; x < chunkWidth; x++) {
+            natural.biomes[static_cast<size_t>(x + z * chunkWidth)] = ColumnBiome(x, z);
+        }
     }
-    PrepareColumns(chunk.indexX, chunk.indexZ);
-    CopyBiomes(chunk);
-
-    ChangeRandomSeed(threadedRandom, worldSeed, chunk.indexX, chunk.indexY, chunk.indexZ,
+    ChangeRandomSeed(threadedRandom, worldSeed, natural.indexX, natural.indexY, natural.indexZ,
                      TerrainRandomSeed);
-    const int32_t height = chunk.Height();
-    for (int32_t y = 0; y < height; y++) {
-        if (chunk.indexY + y >= terrainTop) {
+    const int32_t terrainTop = settings.seaLevel + settings.maxTerrainHeight;
+    for (int32_t y = 0; y < natural.height; y++) {
+        if (natural.indexY + y >= terrainTop) {
             continue;
         }
-        GenerateRow(chunk, y);
-        if (emptyRow && foundData) {
-            chunk.MaxBlockHeight(y + 1);
+        // The loop stops at the first row left all Air: the terrain's columns
+        // only ever thin out upwards, so nothing lies above it. (Every chunk
+        // stops there, the first one a world makes too, so untouched cells
+        // are stored alike whatever was generated before.)
+        if (GenerateRow(natural, y)) {
+            natural.terrainMaxBlockHeight = y + 1;
             break;
         }
     }
-    if (chunk.maxBlockHeight.load() == 0) {
-        chunk.MaxBlockHeight(height - 1);
+}
+
+bool TerrainGenerator::GenerateRow(NaturalChunk& natural, int32_t y) {
+    bool emptyRow = true;
+    for (int32_t x = 0; x < chunkWidth; x++) {
+        for (int32_t z = 0; z < chunkWidth; z++) {
+            if (GenerateBlock(natural, x, y, z) != BlockType::Air) {
+                emptyRow = false;
+            }
+        }
     }
+    return emptyRow;
+}
+
+BlockType TerrainGenerator::GenerateBlock(NaturalChunk& natural, int32_t x, int32_t y, int32_t z) {
+    Biomes::Biome& biome = *natural.biomes[static_cast<size_t>(x + z * chunkWidth)];
+    biome.groundHeight = heightMap[static_cast<size_t>(MapCell(x, z))];
+    const BlockType currentBlock = biome.GetBlock(natural.indexY + y, threadedRandom, settings);
+    natural.Set(static_cast<size_t>(natural.Raw(x, y, z)), currentBlock);
+    return currentBlock;
+}
+
+void TerrainGenerator::CopyNatural(const NaturalChunk& natural, Chunk& chunk) {
+    chunk.biomeData = natural.biomes;
+    for (int32_t raw = 0; raw < chunk.BlockCount(); raw++) {
+        const BlockType type = natural.At(static_cast<size_t>(raw));
+        if (natural.carved[static_cast<size_t>(raw)]) {
+            // A carved cell is emptied whatever the chunk held already.
+            chunk.SetBlockRawNoLight(raw, BlockType::Air);
+            chunk.reLightChunk = true;
+            continue;
+        }
+        if (type == BlockType::Uncalculated) {
+            continue;
+        }
+        // Sand and water replace what was placed in advance; every other
+        // block fills only cells that are still empty.
+        const bool overwriteExisting = type == BlockType::Sand || type == BlockType::Water;
+        const Index local = chunk.ConvertBlockIndex(raw);
+        chunk.SetBlockRaw(local.x, local.y, local.z, type, overwriteExisting);
+    }
+    if (natural.terrainMaxBlockHeight > 0) {
+        chunk.MaxBlockHeight(natural.terrainMaxBlockHeight);
+    }
+    if (chunk.maxBlockHeight.load() == 0) {
+        chunk.MaxBlockHeight(chunk.Height() - 1);
+    }
+    if (natural.carvedMaxBlockHeight > 0) {
+        chunk.MaxBlockHeight(natural.carvedMaxBlockHeight);
+    }
+}
+
+void TerrainGenerator::GenerateTerrain(Chunk& chunk) {
+    if (!FitsChunk(chunk)) {
+        return;
+    }
+    const int32_t terrainTop = settings.seaLevel + settings.maxTerrainHeight;
+    if (chunk.indexY < terrainTop) {
+        const ChunkPlace place = ChunkPlace::OfOrigin(chunk.indexX, chunk.indexY, chunk.indexZ,
+                                                      chunkWidth, chunk.Height());
+        const NaturalChunk* natural = naturals != nullptr ? naturals->Natural(place) : nullptr;
+        if (natural == nullptr) {
+            scratch.Reset(place, chunkWidth, chunk.Height());
+            GenerateNatural(scratch);
+            natural = &scratch;
+        }
+        CopyNatural(*natural, chunk);
+    }
+    // Chunks above the terrain get no blocks of their own, but the passes
+    // still bring them what reaches up from below (tree tops).
     for (ChunkGenerationPass* pass : passes) {
         pass->Generate(chunk);
     }
@@ -176,34 +246,6 @@ void TerrainGenerator::CalculateBiomes(Chunk& chunk) {
     }
     LookUpBiomes(chunk.indexX, chunk.indexZ);
     CopyBiomes(chunk);
-}
-
-void TerrainGenerator::GenerateRow(Chunk& chunk, int32_t y) {
-    emptyRow = true;
-    for (int32_t x = 0; x < chunkWidth; x++) {
-        for (int32_t z = 0; z < chunkWidth; z++) {
-            GenerateBlock(chunk, x, y, z, false);
-        }
-    }
-}
-
-void TerrainGenerator::GenerateBlock(Chunk& chunk, int32_t x, int32_t y, int32_t z,
-                                     bool calledOnMainThread) {
-    Biomes::Biome& biome = *chunk.biomeData[static_cast<size_t>(x + z * chunkWidth)];
-    biome.groundHeight = heightMap[static_cast<size_t>(MapCell(x, z))];
-    BrennixFramework::Random& random =
-        calledOnMainThread && mainThreadRandom != nullptr ? *mainThreadRandom : threadedRandom;
-    const BlockType currentBlock = biome.GetBlock(chunk.indexY + y, random, settings);
-    // Sand and water replace what neighbours placed in advance; every other
-    // block fills only cells that are still empty, so trees and structures
-    // reaching in from next door survive.
-    const bool overwriteExisting =
-        currentBlock == BlockType::Sand || currentBlock == BlockType::Water;
-    chunk.SetBlockRaw(x, y, z, currentBlock, overwriteExisting);
-    if (currentBlock != BlockType::Air) {
-        emptyRow = false;
-        foundData = true;
-    }
 }
 
 float TerrainGenerator::SampleNoiseRange(int32_t x, int32_t y, int32_t z) const {

@@ -5,6 +5,7 @@
 
 #include "framework/Random.h"
 #include "generation/ChunkGenerationPass.h"
+#include "generation/NaturalChunk.h"
 #include "generation/SimplexNoise.h"
 #include "generation/WorldSettings.h"
 #include "world/BlockType.h"
@@ -15,7 +16,13 @@ class Biome;
 class BiomeManager;
 }  // namespace Delvemark::Biomes
 
+namespace Delvemark {
+class Chunk;
+}
+
 namespace Delvemark::Generators {
+
+class NaturalSource;
 
 // Fills a new chunk with its natural blocks: a ground height per column from
 // simplex noise and the column's biome, smoothed over a small neighbourhood,
@@ -38,8 +45,9 @@ public:
     // when the settings cannot make a world.
     bool Initialise();
 
-    // Blocks and biomes of a chunk with no saved data, then the later passes
-    // and the chunk's first light.
+    // Blocks and biomes of a chunk with no saved data (taken from the natural
+    // source when there is one: terrain and carving), then the later passes
+    // and the chunk's first light. Chunks above the terrain get only the passes.
     void GenerateTerrain(Chunk& chunk) override;
     // Only the chunk's biome list, for chunks whose blocks come from disk.
     void CalculateBiomes(Chunk& chunk) override;
@@ -59,18 +67,24 @@ public:
     double GroundHeight(int32_t x, int32_t z) const;
     Biomes::Biome* ColumnBiome(int32_t x, int32_t z) const;
 
+    // Where GenerateTerrain takes a chunk's natural blocks from. Not owned.
+    void SetNaturalSource(NaturalSource* source) { naturals = source; }
+    // The terrain's blocks and biomes of the chunk `natural` was reset for,
+    // before any carving: a function of the seed and the chunk's place alone.
+    void GenerateNatural(NaturalChunk& natural);
+    // Writes a chunk's natural blocks into a chunk being generated: carved
+    // cells always, Sand and Water over anything, the rest into empty cells.
+    static void CopyNatural(const NaturalChunk& natural, Chunk& chunk);
+
     void GenerateHeightMap(int32_t indexX, int32_t indexZ);
     void SmoothHeightMap();
-    void GenerateRow(Chunk& chunk, int32_t y);
-    void GenerateBlock(Chunk& chunk, int32_t x, int32_t y, int32_t z, bool calledOnMainThread);
+    // True when the row came out all Air.
+    bool GenerateRow(NaturalChunk& natural, int32_t y);
+    BlockType GenerateBlock(NaturalChunk& natural, int32_t x, int32_t y, int32_t z);
 
     // A 0...1 factor for the tree generator; one half wherever the noise is not 0.
     float SampleNoiseRange(int32_t x, int32_t y, int32_t z) const;
 
-    // The main thread's generator, used by GenerateBlock when called from there.
-    void SetMainThreadRandom(BrennixFramework::Random* random) { mainThreadRandom = random; }
-
-    bool FoundData() const { return foundData; }
     int32_t ExpandedWidth() const { return expandedWidth; }
     const std::vector<double>& HeightMap() const { return heightMap; }
     const WorldSettings& Settings() const { return settings; }
@@ -88,7 +102,6 @@ private:
     Biomes::BiomeManager& biomeManager;
     const WorldSettings& settings;
     BrennixFramework::Random& threadedRandom;
-    BrennixFramework::Random* mainThreadRandom = nullptr;
     int32_t worldSeed;
     int32_t chunkWidth;
     int32_t expandedWidth = 0;
@@ -97,11 +110,8 @@ private:
     std::vector<Biomes::Biome*> biomesForGeneration;
     std::vector<int32_t> biomeHeights;
     std::vector<ChunkGenerationPass*> passes;
-
-    bool emptyRow = false;
-    // Set by the first non-Air block this world generates and never cleared:
-    // until then the row loop does not stop at an empty row.
-    bool foundData = false;
+    NaturalSource* naturals = nullptr;
+    NaturalChunk scratch;
 };
 
 }  // namespace Delvemark::Generators

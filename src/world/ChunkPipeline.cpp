@@ -46,9 +46,11 @@ bool Chunk::GenerateBlocks() {
         terrain.CalculateBiomes(*this);
         lighting.PopulateInitialLightLevels(*this);
     } else if (indexY >= terrain.MaxTerrainHeight() + terrain.SeaLevel()) {
-        // Wholly above the highest possible terrain: never lit, meshed or saved.
-        // It still gets the sky fill, so that the chunks below pull full
-        // light from it and blocks placed into it later start lit.
+        // Wholly above the highest possible terrain: no blocks of its own, but
+        // tree tops from below reach into it. Without any it is never lit,
+        // meshed or saved; it still gets the sky fill, so that the chunks below
+        // pull full light from it and blocks placed into it later start lit.
+        terrain.GenerateTerrain(*this);
         lighting.PopulateInitialLightLevels(*this);
         terrainNeedsGenerated = false;
         if (!HoldsBlocks()) {

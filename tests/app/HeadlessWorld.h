@@ -35,7 +35,7 @@ namespace TestWorld {
 // 4 x 8 x 4 chunks in regions of 8 x 8 columns, view distance 3 (unless
 // chosen), a starting area of 6 x 6 columns over three rows (the smallest whose middle can be
 // shown: a shown chunk needs lit neighbours, and they need generated ones), and a low
-// world: sea level 12, terrain at most 6 above it.
+// world: sea level 12, terrain at most 6 above it, without caves or ravines.
 inline Delvemark::App::GameWorldOptions TinyWorld(const std::filesystem::path& dataFolder,
                                                   int32_t viewDistance = 3) {
     Delvemark::App::GameWorldOptions options;
@@ -55,6 +55,8 @@ inline Delvemark::App::GameWorldOptions TinyWorld(const std::filesystem::path& d
     session.world.maxTerrainHeight = 6;
     session.world.cavesLevel = 6;
     session.world.maxBedrockLevel = 2;
+    // Caves and ravines reach 140 blocks: far too many 4-wide chunks to pull from.
+    session.carving = false;
     // Budgets never run out: a frame does all the work it has.
     session.realTime = [] { return 0.0; };
     return options;

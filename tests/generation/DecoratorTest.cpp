@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
 
 #include "content/Trees.h"
 #include "generation/Biome.h"
 #include "generation/ChunkWorld.h"
 #include "generation/Decorator.h"
-#include "generation/GenerationWriter.h"
+#include "generation/FeatureApplier.h"
+#include "generation/FeatureRecorder.h"
+#include "generation/NaturalChunk.h"
+#include "generation/NaturalSource.h"
 #include "generation/StructureData.h"
 #include "generation/TreeGenerator.h"
 
@@ -14,11 +20,46 @@ using namespace Delvemark;
 using namespace Delvemark::Generators;
 using namespace Delvemark::Testing;
 using Delvemark::Biomes::Biome;
+using Write = FeatureList::Write;
 
 namespace {
 
-// Sea level 4 in chunks 8 tall: chunk row 0 is the decorated row; the ground
-// search starts at world 16.
+// Chunks as a function of world position makes them, for the recorder.
+class ScriptedNaturals final : public NaturalSource {
+public:
+    BlockAt block = [](int32_t, int32_t, int32_t) { return BlockType::Air; };
+    std::function<Biome*(int32_t, int32_t)> biomeAt;
+    int32_t rows = 2;
+    int32_t made = 0;
+
+    const NaturalChunk* Natural(ChunkPlace place) override {
+        if (place.row < 0 || place.row >= rows) {
+            return nullptr;
+        }
+        auto& kept = chunks[place.Key()];
+        if (!kept) {
+            made++;
+            kept = std::make_unique<NaturalChunk>();
+            kept->Reset(place, W, H);
+            for (int32_t raw = 0; raw < W * W * H; raw++) {
+                const int32_t x = raw % W, z = (raw % (W * W)) / W, y = raw / (W * W);
+                kept->Set(static_cast<size_t>(raw),
+                          block(kept->indexX + x, kept->indexY + y, kept->indexZ + z));
+            }
+            for (int32_t z = 0; z < W; z++) {
+                for (int32_t x = 0; x < W; x++) {
+                    kept->biomes[static_cast<size_t>(x + z * W)] = biomeAt(x, z);
+                }
+            }
+        }
+        return kept.get();
+    }
+
+private:
+    std::map<uint64_t, std::unique_ptr<NaturalChunk>> chunks;
+};
+
+// Sea level 4 in chunks 8 tall: chunk row 0 is the decorated row.
 class DecoratorTest : public ChunkWorld {
 protected:
     DecoratorTest() {
@@ -26,17 +67,7 @@ protected:
         settings.seaLevel = 4;
         settings.maxTerrainHeight = 12;
         space = GenerationSpace::Make(W, H, settings, 99);
-        terrain.after = [this](Chunk& chunk) {
-            chunk.biomeData.assign(W * W, nullptr);
-            for (int32_t z = 0; z < W; z++) {
-                for (int32_t x = 0; x < W; x++) {
-                    chunk.biomeData[static_cast<size_t>(x + z * W)] = biomeAt(x, z);
-                }
-            }
-            GenerationWriter writer(chunk, 16);
-            decorator.Decorate(writer, random);
-            writer.Finish();
-        };
+        naturals.biomeAt = [this](int32_t x, int32_t z) { return biomeAt(x, z); };
         plain.minTreeLevel = 0;
         plain.maxTreeLevel = 100;
         trees.seaLevel = 4;
@@ -52,6 +83,27 @@ protected:
         biome.decortionScaleDistribution.emplace_back();
     }
 
+    FeatureList Record(int32_t x, int32_t row, int32_t z) {
+        FeatureRecorder recorder({x, row, z}, W, H, naturals);
+        decorator.Decorate(recorder, random);
+        return recorder.Finish();
+    }
+
+    // The writes of one kind and block aimed at the chunk at `place`.
+    static std::vector<Write> WritesFor(const FeatureList& list, ChunkPlace place, Write::Kind kind,
+                                        BlockType data) {
+        std::vector<Write> found;
+        if (const FeatureList::Target* target = list.TargetOf(place)) {
+            for (uint32_t i = target->begin; i < target->end; i++) {
+                const Write& write = list.writes[i];
+                if (write.kind == kind && (kind == Write::Kind::Facing || write.data == data)) {
+                    found.push_back(write);
+                }
+            }
+        }
+        return found;
+    }
+
     std::vector<Index> CellsOf(const Chunk& chunk, BlockType type) const {
         std::vector<Index> cells;
         for (int32_t raw = 0; raw < chunk.BlockCount(); raw++) {
@@ -65,33 +117,35 @@ protected:
     GenerationSpace space;
     TreeGenerator trees;
     StructureBuilding::StructureData structures;
-    RecordingHerds herds;
-    Decorator decorator{space, trees, structures, &herds};
+    Decorator decorator{space, trees, structures};
     BrennixFramework::Random random{0};
+    ScriptedNaturals naturals;
     Biome plain;
     std::function<Biome*(int32_t, int32_t)> biomeAt = [this](int32_t, int32_t) { return &plain; };
 };
 
-TEST_F(DecoratorTest, ADecorationAboveTheTopRowIsKeptAndReplayedInTheChunkAbove) {
+TEST_F(DecoratorTest, ADecorationAboveTheTopRowLandsInTheChunkAbove) {
     // Grass on the home chunk's top row: every decoration stands one row higher.
-    terrain.block = [](int32_t, int32_t y, int32_t) {
+    naturals.block = [](int32_t, int32_t y, int32_t) {
         return y < 7 ? BlockType::Dirt : y == 7 ? BlockType::Grass : BlockType::Air;
     };
     AddDecoration(plain, BlockType::Poppy, 0.5f, false, 0.5f);
-    Generated(0, 0, 0);
-    const auto strays = manager->StrayBlocks(Index(0, 0, 0), Index(0, 1, 0));
-    ASSERT_FALSE(strays.empty());
-    EXPECT_EQ(manager->StrayDirections(Index(0, 0, 0), Index(0, 1, 0)).size(), strays.size());
-    for (const RawBlockData& stray : strays) {
-        EXPECT_EQ(stray.y, 0);
-        EXPECT_EQ(stray.data, BlockType::Poppy);
-        EXPECT_TRUE(stray.overwriteExisting);
+    const FeatureList list = Record(0, 0, 0);
+    EXPECT_TRUE(WritesFor(list, {0, 0, 0}, Write::Kind::Decoration, BlockType::Poppy).empty());
+    const auto poppies = WritesFor(list, {0, 1, 0}, Write::Kind::Decoration, BlockType::Poppy);
+    ASSERT_FALSE(poppies.empty());
+    for (const Write& write : poppies) {
+        EXPECT_EQ(write.y, 0);
+        EXPECT_EQ(write.direction, Direction::Front);
+        ASSERT_TRUE(write.storePlacement);
     }
 
-    const auto above = Generated(0, 1, 0);
-    const auto poppies = CellsOf(*above, BlockType::Poppy);
-    EXPECT_EQ(poppies.size(), strays.size());
-    for (const Index& cell : poppies) {
+    // Made on the chunk above, with their facing and placement.
+    const auto above = Spawn(0, 1, 0);
+    ApplyFeatures(list, *list.TargetOf({0, 1, 0}), *above);
+    const auto cells = CellsOf(*above, BlockType::Poppy);
+    EXPECT_FALSE(cells.empty());
+    for (const Index& cell : cells) {
         EXPECT_EQ(cell.y, 0);
         EXPECT_EQ(above->GetBlockDirection(cell.x, cell.y, cell.z), Direction::Front);
         const glm::vec4 placement = above->GetDecorationOffsetAndScale(cell.x, cell.y, cell.z);
@@ -101,41 +155,26 @@ TEST_F(DecoratorTest, ADecorationAboveTheTopRowIsKeptAndReplayedInTheChunkAbove)
     }
 }
 
-TEST_F(DecoratorTest, ADecorationWrittenIntoAShownChunkAboveMarksItAndQueuesItForLight) {
-    terrain.block = [](int32_t, int32_t y, int32_t) {
-        return y < 7 ? BlockType::Dirt : y == 7 ? BlockType::Grass : BlockType::Air;
-    };
-    AddDecoration(plain, BlockType::Poppy, 0.5f, false);
-    const auto above = Generated(0, 1, 0);
-    Settle(*above);
-    above->needsSaved = false;
-    Generated(0, 0, 0);
-    EXPECT_FALSE(CellsOf(*above, BlockType::Poppy).empty());
-    EXPECT_TRUE(above->needsSaved);
-    EXPECT_TRUE(above->meshNeedsLight);
-    EXPECT_EQ(QueuedForLight(*above), 1u);
-}
-
 TEST_F(DecoratorTest, ADecorationTwoRowsUpLandsInTheRightChunk) {
     // The ground lies on the top row of chunk row 1, above the decorated row 0.
-    terrain.block = [](int32_t, int32_t y, int32_t) {
+    naturals.block = [](int32_t, int32_t y, int32_t) {
         return y < 15 ? BlockType::Dirt : y == 15 ? BlockType::Grass : BlockType::Air;
     };
+    decorator.naturalGround.assign(W * W, 15);
     AddDecoration(plain, BlockType::Poppy, 0.5f, false);
-    Generated(0, 1, 0);
-    Generated(0, 0, 0);
-    const auto strays = manager->StrayBlocks(Index(0, 0, 0), Index(0, 2, 0));
-    ASSERT_FALSE(strays.empty());
-    for (const RawBlockData& stray : strays) {
-        EXPECT_EQ(stray.y, 0);
+    const FeatureList list = Record(0, 0, 0);
+    const auto poppies = WritesFor(list, {0, 2, 0}, Write::Kind::Decoration, BlockType::Poppy);
+    ASSERT_FALSE(poppies.empty());
+    for (const Write& write : poppies) {
+        EXPECT_EQ(write.y, 0);
     }
-    EXPECT_TRUE(manager->StrayBlocks(Index(0, 0, 0), Index(0, 1, 0)).empty());
+    EXPECT_TRUE(WritesFor(list, {0, 1, 0}, Write::Kind::Decoration, BlockType::Poppy).empty());
 }
 
 TEST_F(DecoratorTest, WhetherADecorationGrowsUnderWaterIsItsColumnsOwnBiomesChoice) {
     // Sand at row 1 under water up to row 5. Two biomes list their kinds in
     // different orders; only the reeds grow under water, on the sand.
-    terrain.block = [](int32_t, int32_t y, int32_t) {
+    naturals.block = [](int32_t, int32_t y, int32_t) {
         return y < 1    ? BlockType::Stone
                : y == 1 ? BlockType::Sand
                : y < 6  ? BlockType::Water
@@ -147,24 +186,26 @@ TEST_F(DecoratorTest, WhetherADecorationGrowsUnderWaterIsItsColumnsOwnBiomesChoi
     AddDecoration(mixed, BlockType::Poppy, 2.0f, false);
     AddDecoration(mixed, BlockType::Reed, 2.0f, true);
     biomeAt = [&](int32_t x, int32_t) { return x < 2 ? &reeds : &mixed; };
-    const auto home = Generated(0, 0, 0);
-    const auto grown = CellsOf(*home, BlockType::Reed);
-    EXPECT_TRUE(CellsOf(*home, BlockType::Poppy).empty());
+    const FeatureList list = Record(0, 0, 0);
+    EXPECT_TRUE(WritesFor(list, {0, 0, 0}, Write::Kind::Decoration, BlockType::Poppy).empty());
     bool inMixed = false;
     bool inReeds = false;
-    for (const Index& cell : grown) {
-        EXPECT_EQ(cell.y, 2);
-        (cell.x < 2 ? inReeds : inMixed) = true;
+    for (const Write& write :
+         WritesFor(list, {0, 0, 0}, Write::Kind::Decoration, BlockType::Reed)) {
+        EXPECT_EQ(write.y, 2);
+        (write.x < 2 ? inReeds : inMixed) = true;
     }
     EXPECT_TRUE(inReeds);
     EXPECT_TRUE(inMixed);
 }
 
-TEST_F(DecoratorTest, AChunkComesOutTheSameWhetherOrNotTheChunkAboveExisted) {
-    // Hilly ground: some columns reach into chunk row 1, where the home chunk
-    // cannot see their top unless that chunk exists.
-    auto top = [](int32_t x, int32_t z) { return 4 + (3 * x + 5 * z + 100) % 6; };
-    terrain.block = [top](int32_t x, int32_t y, int32_t z) {
+TEST_F(DecoratorTest, AChunksFeaturesAreTheSameWhateverWasWorkedOutBefore) {
+    // Hilly ground: some columns reach into chunk row 1.
+    auto top = [](int32_t x, int32_t z) {
+        const int32_t lx = ((x % W) + W) % W, lz = ((z % W) + W) % W;
+        return 4 + (3 * lx + 5 * lz + 100) % 6;
+    };
+    naturals.block = [top](int32_t x, int32_t y, int32_t z) {
         return y < top(x, z)    ? BlockType::Stone
                : y == top(x, z) ? BlockType::Grass
                                 : BlockType::Air;
@@ -184,40 +225,31 @@ TEST_F(DecoratorTest, AChunkComesOutTheSameWhetherOrNotTheChunkAboveExisted) {
     plain.maxHerdSize = {5};
     decorator.oreGenerators = {{BlockType::Coal, BlockType::Stone, 12, 8.0f, 1, 8}};
 
-    std::vector<std::vector<BlockType>> results;
-    for (const bool aboveFirst : {true, false}) {
-        manager = MakeManager();
-        if (aboveFirst) {
-            Generated(0, 1, 0);
-        }
-        const auto home = Generated(0, 0, 0);
-        std::vector<BlockType> cells;
-        for (int32_t raw = 0; raw < home->BlockCount(); raw++) {
-            cells.push_back(home->GetBlockTypeSimple(raw));
-        }
-        results.push_back(cells);
-        EXPECT_FALSE(CellsOf(*home, BlockType::Coal).empty());
-        EXPECT_FALSE(CellsOf(*home, BlockType::OakWood).empty());
+    const FeatureList first = Record(0, 0, 0);
+    Record(1, 0, 0);
+    Record(0, 1, 0);
+    const FeatureList again = Record(0, 0, 0);
+    ASSERT_EQ(first.writes.size(), again.writes.size());
+    for (size_t i = 0; i < first.writes.size(); i++) {
+        EXPECT_EQ(first.writes[i].data, again.writes[i].data) << i;
+        EXPECT_EQ(first.writes[i].x + 100 * first.writes[i].y + 10000 * first.writes[i].z,
+                  again.writes[i].x + 100 * again.writes[i].y + 10000 * again.writes[i].z);
     }
-    ASSERT_EQ(results[0].size(), results[1].size());
-    for (size_t raw = 0; raw < results[0].size(); raw++) {
-        EXPECT_EQ(results[0][raw], results[1][raw])
-            << "cell " << raw << " x " << raw % W << " z " << (raw % (W * W)) / W << " y "
-            << raw / (W * W);
-    }
+    EXPECT_FALSE(WritesFor(first, {0, 0, 0}, Write::Kind::Replace, BlockType::Coal).empty());
+    EXPECT_FALSE(WritesFor(first, {0, 0, 0}, Write::Kind::Block, BlockType::OakWood).empty());
+
     // Herds stand one block above the ground, with a size drawn from the biome's range.
-    ASSERT_FALSE(herds.requests.empty());
-    for (const HerdRequest& herd : herds.requests) {
+    ASSERT_FALSE(first.herds.empty());
+    for (const FeatureList::Herd& herd : first.herds) {
         EXPECT_EQ(herd.animal, AnimalTypes::Zapple);
         EXPECT_GE(herd.size, 2);
         EXPECT_LT(herd.size, 5);
         EXPECT_GE(herd.y, 5);
-        EXPECT_EQ(herd.chunk, Index(0, 0, 0));
     }
 }
 
 TEST_F(DecoratorTest, OnlyTheSeaLevelRowGetsPlantsTreesAndHerdsButEveryRowGetsOres) {
-    terrain.block = [](int32_t, int32_t y, int32_t) {
+    naturals.block = [](int32_t, int32_t y, int32_t) {
         return y < 11 ? BlockType::Stone : y == 11 ? BlockType::Grass : BlockType::Air;
     };
     AddDecoration(plain, BlockType::Poppy, 2.0f, false);
@@ -226,14 +258,19 @@ TEST_F(DecoratorTest, OnlyTheSeaLevelRowGetsPlantsTreesAndHerdsButEveryRowGetsOr
     plain.minHerdSize = {1};
     plain.maxHerdSize = {2};
     decorator.oreGenerators = {{BlockType::Iron, BlockType::Stone, 20, 6.0f, 1, 15}};
-    const auto upper = Generated(0, 1, 0);
-    EXPECT_TRUE(CellsOf(*upper, BlockType::Poppy).empty());
-    EXPECT_FALSE(CellsOf(*upper, BlockType::Iron).empty());
-    EXPECT_TRUE(herds.requests.empty());
+    const FeatureList upper = Record(0, 1, 0);
+    for (const Write& write : upper.writes) {
+        EXPECT_EQ(write.kind, Write::Kind::Replace);
+        EXPECT_EQ(write.data, BlockType::Iron);
+    }
+    EXPECT_FALSE(upper.writes.empty());
+    EXPECT_TRUE(upper.herds.empty());
+    // Ore veins alone read nothing: the chunks they run through are not worked out.
+    EXPECT_EQ(naturals.made, 0);
 }
 
 TEST_F(DecoratorTest, APlacedTemplateIsCentredAndCrossesChunkBorders) {
-    terrain.block = [](int32_t, int32_t y, int32_t) {
+    naturals.block = [](int32_t, int32_t y, int32_t) {
         return y < 4 ? BlockType::Stone : BlockType::Air;
     };
     // A 3 x 3 slab with the centre facing Right, on a 16-wide layout.
@@ -266,29 +303,29 @@ TEST_F(DecoratorTest, APlacedTemplateIsCentredAndCrossesChunkBorders) {
     });
     ASSERT_TRUE(structures.HasTemplate(Structures::WeirdHut));
 
-    const auto home = Generated(0, 0, 0);
-    const auto left = Generated(-1, 0, 0);
-    GenerationWriter writer(*home, 16);
-    structures.PlaceStructure(Structures::WeirdHut, writer, Index(0, 5, 0));
-    writer.Finish();
+    FeatureRecorder recorder({0, 0, 0}, W, H, naturals);
+    structures.PlaceStructure(Structures::WeirdHut, recorder, Index(0, 5, 0));
+    const FeatureList list = recorder.Finish();
 
-    for (const int32_t x : {0, 1}) {
-        for (const int32_t z : {0, 1}) {
-            EXPECT_EQ(home->GetBlockTypeSimple(x, 5, z), BlockType::StoneBrick);
-        }
-        EXPECT_EQ(left->GetBlockTypeSimple(W - 1, 5, x), BlockType::StoneBrick);
+    const auto home = WritesFor(list, {0, 0, 0}, Write::Kind::Block, BlockType::StoneBrick);
+    ASSERT_EQ(home.size(), 4u);
+    for (const Write& write : home) {
+        EXPECT_EQ(write.y, 5);
+        EXPECT_LE(write.x, 1);
+        EXPECT_LE(write.z, 1);
     }
-    EXPECT_EQ(home->GetBlockTypeSimple(2, 5, 0), BlockType::Air);
-    EXPECT_EQ(home->GetBlockDirection(0, 5, 0), Direction::Right);
-    // Back and back-left do not exist yet: their cells wait as stray data.
-    const auto back = manager->StrayBlocks(Index(0, 0, 0), Index(0, 0, -1));
+    const auto left = WritesFor(list, {-1, 0, 0}, Write::Kind::Block, BlockType::StoneBrick);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].x, W - 1);
+    const auto back = WritesFor(list, {0, 0, -1}, Write::Kind::Block, BlockType::StoneBrick);
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].z, W - 1);
-    EXPECT_EQ(back[0].y, 5);
-    EXPECT_EQ(manager->StrayBlocks(Index(0, 0, 0), Index(-1, 0, -1)).size(), 1u);
-    // Still waiting for its first light: queued once, by its own generation.
-    EXPECT_TRUE(left->meshNeedsLight);
-    EXPECT_EQ(QueuedForLight(*left), 1u);
+    EXPECT_EQ(WritesFor(list, {-1, 0, -1}, Write::Kind::Block, BlockType::StoneBrick).size(), 1u);
+    const auto facing = WritesFor(list, {0, 0, 0}, Write::Kind::Facing, BlockType::Air);
+    ASSERT_EQ(facing.size(), 1u);
+    EXPECT_EQ(facing[0].x, 0);
+    EXPECT_EQ(facing[0].z, 0);
+    EXPECT_EQ(facing[0].direction, Direction::Right);
 }
 
 }  // namespace

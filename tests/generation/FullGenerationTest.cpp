@@ -62,10 +62,10 @@ TEST(FullGenerationTest, GoldenChunkHashes) {
         int32_t seed, x, y, z;
         uint64_t hash;
     } cases[] = {
-        {1234, 0, 2, 0, 6443523293910480065ull},
-        {666, 5, 2, -3, 7150854737137426596ull},
-        {-5, -7, 2, 11, 9720856305026249941ull},
-        {2147483647, 3, 0, 3, 14005277038220839464ull},
+        {1234, 0, 2, 0, 2277013002740165281ull},
+        {666, 5, 2, -3, 125207819516742690ull},
+        {-5, -7, 2, 11, 15992741074009626023ull},
+        {2147483647, 3, 0, 3, 6530642549619240689ull},
         // Above the sea-level row and the ore heights: the terrain's own hash.
         {1234, 1, 3, 1, 15423601863436392485ull},
     };
@@ -79,9 +79,8 @@ TEST(FullGenerationTest, GoldenChunkHashes) {
 }
 
 // Chunk columns by distance from the centre, each top down (as streaming
-// does), against rows bottom up: every chunk comes out the same. (Where two
-// neighbours' ore veins meet in one cell, the neighbour generated first
-// wins; this area has no such cell.)
+// does), against rows bottom up: every chunk comes out the same, cell for
+// cell, untouched cells and facings included.
 TEST(FullGenerationTest, TwoGenerationOrdersGiveTheSameChunks) {
     Engine::Log::SetConsoleEnabled(false);
     GeneratedWorld rowsFirst({7});
@@ -114,11 +113,8 @@ TEST(FullGenerationTest, TwoGenerationOrdersGiveTheSameChunks) {
                 const auto b = streamed.Find(x, y, z);
                 ASSERT_TRUE(a && b);
                 for (int32_t raw = 0; raw < a->BlockCount(); raw++) {
-                    const BlockType blockA = a->GetBlockTypeSimple(raw);
-                    const BlockType blockB = b->GetBlockTypeSimple(raw);
-                    // Rows the terrain left empty read Uncalculated or Air (its foundData).
-                    if (blockA != blockB &&
-                        !(blockA <= BlockType::Air && blockB <= BlockType::Air)) {
+                    if (a->GetBlockTypeSimple(raw) != b->GetBlockTypeSimple(raw) ||
+                        a->GetBlockDirection(raw) != b->GetBlockDirection(raw)) {
                         differing++;
                         break;
                     }
@@ -127,9 +123,9 @@ TEST(FullGenerationTest, TwoGenerationOrdersGiveTheSameChunks) {
         }
     }
     EXPECT_EQ(differing, 0);
-    // The area does carve, decorate and keep writes for chunks not generated yet.
+    // The area does carve and decorate, with features from chunks never generated.
     EXPECT_GT(rowsFirst.generator->total.carvedCells, 0);
-    EXPECT_GT(rowsFirst.generator->total.strayWrites, 0);
+    EXPECT_GT(rowsFirst.generator->featureListsMade, rowsFirst.generator->chunksGenerated);
 }
 
 }  // namespace

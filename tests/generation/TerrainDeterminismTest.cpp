@@ -14,10 +14,8 @@ struct ChunkPosition {
     int32_t x, y, z;
 };
 
-// A rows-generation pass that met an empty row stops only once the world has
-// made a block before (foundData). So the rows above the terrain come out as
-// Air in a world that happened to start with that chunk and as Uncalculated
-// in one that did not. Both mean "nothing here": the comparison treats them alike.
+// Untouched cells must be stored alike whatever was generated first: the
+// comparison below counts Air against Uncalculated apart.
 BlockType Comparable(BlockType type) {
     return type == BlockType::Uncalculated ? BlockType::Air : type;
 }
@@ -64,8 +62,9 @@ TEST(TerrainDeterminismTest, ChunksAreTheSameInAnyOrderOfGeneration) {
             airAgainstUncalculated += left != right ? 1 : 0;
         }
     }
-    // The first world began with a sky chunk, so the difference does occur.
-    EXPECT_GT(airAgainstUncalculated, 0);
+    // The first world began with a sky chunk: its untouched cells are stored
+    // as in every other chunk, not as Air.
+    EXPECT_EQ(airAgainstUncalculated, 0);
 }
 
 TEST(TerrainDeterminismTest, TheSameChunkTwiceGivesTheSameBlocks) {

@@ -116,28 +116,30 @@ TEST(TerrainGeneratorTest, AChunkAboveTheTerrainIsLeftAlone) {
     EXPECT_TRUE(std::all_of(sky->biomeData.begin(), sky->biomeData.end(),
                             [](auto* biome) { return biome == nullptr; }));
     EXPECT_EQ(sky->maxBlockHeight.load(), 0);
-    EXPECT_EQ(world.lighting.populated.size(), 1u);
+    // The later passes and the first light still run for it.
+    EXPECT_EQ(world.lighting.populated.size(), 2u);
 }
 
-// The top chunk of the terrain band (world y 96...103, terrain below 98): a
-// world that has made no block yet fills its empty rows with air; once it has,
-// the pass stops at the first empty row.
-TEST(TerrainGeneratorTest, EmptyRowsStopThePassOnceAnyBlockWasMade) {
-    TerrainWorld fresh(5, W, H, Flat());
-    const std::shared_ptr<Chunk> first = fresh.Generate(0, 12, 0);
-    EXPECT_FALSE(fresh.context.terrain.FoundData());
-    EXPECT_EQ(first->GetBlockTypeSimple(0, 0, 0), BlockType::Air);
-    EXPECT_EQ(first->GetBlockTypeSimple(0, 1, 0), BlockType::Air);
-    EXPECT_EQ(first->GetBlockTypeSimple(0, 2, 0), BlockType::Uncalculated);  // y 98
-    EXPECT_EQ(first->maxBlockHeight.load(), H - 1);
-
-    TerrainWorld warm(5, W, H, Flat());
-    warm.Generate(0, 9, 0);
-    EXPECT_TRUE(warm.context.terrain.FoundData());
-    const std::shared_ptr<Chunk> later = warm.Generate(0, 12, 0);
-    EXPECT_EQ(later->GetBlockTypeSimple(0, 0, 0), BlockType::Air);
-    EXPECT_EQ(later->GetBlockTypeSimple(0, 1, 0), BlockType::Uncalculated);
-    EXPECT_EQ(later->maxBlockHeight.load(), 1);
+// The top chunk of the terrain band (world y 96...103, terrain below 98): the
+// pass stops at the first empty row, in the first chunk a world makes as in
+// any later one, so untouched cells are stored alike whatever came first.
+TEST(TerrainGeneratorTest, EmptyRowsStopThePassWhateverWasMadeBefore) {
+    std::vector<std::vector<BlockType>> cells;
+    for (const bool warmFirst : {false, true}) {
+        TerrainWorld world(5, W, H, Flat());
+        if (warmFirst) {
+            world.Generate(0, 9, 0);
+        }
+        const std::shared_ptr<Chunk> top = world.Generate(0, 12, 0);
+        EXPECT_EQ(top->GetBlockTypeSimple(0, 0, 0), BlockType::Air);
+        EXPECT_EQ(top->GetBlockTypeSimple(0, 1, 0), BlockType::Uncalculated);
+        EXPECT_EQ(top->maxBlockHeight.load(), 1);
+        cells.emplace_back();
+        for (int32_t raw = 0; raw < top->BlockCount(); raw++) {
+            cells.back().push_back(top->GetBlockTypeSimple(raw));
+        }
+    }
+    EXPECT_EQ(cells[0], cells[1]);
 }
 
 class RecordingPass : public Generators::ChunkGenerationPass {

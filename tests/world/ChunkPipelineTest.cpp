@@ -57,7 +57,9 @@ TEST_F(ChunkPipelineTest, ChunksAboveTheTerrainAreNeverLitMeshedOrSaved) {
     EXPECT_FALSE(sky->terrainNeedsGenerated);
     EXPECT_FALSE(sky->meshNeedsLight);
     EXPECT_FALSE(sky->needsSaved);
-    EXPECT_EQ(terrain.generated.load(), 0);
+    // The generator is asked once (for what reaches up into it, as tree tops
+    // do); this one brings nothing, so the chunk stays out of the pipeline.
+    EXPECT_EQ(terrain.generated.load(), 1);
     EXPECT_TRUE(manager->chunksToLight.IsEmpty());
 }
 

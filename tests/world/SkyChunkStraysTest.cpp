@@ -21,7 +21,7 @@ TEST_F(SkyChunkStraysTest, BlocksKeptForASkyChunkMakeItLitMeshedAndSaved) {
     EXPECT_EQ(sky->GetBlockTypeSimple(2, 1, 3), BlockType::OakLeaves);
     EXPECT_TRUE(sky->needsSaved);
     EXPECT_TRUE(WaitsForLight(*sky));
-    EXPECT_EQ(terrain.generated.load(), 0) << "no terrain is made for it";
+    EXPECT_EQ(terrain.generated.load(), 1) << "asked once, for what reaches up into it";
 
     // Without strays a sky chunk stays out of the pipeline.
     std::shared_ptr<Chunk> empty = Generated(2, 2, 1);

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Delvemark::Generators {
+
+// One step of a tunnel, cavern or ravine: the centre and radii the carver drew
+// and the cells of its origin chunk the step may reach. The carvers draw their
+// steps; what happens to the cells a step takes (carving them, planning them
+// for later, or counting them) is the writer's business.
+//
+// Coordinates are local to the chunk whose carver drew the step and may lie
+// far outside it.
+struct CarveStep {
+    enum class Shape : uint8_t {
+        // A tunnel or cavern: a flattened ellipsoid, rows walked downwards.
+        Tunnel,
+        // A ravine: a tall ellipse whose width follows the wall profile, rows walked upwards.
+        Ravine,
+    };
+    Shape shape = Shape::Tunnel;
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    double radius = 1.0;
+    double verticalRadius = 1.0;
+    // Columns minX...maxX and minZ...maxZ, inclusive.
+    int32_t minX = 0, maxX = -1;
+    int32_t minZ = 0, maxZ = -1;
+    // Tunnel: rows from firstRow down to, not including, endRow.
+    // Ravine: rows from firstRow up to, not including, endRow.
+    int32_t firstRow = 0;
+    int32_t endRow = 0;
+    // Ravines only: the origin chunk's lowest world height, the world's
+    // height, the height ratio and the wall profile (one factor per world height).
+    int32_t originY = 0;
+    int32_t worldHeight = 0;
+    double heightRatio = 1.0;
+    const float* profile = nullptr;
+    // Ravines only: which ravine of its carver the step belongs to, so a
+    // planner keeps one copy of each profile.
+    int32_t profileId = 0;
+
+    // The lowest and highest local row the step may carve.
+    int32_t LowestRow() const { return shape == Shape::Tunnel ? endRow + 1 : firstRow; }
+    int32_t HighestRow() const { return shape == Shape::Tunnel ? firstRow : endRow - 1; }
+};
+
+// visit(x, y, z) for every cell the step carves, in the order the carvers
+// always took them (columns x-major, then rows); stops, returning false, when
+// visit does. This order matters: a carve call ends at the first cell of sand
+// or water, and the cells before it are carved.
+template <class Visit>
+bool ForEachCarvedCell(const CarveStep& step, Visit visit) {
+    for (int32_t bx = step.minX; bx <= step.maxX; bx++) {
+        const double dx = (static_cast<double>(bx) - step.x) / step.radius;
+        for (int32_t bz = step.minZ; bz <= step.maxZ; bz++) {
+            const double dz = (static_cast<double>(bz) - step.z) / step.radius;
+            const double horizontal = dx * dx + dz * dz;
+            if (!(horizontal < 1.0)) {
+                continue;
+            }
+            if (step.shape == CarveStep::Shape::Tunnel) {
+                for (int32_t row = step.firstRow; row > step.endRow; row--) {
+                    // The vertical term compares the local row with the
+                    // tunnel's height unchanged (see the cave carver).
+                    const double dy = (static_cast<double>(row) - step.y) / step.verticalRadius;
+                    if (dy > -0.7 && horizontal + dy * dy < 1.0 && !visit(bx, row, bz)) {
+                        return false;
+                    }
+                }
+                continue;
+            }
+            for (int32_t row = step.firstRow; row < step.endRow; row++) {
+                const int32_t worldRow = row + step.originY;
+                if (worldRow < 0 || worldRow >= step.worldHeight) {
+                    continue;
+                }
+                const double dv = (static_cast<double>(row) - step.y) / step.verticalRadius;
+                if (dv * dv / step.heightRatio +
+                            horizontal * static_cast<double>(step.profile[worldRow]) <
+                        1.0 &&
+                    !visit(bx, row, bz)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace Delvemark::Generators
