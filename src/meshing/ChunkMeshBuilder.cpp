@@ -1,6 +1,7 @@
 #include "meshing/ChunkMeshBuilder.h"
 
 #include <exception>
+#include <mutex>
 #include <string>
 
 #include "engine/Log.h"
@@ -49,11 +50,21 @@ bool ChunkMeshBuilder::IsSelected(size_t section) const {
 }
 
 bool ChunkMeshBuilder::CalculateMesh() {
-    if (calculating.load() || building.load()) {
-        return false;
+    Chunk* target = nullptr;
+    {
+        // Claimed under the lending lock, where a steal looks: a more urgent
+        // chunk never takes the builder between this check and the mark, so
+        // the calculation always belongs to the chunk that holds the builder.
+        std::lock_guard guard(ChunkManager::ChunkBuilderThreadLock);
+        if (calculating.load() || building.load()) {
+            return false;
+        }
+        if (whileClaiming) {
+            whileClaiming();
+        }
+        calculating = true;
+        target = chunk.load();
     }
-    calculating = true;
-    Chunk* target = chunk.load();
     try {
         if (target == nullptr || target->terrainNeedsGenerated.load()) {
             calculating = false;

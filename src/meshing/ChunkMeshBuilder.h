@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,7 +28,12 @@ public:
 
     void Initialise(Chunk& target, bool instantBuilder) override;
     void PrimeInstantBuild(int32_t yPosition) override;
+    // Claims the builder (under the lending lock) and calculates every
+    // selected section of the chunk that holds it; false when busy or failed.
     bool CalculateMesh() override;
+    // Tests only: runs while a calculation claims the builder, after the
+    // check and before the mark.
+    std::function<void()> whileClaiming;
     bool BuildMesh() override;
 
     // Section i is processed when the builder is not instant or entry i is set.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "support/TinyWorld.h"
@@ -33,6 +34,7 @@ TEST(NeighbourTableThreadedTest, PassesSurviveNeighboursComingAndGoing) {
             passes++;
         }
     });
+    int32_t freedAtOnce = 0;
     for (int32_t round = 0; round < 60; round++) {
         auto neighbour = world.MakeChunk(
             Index(round % 2 == 0 ? 1 : -1, 0, 0),
@@ -40,12 +42,23 @@ TEST(NeighbourTableThreadedTest, PassesSurviveNeighboursComingAndGoing) {
         world.lighting.CalculateLight(*neighbour, false);
         neighbour->FlagToRemove();
         ASSERT_TRUE(neighbour->CustomUpdate());
+        // Out of every queue as well: only a running pass may hold it now,
+        // so it really goes away, mid-pass or between passes.
+        for (auto* queue : {&world.manager->emptyChunks, &world.manager->chunksToLight,
+                            &world.manager->unCalculatedChunks, &world.manager->chunksToUpdate}) {
+            queue->Clear();
+        }
+        std::weak_ptr<Delvemark::Chunk> watched = neighbour;
         neighbour.reset();
+        freedAtOnce += watched.expired() ? 1 : 0;
         std::this_thread::yield();
     }
     running = false;
     worker.join();
     EXPECT_GE(passes.load(), 20);
+    // Most neighbours went the moment the main thread let go; the others were
+    // held by a pass and went when it ended.
+    EXPECT_GT(freedAtOnce, 0);
 }
 
 }  // namespace

@@ -55,6 +55,18 @@ TEST(ChunkRecordTest, RunsLongerThan65535CellsAreSplit) {
     EXPECT_EQ(decoded.blocks, std::vector<int32_t>(cells, 6));
 }
 
+// The lengths are 16-bit on disk: a longer run is damage even in a chunk
+// large enough to hold it.
+TEST(ChunkRecordTest, ARunLongerThan65535IsRefusedWhereTheChunkHasRoomForIt) {
+    const size_t cells = 65536 + 10;
+    const std::vector<int32_t> record = {0, 0, 0, 4, 2, 65536, 6, 10, 6, 65535, 0, 0};
+    DecodedChunkRecord decoded;
+    const auto failure = ChunkRecord::Decode(record, cells, decoded);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->position, 5u);
+    EXPECT_NE(failure->reason.find("run length 65536"), std::string::npos) << failure->reason;
+}
+
 TEST(ChunkRecordTest, EveryCountAndValueIsChecked) {
     struct Case {
         const char* name;
