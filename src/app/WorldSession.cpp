@@ -369,6 +369,11 @@ void WorldSession::SaveWorld(bool quitting) {
         }
         w.lighting.SaveTimeOfDay(w.timeOfDayStore);
     }
+    savedWithThreadsRunning = w.workers->Running() || w.threading.StartedThreadCount() > 0;
+    if (savedWithThreadsRunning) {
+        Engine::Log::Error(fmt::format("World {} is being saved while its threads still run",
+                                       w.gameData.saveFileNumber));
+    }
     w.regionData.SaveRegions();
     w.saving.OnDestroy();
     Engine::Log::Info(fmt::format("Saved world {}", w.gameData.saveFileNumber));

@@ -117,6 +117,9 @@ public:
     void SaveWorld(bool quitting);
     void TearDown();
     bool IsOpen() const { return world != nullptr; }
+    // Whether the last save found a thread of the world still running (a
+    // fault: the threads must be stopped and joined before saving).
+    bool SavedWithThreadsRunning() const { return savedWithThreadsRunning; }
     // The open world of the process, if any.
     static WorldSession* OpenWorld() { return openWorld.load(); }
 
@@ -142,6 +145,7 @@ private:
     std::optional<double> openedAt;
     std::optional<double> enteredAt;
     WorldCounters lastCounters;
+    bool savedWithThreadsRunning = false;
 
     static std::atomic<WorldSession*> openWorld;
 };

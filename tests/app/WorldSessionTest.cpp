@@ -73,6 +73,16 @@ TEST_F(WorldSessionTest, LeavingStopsEveryThreadThenSavesThenTearsDown) {
     EXPECT_EQ(store.GetInt("worldSeed"), 77);
 }
 
+TEST_F(WorldSessionTest, LeavingTheWorldStopsItsThreadsBeforeItSaves) {
+    ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 76), 0);
+    HeadlessGame game(TinyWorld(folder.path));
+    ASSERT_TRUE(InControl(game));
+    Engine::LogCapture log;
+    game.Session().Leave(false);
+    EXPECT_FALSE(game.Session().SavedWithThreadsRunning());
+    EXPECT_FALSE(log.Contains(Engine::LogLevel::Error, "while its threads still run"));
+}
+
 TEST_F(WorldSessionTest, QuittingStopsTheThreadsAndSavesThePlayersPlace) {
     const int before = TestWorld::ThreadsBeforeAWorld();
     ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 78), 0);
@@ -81,8 +91,10 @@ TEST_F(WorldSessionTest, QuittingStopsTheThreadsAndSavesThePlayersPlace) {
         HeadlessGame game(TinyWorld(folder.path));
         ASSERT_TRUE(InControl(game));
         placed = game.Player().Position();
+        Engine::LogCapture log;
         game.Quit();
         EXPECT_EQ(ThreadCount(), before);
+        EXPECT_FALSE(log.Contains(Engine::LogLevel::Error, "while its threads still run"));
         EXPECT_EQ(WorldSession::OpenWorld(), nullptr);
     }
     Delvemark::Saving store(folder.path);
