@@ -59,6 +59,22 @@ TEST_F(ChunkWritesTest, WritesIntoMissingOrUngeneratedChunksBecomeStraysAndShowU
     EXPECT_EQ(left->maxBlockHeight.load(), 4) << "raised by the replayed block at row 3";
 }
 
+// A write forwarded into a chunk while that chunk generates (the main thread
+// building at its border, say) is kept until the generation is done, and then
+// made on it: nothing stays behind as stray data.
+TEST_F(ChunkWritesTest, AWriteArrivingWhileTheChunkGeneratesIsMadeOnIt) {
+    const auto left = Generated(0, 0, 0);
+    terrain.whileGenerating = [&](Chunk& chunk) {
+        if (chunk.chunkIndex == Index(1, 0, 0)) {
+            left->SetBlock(W, 2, 1, BlockType::StoneBrick);
+        }
+    };
+    const auto right = Generated(1, 0, 0);
+    EXPECT_EQ(right->GetBlockTypeSimple(0, 2, 1), BlockType::StoneBrick);
+    EXPECT_TRUE(manager->StrayBlocks(Index(0, 0, 0), Index(1, 0, 0)).empty());
+    EXPECT_TRUE(right->needsSaved);
+}
+
 TEST_F(ChunkWritesTest, OverwriteRulesOfTheShortForms) {
     std::shared_ptr<Chunk> chunk = Generated(0, 0, 0);
     chunk->SetBlock(1, 1, 1, BlockType::Dirt);

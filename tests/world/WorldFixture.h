@@ -35,6 +35,8 @@ public:
     int32_t seaLevel = 4;
     int32_t maxTerrainHeight = 12;
     std::atomic<int32_t> generated{0};
+    // Runs at the end of each generation, while the chunk is still generating.
+    std::function<void(Chunk&)> whileGenerating;
 
     void GenerateTerrain(Chunk& chunk) override {
         generated += 1;
@@ -45,6 +47,9 @@ public:
                     chunk.SetBlockRaw(x, y, z, ground ? BlockType::Stone : BlockType::Air, false);
                 }
             }
+        }
+        if (whileGenerating) {
+            whileGenerating(chunk);
         }
     }
     void CalculateBiomes(Chunk&) override {}
