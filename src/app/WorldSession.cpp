@@ -201,6 +201,14 @@ bool WorldSession::Open() {
     if (settings.startPose) {
         PlacePlayerStart(w.gameData, *settings.startPose, chunks);
     }
+    // Only the showing of the player's chunk lets the player in, and a chunk
+    // above the ground row may hold nothing and never be shown (a player who
+    // left flying over the sea): the chunk of the ground row below, which
+    // always holds the ground or the sea, stands in for it. The player stays
+    // where it was.
+    if (w.gameData.playerStartingChunk.y > layout.groundLevelChunkY) {
+        w.gameData.playerStartingChunk.y = layout.groundLevelChunkY;
+    }
 
     // Chunk records of the slot.
     w.regionData.dataFolder = dataFolder;
@@ -245,6 +253,7 @@ bool WorldSession::Open() {
     StreamingSettings streamingSettings;
     streamingSettings.groundLevelChunkY = layout.groundLevelChunkY;
     streamingSettings.cavesLevel = static_cast<float>(layout.cavesLevel);
+    streamingSettings.terrainTop = static_cast<float>(layout.seaLevel + layout.maxTerrainHeight);
     w.streaming = std::make_unique<WorldStreaming>(*w.manager, *w.workers, w.threading,
                                                    streamingSettings, [this] { return Now(); });
     w.regionData.saveAllChunks = [streaming = w.streaming.get()] { streaming->SaveAllChunks(); };

@@ -27,6 +27,19 @@ float LowerIfAboveZero(float row) {
     return row > 0.0f ? row - 1.0f : row;
 }
 
+// The view direction without its vertical part, unit length; looking
+// straight up or down, the direction the right axis turns to.
+glm::vec3 LevelDirection(const glm::vec3& forward, const glm::vec3& right) {
+    glm::vec3 level(forward.x, 0.0f, forward.z);
+    float length = std::sqrt(level.x * level.x + level.z * level.z);
+    if (length < 1e-3f) {
+        // Forward of a body whose right axis is (rx, 0, rz): (-rz, 0, rx).
+        level = glm::vec3(-right.z, 0.0f, right.x);
+        length = std::sqrt(level.x * level.x + level.z * level.z);
+    }
+    return length > 0.0f ? level / length : glm::vec3(0.0f, 0.0f, 1.0f);
+}
+
 // x and z truncated toward zero, y kept: the scan's base point.
 glm::vec3 BasePoint(const glm::vec3& point) {
     return {std::trunc(point.x), point.y, std::trunc(point.z)};
@@ -86,12 +99,23 @@ bool WorldStreaming::ExpandWorldSweep(std::stop_token stop) {
     while (true) {
         sweepPriorities.clear();
         const PlayerPose pose = LastKnownPose();
-        const glm::vec3 player = PlayerPositionInChunks();
+        glm::vec3 player = PlayerPositionInChunks();
         const int32_t range = manager.MaxSpawnRange();
-        const glm::vec3 forward = pose.forward;
-        const glm::vec3 side = pose.right;
+        glm::vec3 forward = pose.forward;
+        glm::vec3 side = pose.right;
         const int32_t half = range / 2;
         const float groundRow = static_cast<float>(settings.groundLevelChunkY);
+        // A player flying above every block the terrain makes sees the ground
+        // below, not the empty rows around it: the scan runs as if it stood
+        // on the ground row looking level, and then once more a row higher,
+        // for the hills that reach above it.
+        const bool aboveTerrain =
+            settings.terrainTop > 0.0f && pose.position.y >= settings.terrainTop;
+        if (aboveTerrain) {
+            player.y = groundRow;
+            forward = LevelDirection(forward, side);
+            side = glm::vec3(-forward.z, 0.0f, forward.x) * -1.0f;
+        }
         const Phase firstPass[] = {
             {forward, side, 0, std::min(player.y, groundRow)},
             {side, -forward, half, player.y},
@@ -106,6 +130,24 @@ bool WorldStreaming::ExpandWorldSweep(std::stop_token stop) {
             continue;
         }
         FillMissingColumns(player, forward, range, firstPass[0].row, firstPass[1].row, asked);
+        if (aboveTerrain) {
+            const float hills = groundRow + 1.0f;
+            const Phase hillPass[] = {
+                {forward, side, 0, hills},
+                {side, -forward, half, hills},
+                {-side, forward, half, hills},
+                {-forward, -side, half, hills},
+            };
+            const PhaseResult result = RunPhases(hillPass, player, stop, asked);
+            if (result == PhaseResult::Stopped) {
+                return asked;
+            }
+            if (result == PhaseResult::Restart) {
+                continue;
+            }
+            ApplyLessUrgentPriorities(sweepPriorities);
+            return asked;
+        }
         const float below = PlayerPositionInChunks().y - 1.0f;
         if (!(below > 0.0f && LastKnownPose().position.y < settings.cavesLevel)) {
             ApplyLessUrgentPriorities(sweepPriorities);

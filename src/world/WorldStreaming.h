@@ -31,6 +31,9 @@ struct StreamingSettings {
     int32_t groundLevelChunkY = 0;
     // WorldSettings.cavesLevel: below this world y the scan adds a pass one row lower.
     float cavesLevel = 0.0f;
+    // The world y above every block the terrain makes (seaLevel + maxTerrainHeight);
+    // 0: not known (the scan then never treats the player as flying above the terrain).
+    float terrainTop = 0.0f;
     std::chrono::steady_clock::duration buildBudget = std::chrono::microseconds(8330);
     // Pauses of the expansion thread after sweeps that asked for nothing.
     std::chrono::milliseconds firstSweepPause{2};

@@ -83,6 +83,18 @@ TEST_F(WorldSessionTest, LeavingTheWorldStopsItsThreadsBeforeItSaves) {
     EXPECT_FALSE(log.Contains(Engine::LogLevel::Error, "while its threads still run"));
 }
 
+// Placed high above the terrain (over rows that hold nothing and are never
+// shown), the player still enters the world and stays where it was put.
+TEST_F(WorldSessionTest, APlayerStartingHighInTheAirEntersTheWorld) {
+    ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 75), 0);
+    auto options = TinyWorld(folder.path);
+    const glm::vec3 high(30.5f, 60.0f, 30.5f);
+    options.session.startPose = Delvemark::App::StartPose{high, 80.0f, 0.0f};
+    HeadlessGame game(options);
+    ASSERT_TRUE(InControl(game));
+    EXPECT_EQ(game.Player().Position(), high);
+}
+
 TEST_F(WorldSessionTest, QuittingStopsTheThreadsAndSavesThePlayersPlace) {
     const int before = TestWorld::ThreadsBeforeAWorld();
     ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 78), 0);

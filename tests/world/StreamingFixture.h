@@ -35,10 +35,13 @@ struct SteppingClock {
 // Tiny chunks (4 x 8 x 4) in regions of 4 x 4 columns, with the real
 // manager, queues and workers and null collaborators except the storage.
 struct StreamingWorld {
-    explicit StreamingWorld(int32_t viewDistance = 4, int32_t startingAreaSize = 2)
+    // `terrainTop`: the world y above all terrain (0: not known).
+    explicit StreamingWorld(int32_t viewDistance = 4, int32_t startingAreaSize = 2,
+                            float terrainTop = 0.0f)
         : manager(Settings(viewDistance, startingAreaSize), Services(storage)),
           workers(manager, threading),
-          streaming(manager, workers, threading, {.groundLevelChunkY = 3, .cavesLevel = 0.0f},
+          streaming(manager, workers, threading,
+                    {.groundLevelChunkY = 3, .cavesLevel = 0.0f, .terrainTop = terrainTop},
                     [this] { return clock.Read(); }) {
         manager.Start();
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 #include <stop_token>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -308,6 +309,46 @@ TEST(WorldStreamingTest, EveryColumnInViewIsAskedForWhicheverWayThePlayerLooks) 
             }
             EXPECT_EQ(missing, 0);
         }
+    }
+}
+
+// Flying high above the terrain (which ends at y 36, within rows 3 and 4 of
+// 8-high chunks) and looking straight down, the player sees the ground: every
+// column in view is asked for on the ground row and the row above it, and
+// nothing on the empty rows around the player.
+TEST(WorldStreamingTest, AFlyingPlayerAboveTheTerrainGetsTheGroundBelow) {
+    StreamingWorld world(6, 2, 36.0f);
+    world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(40, 3, 40), 0.016);
+    PlayerPose pose;
+    pose.position = glm::vec3(80.5f * 4.0f, 80.0f, 80.5f * 4.0f);  // row 10
+    pose.forward = glm::vec3(0.0f, -1.0f, 0.0f);
+    pose.right = glm::vec3(1.0f, 0.0f, 0.0f);
+    world.streaming.Update(&pose, 0.016);
+    std::stop_source stop;
+    for (int sweep = 0; sweep < 30 && world.streaming.ExpandWorldSweep(stop.get_token()); sweep++) {
+        world.streaming.SpawnChunksIntoWorldStep(1000.0);
+    }
+    std::set<std::tuple<int32_t, int32_t, int32_t>> made;
+    for (const auto& chunk : world.manager.AllChunks()) {
+        made.insert({chunk->regionIndex.x * 4 + chunk->chunkIndex.x, chunk->chunkIndex.y,
+                     chunk->regionIndex.z * 4 + chunk->chunkIndex.z});
+    }
+    int missing = 0;
+    for (int32_t z = 70; z <= 90; z++) {
+        for (int32_t x = 70; x <= 90; x++) {
+            const float dx = static_cast<float>(x) - 80.5f;
+            const float dz = static_cast<float>(z) - 80.5f;
+            if (std::sqrt(dx * dx + dz * dz) > 5.5f) {
+                continue;
+            }
+            for (const int32_t row : {3, 4}) {
+                missing += !made.contains({x, row, z});
+            }
+        }
+    }
+    EXPECT_EQ(missing, 0);
+    for (const auto& [x, row, z] : made) {
+        EXPECT_LE(row, 9) << "a chunk on an empty row around the player";
     }
 }
 
