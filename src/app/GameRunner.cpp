@@ -86,7 +86,7 @@ std::filesystem::path ScreenshotFilePath() {
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
-    return Engine::DataFolders::PersistentDataFolder() / "screenshots" /
+    return Engine::DataFolders::PersistentDataFolder() / "Screenshots" /
            fmt::format("delvemark_{}.png", stamp);
 }
 

@@ -1,6 +1,7 @@
 #include "persistence/Base64.h"
 
 #include <array>
+#include <string>
 
 namespace Delvemark {
 namespace {
@@ -52,6 +53,18 @@ std::string Base64::Encode(std::span<const uint8_t> bytes) {
 }
 
 std::optional<std::vector<uint8_t>> Base64::Decode(std::string_view text) {
+    // White space inside a value (a store wrapped by an editor) is skipped, as
+    // the text format's own readers always did; it is never written.
+    std::string compact;
+    if (text.find_first_of(" \t\r\n") != std::string_view::npos) {
+        compact.reserve(text.size());
+        for (const char c : text) {
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+                compact += c;
+            }
+        }
+        text = compact;
+    }
     if (text.size() % 4 != 0) {
         return std::nullopt;
     }

@@ -69,8 +69,8 @@ std::string NumberText::FormatFloat(float value) {
         digits.pop_back();
     }
     if (digits == "0") {
-        text += '0';
-        return text;
+        // Negative zero is written "0", as the text format always had it.
+        return "0";
     }
 
     if (exponent >= FirstExponentFormExponent || exponent < SmallestFixedExponent) {

@@ -6,6 +6,7 @@
 #include <locale>
 
 #include "framework/Random.h"
+#include "persistence/Base64.h"
 #include "persistence/NumberText.h"
 
 namespace {
@@ -40,6 +41,7 @@ TEST(NumberTextTest, FloatsUseTheGeneralFormWithSevenDigits) {
         {std::numeric_limits<float>::infinity(), "Infinity"},
         {-std::numeric_limits<float>::infinity(), "-Infinity"},
         {std::numeric_limits<float>::quiet_NaN(), "NaN"},
+        {-0.0f, "0"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NumberText::FormatFloat(c.value), c.text) << c.text;
@@ -118,3 +120,22 @@ TEST(NumberTextTest, TheDeviceLanguageChangesNothing) {
 }
 
 }  // namespace
+
+TEST(NumberTextTest, Base64SkipsWhiteSpaceInsideAValueButNeverWritesIt) {
+    const struct {
+        const char* text;
+        std::optional<std::vector<uint8_t>> bytes;
+    } cases[] = {
+        {"AQID", std::vector<uint8_t>{1, 2, 3}},
+        {"AQ ID", std::vector<uint8_t>{1, 2, 3}},
+        {"A\r\nQI\tD\n", std::vector<uint8_t>{1, 2, 3}},
+        {"AQ==", std::vector<uint8_t>{1}},
+        {"A Q = =", std::vector<uint8_t>{1}},
+        {"AQI", std::nullopt},
+        {"AQ*D", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Delvemark::Base64::Decode(c.text), c.bytes) << c.text;
+    }
+    EXPECT_EQ(Delvemark::Base64::Encode(std::vector<uint8_t>{1, 2, 3}), "AQID");
+}
