@@ -3,11 +3,16 @@
 // row (sea level, decorated) and of the bottom row (where tunnels start).
 // Chunks are generated as streaming would: column after column, so about half
 // of each chunk's neighbours exist. Reports the median and the 99th
-// percentile of the time per chunk, and the carvers' hot path per chunk.
+// percentile of the time per chunk, the cells planned for carving per chunk,
+// and how many chunks' terrain (natural chunks) and decorations (feature
+// lists) had to be worked out per chunk, neighbours that were never
+// generated included.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "content/GeneratedWorld.h"
@@ -63,10 +68,51 @@ void GenerateRow(benchmark::State& state, int32_t row) {
     }
     ReportPercentiles(state, milliseconds);
     const double chunks = static_cast<double>(std::max<size_t>(milliseconds.size(), 1));
-    state.counters["carved_cells"] = static_cast<double>(counters.carvedCells) / chunks;
-    state.counters["ground_rescans"] = static_cast<double>(counters.groundRescans) / chunks;
-    state.counters["chunk_lookups"] = static_cast<double>(counters.chunkLookups) / chunks;
-    state.counters["pending_writes"] = static_cast<double>(counters.strayWrites) / chunks;
+    state.counters["planned_cells"] = static_cast<double>(counters.carvedCells) / chunks;
+    state.counters["naturals"] = static_cast<double>(world.generator->naturalsMade) / chunks;
+    state.counters["feature_lists"] =
+        static_cast<double>(world.generator->featureListsMade) / chunks;
+}
+
+// As a player walks: the 17 x 17 columns around the start are there (made
+// untimed), then the front moves one column along x at a time and each of
+// its chunks (columns top down) is timed, so a chunk's neighbours behind it
+// exist and those ahead do not, as in a walk at view distance 8.
+void BM_FullGenerationStreamed(benchmark::State& state) {
+    Engine::Log::SetConsoleEnabled(false);
+    GeneratedWorld world({7});
+    if (!world.IsReady()) {
+        state.SkipWithError("the world cannot generate");
+        return;
+    }
+    constexpr int32_t Half = 8;
+    for (int32_t x = -Half; x <= Half; x++) {
+        for (int32_t z = -Half; z <= Half; z++) {
+            for (int32_t row = 3; row >= 0; row--) {
+                world.Generate(x - 70, row, z + 25);
+            }
+        }
+    }
+    std::vector<double> milliseconds;
+    int64_t chunk = 0;
+    for (auto _ : state) {
+        const int64_t column = chunk / 4;
+        const int32_t row = 3 - static_cast<int32_t>(chunk % 4);
+        const auto x = static_cast<int32_t>(Half + 1 + column / (2 * Half + 1));
+        const auto z = static_cast<int32_t>(column % (2 * Half + 1)) - Half;
+        chunk++;
+        const auto start = std::chrono::steady_clock::now();
+        world.Generate(x - 70, row, z + 25);
+        const auto end = std::chrono::steady_clock::now();
+        milliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    ReportPercentiles(state, milliseconds);
+    const double chunks =
+        static_cast<double>(std::max<int64_t>(world.generator->chunksGenerated, 1));
+    state.counters["naturals"] = static_cast<double>(world.generator->naturalsMade) / chunks;
+    state.counters["feature_lists"] =
+        static_cast<double>(world.generator->featureListsMade) / chunks;
+    state.counters["plans"] = static_cast<double>(world.generator->carvePlans.PlansMade()) / chunks;
 }
 
 void BM_FullGenerationSurfaceChunk(benchmark::State& state) {
@@ -76,6 +122,7 @@ void BM_FullGenerationBottomChunk(benchmark::State& state) {
     GenerateRow(state, 0);
 }
 
+BENCHMARK(BM_FullGenerationStreamed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullGenerationSurfaceChunk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullGenerationBottomChunk)->Unit(benchmark::kMillisecond);
 

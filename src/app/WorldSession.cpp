@@ -247,6 +247,7 @@ bool WorldSession::Open() {
         viewDistance = Engine::PlayerPrefs::GetInt(ChunkRangePreference);
     }
     w.manager->Start(viewDistance);
+    w.features->FitCachesTo(w.manager->MaxSpawnRange() + w.manager->unloadExtraRange);
     Engine::RenderSettings::Current().FogForViewDistance(
         static_cast<float>(w.manager->MaxSpawnRange() * chunks.chunkWidth));
     w.workers = std::make_unique<ChunkWorkers>(*w.manager, w.threading);

@@ -24,6 +24,8 @@ GeneratedWorld::GeneratedWorld(const Settings& settings) {
     context->terrain.SetNaturalSource(generator.get());
     generator->structures.Initialise(
         [](const std::string& path) { return Engine::Resources::Load(path + ".bytes"); });
+    // As around a player at the default view distance.
+    generator->FitCachesTo(10);
 
     ChunkManagerSettings grid;
     grid.chunkWidth = settings.chunkWidth;

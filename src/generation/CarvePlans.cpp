@@ -12,6 +12,14 @@ using BrennixFramework::BrenMaths;
 
 namespace Delvemark::Generators {
 
+namespace {
+// Step coordinates stay within a carver's reach of its chunk: a few hundred
+// blocks at most.
+int16_t Narrow(int32_t value) {
+    return static_cast<int16_t>(std::clamp(value, -32768, 32767));
+}
+}  // namespace
+
 // Runs a chunk's carvers without carving: records every step, and where a
 // carve call meets sand or water.
 class CarvePlans::Planner final : public BlockWriter {
@@ -28,20 +36,26 @@ public:
     }
 
     bool CarveCells(const CarveStep& step, int32_t& accepted) override {
-        PlannedStep planned;
-        planned.step = step;
-        planned.step.profile = nullptr;
+        PlannedStep planned{};
+        planned.x = step.x, planned.y = step.y, planned.z = step.z;
+        planned.radius = step.radius;
+        planned.verticalRadius = step.verticalRadius;
+        planned.minX = Narrow(step.minX), planned.maxX = Narrow(step.maxX);
+        planned.minZ = Narrow(step.minZ), planned.maxZ = Narrow(step.maxZ);
+        planned.firstRow = Narrow(step.firstRow), planned.endRow = Narrow(step.endRow);
+        planned.shape = step.shape;
+        planned.profile = -1;
         if (step.shape == CarveStep::Shape::Ravine) {
             if (step.profileId != lastProfileId || plan.profiles.empty()) {
                 plan.profiles.emplace_back(step.profile, step.profile + step.worldHeight);
                 lastProfileId = step.profileId;
             }
-            planned.profile = static_cast<int32_t>(plan.profiles.size()) - 1;
+            planned.profile = Narrow(static_cast<int32_t>(plan.profiles.size()) - 1);
         }
         const bool open = ForEachCarvedCell(step, [&](int32_t x, int32_t y, int32_t z) {
             if (StopsCarving(x, y, z)) {
                 planned.stops = true;
-                planned.stopX = x, planned.stopY = y, planned.stopZ = z;
+                planned.stopX = Narrow(x), planned.stopY = Narrow(y), planned.stopZ = Narrow(z);
                 return false;
             }
             accepted++;
@@ -102,7 +116,7 @@ CarvePlans::Plan CarvePlans::MakePlan(ChunkPlace place) {
 
     bool first = true;
     for (const PlannedStep& planned : plan.steps) {
-        const CarveStep& step = planned.step;
+        const CarveStep step = Unpack(plan, planned);
         if (step.maxX < step.minX || step.maxZ < step.minZ ||
             step.HighestRow() < step.LowestRow()) {
             continue;
@@ -127,59 +141,96 @@ CarvePlans::Plan CarvePlans::MakePlan(ChunkPlace place) {
 void CarvePlans::Forget() {
     // Keep the most recently used half.
     std::vector<uint64_t> ages;
-    ages.reserve(plans.size());
-    for (const auto& [key, plan] : plans) {
-        ages.push_back(plan.lastUse);
+    ages.reserve(columns.size());
+    for (const auto& [key, column] : columns) {
+        ages.push_back(column.lastUse);
     }
     auto middle = ages.begin() + static_cast<std::ptrdiff_t>(ages.size() / 2);
     std::nth_element(ages.begin(), middle, ages.end());
     const uint64_t oldestKept = *middle;
-    for (auto it = plans.begin(); it != plans.end();) {
-        it = it->second.lastUse < oldestKept ? plans.erase(it) : std::next(it);
+    for (auto it = columns.begin(); it != columns.end();) {
+        it = it->second.lastUse < oldestKept ? columns.erase(it) : std::next(it);
     }
 }
 
-CarvePlans::Plan& CarvePlans::PlanOf(ChunkPlace place) {
-    const uint64_t key = place.Key();
-    auto found = plans.find(key);
-    if (found == plans.end()) {
-        if (plans.size() >= capacity) {
+const CarvePlans::Column& CarvePlans::ColumnOf(int32_t chunkX, int32_t chunkZ) {
+    const uint64_t key = ChunkPlace{chunkX, 0, chunkZ}.Key();
+    auto found = columns.find(key);
+    if (found == columns.end()) {
+        if (columns.size() >= capacity) {
             Forget();
         }
-        found = plans.emplace(key, MakePlan(place)).first;
+        Column column;
+        for (int32_t row = 0; row <= highestRow; row++) {
+            Plan plan = MakePlan({chunkX, row, chunkZ});
+            plansMade++;
+            if (!plan.steps.empty()) {
+                if (column.empty) {
+                    column.minX = plan.minX, column.maxX = plan.maxX;
+                    column.minY = plan.minY, column.maxY = plan.maxY;
+                    column.minZ = plan.minZ, column.maxZ = plan.maxZ;
+                    column.empty = false;
+                } else {
+                    column.minX = std::min(column.minX, plan.minX);
+                    column.maxX = std::max(column.maxX, plan.maxX);
+                    column.minY = std::min(column.minY, plan.minY);
+                    column.maxY = std::max(column.maxY, plan.maxY);
+                    column.minZ = std::min(column.minZ, plan.minZ);
+                    column.maxZ = std::max(column.maxZ, plan.maxZ);
+                }
+                column.rows.push_back(std::move(plan));
+            }
+        }
+        found = columns.emplace(key, std::move(column)).first;
     }
     found->second.lastUse = ++uses;
     return found->second;
 }
 
-void CarvePlans::CarveStepInto(const Plan& plan, const PlannedStep& planned,
-                               NaturalChunk& natural) {
-    CarveStep step = planned.step;
+CarveStep CarvePlans::Unpack(const Plan& plan, const PlannedStep& planned) const {
+    CarveStep step;
+    step.shape = planned.shape;
+    step.x = planned.x, step.y = planned.y, step.z = planned.z;
+    step.radius = planned.radius;
+    step.verticalRadius = planned.verticalRadius;
+    step.minX = planned.minX, step.maxX = planned.maxX;
+    step.minZ = planned.minZ, step.maxZ = planned.maxZ;
+    step.firstRow = planned.firstRow, step.endRow = planned.endRow;
+    step.originY = plan.indexY;
+    step.worldHeight = space.world.totalWorldHeight;
+    step.heightRatio = settings.ravineHeightRatio;
     if (planned.profile >= 0) {
         step.profile = plan.profiles[static_cast<size_t>(planned.profile)].data();
     }
+    return step;
+}
+
+void CarvePlans::CarveStepInto(const Plan& plan, const PlannedStep& planned,
+                               NaturalChunk& natural) {
+    const CarveStep step = Unpack(plan, planned);
     const int32_t offsetX = plan.indexX - natural.indexX;
     const int32_t offsetY = plan.indexY - natural.indexY;
     const int32_t offsetZ = plan.indexZ - natural.indexZ;
-    ForEachCarvedCell(step, [&](int32_t x, int32_t y, int32_t z) {
-        if (planned.stops && x == planned.stopX && y == planned.stopY && z == planned.stopZ) {
-            return false;
+    // Only the step's cells inside this chunk; those at or after the cell
+    // where its carve call ended are not carved.
+    const CellBox box{-offsetX, natural.width - 1 - offsetX, -offsetY, natural.height - 1 - offsetY,
+                      -offsetZ, natural.width - 1 - offsetZ};
+    ForEachCarvedCellIn(step, box, [&](int32_t x, int32_t y, int32_t z) {
+        if (planned.stops &&
+            !ComesBefore(step, x, y, z, planned.stopX, planned.stopY, planned.stopZ)) {
+            return;
         }
         const int32_t localX = x + offsetX, localY = y + offsetY, localZ = z + offsetZ;
-        if (!natural.Contains(localX, localY, localZ)) {
-            return true;
-        }
         const auto raw = static_cast<size_t>(natural.Raw(localX, localY, localZ));
         // Carvers leave a filled cell at or above the column's ground value
         // alone (a local row compared with a world height, as chunks always did).
         if (natural.At(raw) != BlockType::Uncalculated &&
             localY >= prediction.NaturalGround(natural.indexX + localX, natural.indexZ + localZ)) {
-            return true;
+            return;
         }
         natural.Set(raw, BlockType::Air);
         natural.carved[raw] = true;
         natural.carvedMaxBlockHeight = std::max(natural.carvedMaxBlockHeight, localY + 1);
-        return true;
     });
 }
 
@@ -193,23 +244,31 @@ void CarvePlans::CarveInto(NaturalChunk& natural) {
     const int32_t maxX = natural.indexX + natural.width - 1;
     const int32_t maxY = natural.indexY + natural.height - 1;
     const int32_t maxZ = natural.indexZ + natural.width - 1;
-    for (int32_t row = 0; row <= highestRow; row++) {
-        for (int32_t dz = -reach; dz <= reach; dz++) {
-            for (int32_t dx = -reach; dx <= reach; dx++) {
-                const Plan& plan = PlanOf({natural.place.x + dx, row, natural.place.z + dz});
-                if (plan.steps.empty() || plan.maxX < natural.indexX || plan.minX > maxX ||
-                    plan.maxZ < natural.indexZ || plan.minZ > maxZ || plan.maxY < natural.indexY ||
-                    plan.minY > maxY) {
+    for (int32_t dz = -reach; dz <= reach; dz++) {
+        for (int32_t dx = -reach; dx <= reach; dx++) {
+            const Column& column = ColumnOf(natural.place.x + dx, natural.place.z + dz);
+            if (column.empty || column.maxX < natural.indexX || column.minX > maxX ||
+                column.maxZ < natural.indexZ || column.minZ > maxZ ||
+                column.maxY < natural.indexY || column.minY > maxY) {
+                continue;
+            }
+            for (const Plan& plan : column.rows) {
+                if (plan.maxX < natural.indexX || plan.minX > maxX || plan.maxZ < natural.indexZ ||
+                    plan.minZ > maxZ || plan.maxY < natural.indexY || plan.minY > maxY) {
                     continue;
                 }
                 for (const PlannedStep& planned : plan.steps) {
-                    const CarveStep& step = planned.step;
-                    if (plan.indexX + step.maxX < natural.indexX ||
-                        plan.indexX + step.minX > maxX ||
-                        plan.indexZ + step.maxZ < natural.indexZ ||
-                        plan.indexZ + step.minZ > maxZ ||
-                        plan.indexY + step.HighestRow() < natural.indexY ||
-                        plan.indexY + step.LowestRow() > maxY) {
+                    const int32_t lowest = planned.shape == CarveStep::Shape::Tunnel
+                                               ? planned.endRow + 1
+                                               : planned.firstRow;
+                    const int32_t highest = planned.shape == CarveStep::Shape::Tunnel
+                                                ? planned.firstRow
+                                                : planned.endRow - 1;
+                    if (plan.indexX + planned.maxX < natural.indexX ||
+                        plan.indexX + planned.minX > maxX ||
+                        plan.indexZ + planned.maxZ < natural.indexZ ||
+                        plan.indexZ + planned.minZ > maxZ ||
+                        plan.indexY + highest < natural.indexY || plan.indexY + lowest > maxY) {
                         continue;
                     }
                     CarveStepInto(plan, planned, natural);

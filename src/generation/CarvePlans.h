@@ -36,24 +36,36 @@ public:
     void CarveInto(NaturalChunk& natural);
 
     // How many chunks, across, a carver may reach from its own chunk.
-    // Worked out from the settings when the first chunk is carved.
-    int32_t ReachInChunks() const { return reach; }
-    // Plans kept; older ones are forgotten beyond `capacity`.
-    size_t PlanCount() const { return plans.size(); }
-    size_t capacity = 4096;
+    // Worked out from the carver settings (which must be set by then).
+    int32_t ReachInChunks() {
+        if (reach < 0) {
+            WorkOutReach();
+        }
+        return reach;
+    }
+    // Chunk columns whose plans are kept; older ones are forgotten beyond `capacity`.
+    size_t PlanCount() const { return columns.size(); }
+    // Plans worked out, including again after being forgotten.
+    int64_t PlansMade() const { return plansMade; }
+    size_t capacity = 1024;
 
     // Cells carved and carve calls ended while planning, since the start.
     int64_t plannedCells = 0;
     int64_t stoppedCalls = 0;
 
 private:
+    // One step, kept small: a plan holds a hundred or more of them, and
+    // plans are kept for every chunk within a carver's reach of the view.
     struct PlannedStep {
-        CarveStep step;
+        double x, y, z, radius, verticalRadius;
+        // CarveStep's bounds and rows, local to the plan's chunk.
+        int16_t minX, maxX, minZ, maxZ, firstRow, endRow;
         // Index into the plan's profiles (ravines), -1 for none.
-        int32_t profile = -1;
+        int16_t profile;
         // The carve call ends at this cell (sand or water), which is not carved.
-        bool stops = false;
-        int32_t stopX = 0, stopY = 0, stopZ = 0;
+        int16_t stopX, stopY, stopZ;
+        CarveStep::Shape shape;
+        bool stops;
     };
     struct Plan {
         int32_t indexX = 0, indexY = 0, indexZ = 0;
@@ -61,15 +73,23 @@ private:
         std::vector<std::vector<float>> profiles;
         // World bounds of every cell the steps may reach.
         int32_t minX = 0, maxX = -1, minY = 0, maxY = -1, minZ = 0, maxZ = -1;
+    };
+    // The plans of one chunk column, every row the terrain fills, with the
+    // world bounds of all their steps.
+    struct Column {
+        std::vector<Plan> rows;
+        bool empty = true;
+        int32_t minX = 0, maxX = -1, minY = 0, maxY = -1, minZ = 0, maxZ = -1;
         uint64_t lastUse = 0;
     };
     class Planner;
 
     void WorkOutReach();
-    Plan& PlanOf(ChunkPlace place);
+    const Column& ColumnOf(int32_t chunkX, int32_t chunkZ);
     Plan MakePlan(ChunkPlace place);
     void Forget();
     void CarveStepInto(const Plan& plan, const PlannedStep& planned, NaturalChunk& natural);
+    CarveStep Unpack(const Plan& plan, const PlannedStep& planned) const;
 
     const GenerationSpace& space;
     const CarverSettings& settings;
@@ -81,8 +101,9 @@ private:
     int32_t reach = -1;
     // Chunk rows whose chunks run the carvers (those the terrain fills).
     int32_t highestRow = 0;
-    std::unordered_map<uint64_t, Plan> plans;
+    std::unordered_map<uint64_t, Column> columns;
     uint64_t uses = 0;
+    int64_t plansMade = 0;
 };
 
 }  // namespace Delvemark::Generators

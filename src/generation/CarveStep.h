@@ -46,6 +46,65 @@ struct CarveStep {
     int32_t HighestRow() const { return shape == Shape::Tunnel ? firstRow : endRow - 1; }
 };
 
+// A box of cells, local to the step's origin chunk, inclusive.
+struct CellBox {
+    int32_t minX, maxX, minY, maxY, minZ, maxZ;
+};
+
+// Whether cell (x, y, z) comes before cell (stopX, stopY, stopZ) in the order
+// ForEachCarvedCell visits the step's cells.
+inline bool ComesBefore(const CarveStep& step, int32_t x, int32_t y, int32_t z, int32_t stopX,
+                        int32_t stopY, int32_t stopZ) {
+    if (x != stopX) {
+        return x < stopX;
+    }
+    if (z != stopZ) {
+        return z < stopZ;
+    }
+    return step.shape == CarveStep::Shape::Tunnel ? y > stopY : y < stopY;
+}
+
+// visit(x, y, z) for every cell of the step inside `box`, with the same shape
+// tests as ForEachCarvedCell (but in no particular order).
+template <class Visit>
+void ForEachCarvedCellIn(const CarveStep& step, const CellBox& box, Visit visit) {
+    const int32_t firstX = step.minX > box.minX ? step.minX : box.minX;
+    const int32_t lastX = step.maxX < box.maxX ? step.maxX : box.maxX;
+    const int32_t firstZ = step.minZ > box.minZ ? step.minZ : box.minZ;
+    const int32_t lastZ = step.maxZ < box.maxZ ? step.maxZ : box.maxZ;
+    const int32_t lowRow = step.LowestRow() > box.minY ? step.LowestRow() : box.minY;
+    const int32_t highRow = step.HighestRow() < box.maxY ? step.HighestRow() : box.maxY;
+    for (int32_t bx = firstX; bx <= lastX; bx++) {
+        const double dx = (static_cast<double>(bx) - step.x) / step.radius;
+        for (int32_t bz = firstZ; bz <= lastZ; bz++) {
+            const double dz = (static_cast<double>(bz) - step.z) / step.radius;
+            const double horizontal = dx * dx + dz * dz;
+            if (!(horizontal < 1.0)) {
+                continue;
+            }
+            for (int32_t row = lowRow; row <= highRow; row++) {
+                if (step.shape == CarveStep::Shape::Tunnel) {
+                    const double dy = (static_cast<double>(row) - step.y) / step.verticalRadius;
+                    if (dy > -0.7 && horizontal + dy * dy < 1.0) {
+                        visit(bx, row, bz);
+                    }
+                    continue;
+                }
+                const int32_t worldRow = row + step.originY;
+                if (worldRow < 0 || worldRow >= step.worldHeight) {
+                    continue;
+                }
+                const double dv = (static_cast<double>(row) - step.y) / step.verticalRadius;
+                if (dv * dv / step.heightRatio +
+                        horizontal * static_cast<double>(step.profile[worldRow]) <
+                    1.0) {
+                    visit(bx, row, bz);
+                }
+            }
+        }
+    }
+}
+
 // visit(x, y, z) for every cell the step carves, in the order the carvers
 // always took them (columns x-major, then rows); stops, returning false, when
 // visit does. This order matters: a carve call ends at the first cell of sand

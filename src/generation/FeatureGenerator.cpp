@@ -50,6 +50,34 @@ void FeatureGenerator::WorkOutReach() {
         reach = std::max(reach, static_cast<float>(floor / 2 + 1));
     }
     featureReach = static_cast<int32_t>(std::ceil(reach / static_cast<float>(space.chunkWidth)));
+    // Only ore veins reach below the chunk they start in (plants, trees and
+    // structures grow up from the ground): so far, and no further, down.
+    float down = 1.0f;
+    for (const OreGenerator& ore : decorator.oreGenerators) {
+        down = std::max(down, ore.patchSize + 1.0f);
+    }
+    rowsReachedBelow =
+        static_cast<int32_t>(std::ceil(down / static_cast<float>(space.chunkHeight)));
+}
+
+void FeatureGenerator::FitCachesTo(int32_t chunksKept) {
+    if (featureReach < 0) {
+        WorkOutReach();
+    }
+    const auto square = [](int64_t half) {
+        const int64_t side = 2 * half + 1;
+        return static_cast<size_t>(side * side);
+    };
+    const auto rows = static_cast<size_t>(highestRow + 1);
+    const int32_t carverReach = carvePlans.ReachInChunks();
+    // Plans of every chunk within a carver's reach of a kept chunk; the
+    // terrain of every column such a carver may run through.
+    carvePlans.capacity = square(chunksKept + carverReach) + 64;
+    prediction.capacity = square(chunksKept + 2 * carverReach) + 256;
+    // Features of every chunk whose features reach a kept chunk, and the
+    // natural chunks of those whose decorators read them.
+    featureCapacity = square(chunksKept + featureReach) * rows + 256;
+    naturalCapacity = square(chunksKept + featureReach) + 64;
 }
 
 const NaturalChunk* FeatureGenerator::Natural(ChunkPlace place) {
@@ -139,7 +167,8 @@ void FeatureGenerator::Generate(Chunk& chunk) {
     const int64_t cellsBefore = carvePlans.plannedCells;
     const int64_t stopsBefore = carvePlans.stoppedCalls;
     // One fixed order over the chunks around: rows, then z, then x.
-    for (int32_t row = 0; row <= highestRow; row++) {
+    const int32_t topRow = std::min(highestRow, place.row + rowsReachedBelow);
+    for (int32_t row = 0; row <= topRow; row++) {
         for (int32_t dz = -featureReach; dz <= featureReach; dz++) {
             for (int32_t dx = -featureReach; dx <= featureReach; dx++) {
                 const FeatureList& list = FeaturesOf({place.x + dx, row, place.z + dz});

@@ -63,6 +63,11 @@ public:
     // How many natural chunks and feature lists are kept for reuse.
     size_t naturalCapacity = 192;
     size_t featureCapacity = 2048;
+    // Sizes every cache for a world streamed `chunksKept` chunks around the
+    // player (the view distance and the extra range kept before unloading),
+    // so that what the chunks at the edge need is worked out once, not again
+    // and again. Call once the settings are configured.
+    void FitCachesTo(int32_t chunksKept);
 
     // The carving and writing costs of the chunk generated last, and of all so far.
     CarveCounters lastChunk;
@@ -84,6 +89,8 @@ private:
     // The decorators' own generator: every decorator reseeds it for its chunk.
     BrennixFramework::Random featureRandom{0};
     int32_t featureReach = -1;
+    // How many chunk rows below their own a chunk's features may reach.
+    int32_t rowsReachedBelow = 1;
     int32_t highestRow = 0;
     std::unordered_map<uint64_t, KeptNatural> naturals;
     std::unordered_map<uint64_t, FeatureList> features;

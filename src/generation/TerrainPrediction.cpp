@@ -1,5 +1,6 @@
 #include "generation/TerrainPrediction.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/BrenMaths.h"
@@ -11,12 +12,25 @@ using BrennixFramework::BrenMaths;
 namespace Delvemark::Generators {
 
 namespace {
-constexpr size_t MaxChunkColumns = 1024;
-
 int32_t FloorDivide(int32_t value, int32_t size) {
-    return value >= 0 ? value / size : -((-(value + 1)) / size) - 1;
+    return BrenMaths::FloorDivide(value, size);
 }
 }  // namespace
+
+void TerrainPrediction::ForgetOlderHalf() {
+    std::vector<uint64_t> ages;
+    ages.reserve(chunkColumns.size());
+    for (const auto& [key, kept] : chunkColumns) {
+        ages.push_back(kept.lastUse);
+    }
+    auto middle = ages.begin() + static_cast<std::ptrdiff_t>(ages.size() / 2);
+    std::nth_element(ages.begin(), middle, ages.end());
+    const uint64_t oldestKept = *middle;
+    for (auto it = chunkColumns.begin(); it != chunkColumns.end();) {
+        it = it->second.lastUse < oldestKept ? chunkColumns.erase(it) : std::next(it);
+    }
+    last = nullptr;
+}
 
 TerrainPrediction::TerrainPrediction(TerrainGenerator& terrain, int32_t chunkWidth,
                                      int32_t seaLevel)
@@ -30,8 +44,8 @@ const TerrainPrediction::Column& TerrainPrediction::At(int32_t worldX, int32_t w
     if (last == nullptr || key != lastKey) {
         auto found = chunkColumns.find(key);
         if (found == chunkColumns.end()) {
-            if (chunkColumns.size() >= MaxChunkColumns) {
-                chunkColumns.clear();
+            if (chunkColumns.size() >= capacity) {
+                ForgetOlderHalf();
             }
             // The terrain pass's own steps: biomes, heights and smoothing.
             terrain.PrepareColumns(chunkX * chunkWidth, chunkZ * chunkWidth);
@@ -42,10 +56,11 @@ const TerrainPrediction::Column& TerrainPrediction::At(int32_t worldX, int32_t w
                                                                         terrain.ColumnBiome(x, z)};
                 }
             }
-            found = chunkColumns.emplace(key, std::move(columns)).first;
+            found = chunkColumns.emplace(key, Kept{std::move(columns), 0}).first;
         }
+        found->second.lastUse = ++uses;
         lastKey = key;
-        last = &found->second;
+        last = &found->second.columns;
     }
     const int32_t x = worldX - FloorDivide(worldX, chunkWidth) * chunkWidth;
     const int32_t z = worldZ - FloorDivide(worldZ, chunkWidth) * chunkWidth;

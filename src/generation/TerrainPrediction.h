@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -30,18 +31,27 @@ public:
     // the band it may reach counts).
     bool MayBeWaterOrSand(int32_t worldX, int32_t worldY, int32_t worldZ);
 
+    // Chunk columns kept; the less recently used half is forgotten beyond it.
+    size_t capacity = 1024;
+
 private:
     struct Column {
         double ground = 0.0;
         const Biomes::Biome* biome = nullptr;
     };
+    struct Kept {
+        std::vector<Column> columns;
+        uint64_t lastUse = 0;
+    };
     const Column& At(int32_t worldX, int32_t worldZ);
+    void ForgetOlderHalf();
 
     TerrainGenerator& terrain;
     int32_t chunkWidth;
     int32_t seaLevel;
-    // Columns of the chunk columns looked at, by chunk column; emptied when large.
-    std::unordered_map<uint64_t, std::vector<Column>> chunkColumns;
+    // Columns of the chunk columns looked at, by chunk column.
+    std::unordered_map<uint64_t, Kept> chunkColumns;
+    uint64_t uses = 0;
     uint64_t lastKey = 0;
     const std::vector<Column>* last = nullptr;
 };
