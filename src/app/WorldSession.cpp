@@ -58,21 +58,12 @@ double PreviousFrameSeconds() {
     return std::max(static_cast<double>(Engine::Time::unscaledDeltaTime()), ShortestFrameSeconds);
 }
 
-int32_t FloorDivide(int32_t value, int32_t size) {
-    return value >= 0 ? value / size : -((-(value + 1)) / size) - 1;
-}
-
 // The start values of a player saved at `pose`.
 void PlacePlayerStart(GameData& data, const StartPose& pose, const ChunkManagerSettings& chunks) {
-    data.newSaveFile = false;
-    data.playerStartingPosition = pose.position;
-    data.playerStartingDirection = Engine::CameraMath::Forward(
-        Engine::CameraMath::RotationFromEuler(pose.pitchDegrees, pose.yawDegrees));
-    const Index block(pose.position);
-    Index chunk(FloorDivide(block.x, chunks.chunkWidth), block.y / chunks.chunkHeight,
-                FloorDivide(block.z, chunks.chunkWidth));
-    data.playerStartingRegion = ChunkIndexToRegion(Index(0, 0, 0), chunk, chunks.regionSize);
-    data.playerStartingChunk = chunk;
+    data.PlaceStartAt(pose.position,
+                      Engine::CameraMath::Forward(Engine::CameraMath::RotationFromEuler(
+                          pose.pitchDegrees, pose.yawDegrees)),
+                      chunks.chunkWidth, chunks.chunkHeight, chunks.regionSize);
 }
 
 // The time of day kept in the world's save store.
@@ -163,9 +154,14 @@ bool WorldSession::Open() {
     world = std::make_unique<World>(dataFolder);
     World& w = *world;
 
-    // The slot and its start values.
+    // The slot and its start values. A world whose seed is lost stays closed
+    // and untouched rather than becoming another world.
     w.saving.Start();
-    w.gameData.Start(w.saving, w.preferences);
+    if (!w.gameData.Start(w.saving, w.preferences)) {
+        Engine::Log::Error(fmt::format("World {} stays closed", w.gameData.saveFileNumber));
+        TearDown();
+        return false;
+    }
     const ChunkManagerSettings& chunks = settings.chunks;
 
     // The catalogue, the biome stack, the terrain generator with its carvers,
@@ -193,6 +189,8 @@ bool WorldSession::Open() {
     w.lighting.Start(&w.timeOfDayStore,
                      camera ? camera->backgroundColor : Engine::Camera::DefaultSkyColour);
     w.gameData.FinishLoadingData(chunks.regionSize, layout.groundLevelChunkY);
+    w.gameData.KeepStartInsideWorld(chunks.chunkWidth, chunks.chunkHeight, chunks.regionSize,
+                                    layout.groundLevelChunkY);
     if (settings.startPose) {
         PlacePlayerStart(w.gameData, *settings.startPose, chunks);
     }
