@@ -199,6 +199,8 @@ bool WorldSession::Open() {
     w.regionData.dataFolder = dataFolder;
     w.regionData.saveFileNumber = w.gameData.saveFileNumber;
     w.regionData.regionSize = chunks.regionSize;
+    w.regionData.chunkCells = chunks.chunkWidth * chunks.chunkHeight * chunks.chunkWidth;
+    w.regionData.chunkHeight = chunks.chunkHeight;
     w.regionData.Start();
     // A save cut short by a crash leaves its temporary file beside the
     // intact old one; nothing will finish it.
