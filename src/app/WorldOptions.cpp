@@ -18,7 +18,7 @@ namespace {
 // A fresh folder under the system's temporary folder.
 std::filesystem::path MakeTemporaryDataFolder() {
     std::string pattern =
-        (std::filesystem::temp_directory_path() / "delvemark-walk-XXXXXX").string();
+        (Engine::DataFolders::TemporaryFolder() / "delvemark-walk-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         return {};
     }

@@ -12,6 +12,7 @@
 #include "content/BlockTextures.h"
 #include "content/ChunkMaterials.h"
 #include "content/Decoration.h"
+#include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/CameraView.h"
 #include "engine/DataFolders.h"
@@ -85,6 +86,13 @@ private:
 }  // namespace
 
 std::atomic<WorldSession*> WorldSession::openWorld{nullptr};
+std::atomic<bool> WorldSession::saveFailed{false};
+std::atomic<bool> WorldSession::openRefused{false};
+
+void WorldSession::ResetFailures() {
+    saveFailed.store(false);
+    openRefused.store(false);
+}
 
 ChunkManagerSettings WorldSessionSettings::GameChunkSettings() {
     ChunkManagerSettings chunks;
@@ -159,7 +167,11 @@ bool WorldSession::Open() {
     w.saving.Start();
     if (!w.gameData.Start(w.saving, w.preferences)) {
         Engine::Log::Error(fmt::format("World {} stays closed", w.gameData.saveFileNumber));
+        openRefused.store(true);
         TearDown();
+        // Until the menu can show why, the game ends rather than sitting in
+        // an empty scene.
+        Engine::Application::Quit();
         return false;
     }
     const ChunkManagerSettings& chunks = settings.chunks;
@@ -347,9 +359,9 @@ void WorldSession::StopWorldThreads(bool quitting) {
     }
 }
 
-void WorldSession::SaveWorld(bool quitting) {
+bool WorldSession::SaveWorld(bool quitting) {
     if (!world) {
-        return;
+        return true;
     }
     World& w = *world;
     if (w.workers->Running() || w.threading.StartedThreadCount() > 0) {
@@ -364,9 +376,34 @@ void WorldSession::SaveWorld(bool quitting) {
         }
         w.lighting.SaveTimeOfDay(w.timeOfDayStore);
     }
-    w.regionData.SaveRegions();
-    w.saving.OnDestroy();
-    Engine::Log::Info(fmt::format("Saved world {}", w.gameData.saveFileNumber));
+    const int32_t slot = w.gameData.saveFileNumber;
+    if (w.regionData.saveAllChunks) {
+        w.regionData.saveAllChunks();
+    }
+    const RegionsWritten regions = w.regionData.WriteRegions();
+    for (const Index& region : regions.keptUnread) {
+        Engine::Log::Warning(fmt::format(
+            "Region file {} was not written: it could not be read, and what it holds is kept "
+            "rather than the chunks generated without it",
+            w.regionData.Describe(region)));
+    }
+    std::string failure;
+    if (!regions.AllWritten()) {
+        failure = regions.failures.front();
+        if (regions.failures.size() > 1) {
+            failure += fmt::format(" (and {} more region files)", regions.failures.size() - 1);
+        }
+        failure += "; the save file is left as it was, so that it still matches the regions";
+    } else if (const Engine::FileWrite store = w.saving.SaveAndRecordPlayTime(); !store.written) {
+        failure = store.failure;
+    }
+    if (!failure.empty()) {
+        Engine::Log::Error(fmt::format("Could not save world {}: {}", slot, failure));
+        saveFailed.store(true);
+        return false;
+    }
+    Engine::Log::Info(fmt::format("Saved world {}", slot));
+    return true;
 }
 
 void WorldSession::TearDown() {

@@ -110,11 +110,21 @@ public:
     // The three steps of leaving, in their order. Saving stops the threads
     // first if they still run; tearing down does not save.
     void StopWorldThreads(bool quitting);
-    void SaveWorld(bool quitting);
+    // False when something could not be written. Then the old files stay,
+    // the store is written only when every region file was (so it never
+    // refers to regions that are not on disk), and "Could not save world N:"
+    // with the reason is logged once.
+    bool SaveWorld(bool quitting);
     void TearDown();
     bool IsOpen() const { return world != nullptr; }
     // The open world of the process, if any.
     static WorldSession* OpenWorld() { return openWorld.load(); }
+    // Whether, since the process started (or the last Reset), a world could
+    // not be saved when it was left, or refused to open. The process ends
+    // with an exit code that says so.
+    static bool SaveFailed() { return saveFailed.load(); }
+    static bool OpenRefused() { return openRefused.load(); }
+    static void ResetFailures();
 
     // Inspection, while open (none otherwise).
     ChunkManager* Manager() const;
@@ -140,6 +150,8 @@ private:
     WorldCounters lastCounters;
 
     static std::atomic<WorldSession*> openWorld;
+    static std::atomic<bool> saveFailed;
+    static std::atomic<bool> openRefused;
 };
 
 }  // namespace Delvemark::App

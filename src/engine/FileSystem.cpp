@@ -165,8 +165,8 @@ FileWrite FileSystem::TryWriteFileAtomically(const std::filesystem::path& path,
     FileWrite result;
     std::string step;
     const auto fail = [&](const std::string& what) {
-        result.failure = fmt::format("Failed to save {}: {}", path.string(), what);
-        Log::Error(result.failure);
+        result.failure = fmt::format("{}: {}", path.string(), what);
+        Log::Error("Failed to save " + result.failure);
         return result;
     };
     const std::optional<std::filesystem::path> temporary = WriteTemporaryFile(path, bytes, step);

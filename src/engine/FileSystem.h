@@ -27,7 +27,8 @@ struct FileRead {
 // What writing one file gave.
 struct FileWrite {
     bool written = false;
-    // When not written: the file, the step and the system's reason, as logged.
+    // When not written: the file, the step and the system's reason
+    // ("/data/Worlds/Save0.sav: writing the temporary file: No space left on device").
     std::string failure;
 };
 

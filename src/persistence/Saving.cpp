@@ -56,11 +56,18 @@ void Saving::Start() {
 }
 
 void Saving::OnDestroy() {
-    Save();
+    SaveAndRecordPlayTime();
+}
+
+Engine::FileWrite Saving::SaveAndRecordPlayTime() {
+    const Engine::FileWrite slot = TrySave();
+    if (!slot.written) {
+        return slot;
+    }
     const int32_t playedSlot = saveFileNumber;
     SetSaveFileNumber(-1);
     SetLong(std::string(LastPlayTime) + std::to_string(playedSlot), clock());
-    Save();
+    return TrySave();
 }
 
 void Saving::SetDataFolder(std::filesystem::path folder) {

@@ -78,6 +78,9 @@ public:
     // Component destruction: saves the file, then records the slot's play time in
     // the shared file and saves that too; the store is left on slot -1.
     void OnDestroy();
+    // The same, saying why it failed. When the slot's own file cannot be
+    // written the shared file is left alone.
+    Engine::FileWrite SaveAndRecordPlayTime();
 
     const std::filesystem::path& DataFolder() const { return dataFolder; }
     void SetDataFolder(std::filesystem::path folder);
