@@ -52,6 +52,15 @@ void RegisterWorldOptions(CLI::App& app, AppOptions& options) {
         *group, "--view-distance",
         [viewDistance](int64_t value) { *viewDistance = static_cast<int32_t>(value); }, 1, 31,
         "View distance in chunks (1-31)");
+    AddNumber(
+        *group, "--save-interval",
+        [run](double value) {
+            run->saveIntervalSeconds = value;
+            CurrentGameWorldOptions().session.saveIntervalSeconds = value;
+        },
+        0.0, std::numeric_limits<double>::max(), "seconds",
+        "Save the open world in the background every SECONDS of play (default 60; 0: only when "
+        "it is left)");
     CLI::Option* walk = AddNumber(
         *group, "--walk", [walkSeconds](double value) { *walkSeconds = value; }, 0.0,
         std::numeric_limits<double>::max(), "seconds",

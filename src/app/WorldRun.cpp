@@ -217,6 +217,7 @@ int RunWalk(const WorldRunOptions& options, std::ostream& out) {
     GameWorldOptions& world = CurrentGameWorldOptions();
     world = GameWorldOptions{};
     world.session.viewDistance = options.viewDistance;
+    world.session.saveIntervalSeconds = options.saveIntervalSeconds;
     world.walk = WalkRoute{};
     world.walk->blocksPerSecond = options.walkSpeed;
 

@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/AppOptions.h"
+#include "app/WorldSession.h"
 
 namespace Delvemark::App {
 
@@ -29,6 +30,7 @@ struct WorldRunOptions {
     std::optional<int32_t> viewDistance;
     std::optional<double> walkSeconds;
     float walkSpeed = 10.0f;
+    double saveIntervalSeconds = WorldSessionSettings().saveIntervalSeconds;
     bool json = false;
     // A walk without --data-dir keeps its world here and removes it at the end.
     std::filesystem::path temporaryDataFolder;

@@ -30,6 +30,7 @@
 #include "lighting/TimeOfDayStore.h"
 #include "meshing/ChunkMeshBuilder.h"
 #include "meshing/ChunkMeshCreator.h"
+#include "persistence/BackgroundSaver.h"
 #include "persistence/GameData.h"
 #include "persistence/RegionData.h"
 #include "persistence/SaveLoadChunks.h"
@@ -123,6 +124,13 @@ struct WorldSession::World {
     std::unique_ptr<ChunkManager> manager;
     std::unique_ptr<ChunkWorkers> workers;
     std::unique_ptr<WorldStreaming> streaming;
+    // Periodic saves: the writer, the play time since the last one, and the
+    // chunks a save still has to file.
+    BackgroundSaver saver;
+    double secondsSinceSave = 0.0;
+    bool filingChunks = false;
+    std::vector<std::weak_ptr<Chunk>> chunksToFile;
+    size_t nextChunkToFile = 0;
 };
 
 WorldSession::WorldSession() = default;
@@ -313,18 +321,105 @@ void WorldSession::Update() {
         pose = PlayerPose{player->Position(), player->Forward(), player->Right()};
     }
     w.streaming->Update(pose ? &*pose : nullptr, PreviousFrameSeconds());
+
+    if (w.filingChunks) {
+        if (FileChangedChunks(settings.saveFrameBudgetSeconds)) {
+            HandOverBackgroundSave();
+        }
+    } else if (settings.saveIntervalSeconds > 0.0 && enteredAt) {
+        w.secondsSinceSave += static_cast<double>(Engine::Time::unscaledDeltaTime());
+        if (w.secondsSinceSave >= settings.saveIntervalSeconds) {
+            BeginBackgroundSave();
+        }
+    }
 }
 
 void WorldSession::OnApplicationPause(bool paused) {
     if (world) {
         world->threading.OnApplicationPause(paused);
+        // The system may end a paused game without another word.
+        if (paused) {
+            SaveInBackground();
+        }
     }
 }
 
 void WorldSession::OnApplicationFocus(bool focused) {
     if (world) {
         world->threading.OnApplicationFocus(focused);
+        if (!focused) {
+            SaveInBackground();
+        }
     }
+}
+
+void WorldSession::SaveInBackground() {
+    if (!world || !world->manager) {
+        return;
+    }
+    if (!world->filingChunks) {
+        BeginBackgroundSave();
+    }
+    FileChangedChunks(std::nullopt);
+    HandOverBackgroundSave();
+}
+
+void WorldSession::BeginBackgroundSave() {
+    World& w = *world;
+    w.secondsSinceSave = 0.0;
+    w.filingChunks = true;
+    w.chunksToFile.clear();
+    for (const std::shared_ptr<Chunk>& chunk : w.manager->AllChunks()) {
+        w.chunksToFile.push_back(chunk);
+    }
+    w.nextChunkToFile = 0;
+}
+
+bool WorldSession::FileChangedChunks(std::optional<double> budget) {
+    World& w = *world;
+    const auto start = std::chrono::steady_clock::now();
+    ChunkStorage& storage = *w.saveLoadChunks;
+    for (; w.nextChunkToFile < w.chunksToFile.size(); w.nextChunkToFile++) {
+        if (budget &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
+                *budget) {
+            return false;
+        }
+        const std::shared_ptr<Chunk> chunk = w.chunksToFile[w.nextChunkToFile].lock();
+        // A chunk still being generated has nothing whole to save yet.
+        if (!chunk || chunk->IsRemoved() || chunk->terrainNeedsGenerated || !chunk->needsSaved) {
+            continue;
+        }
+        // The record is a copy made here, while no worker can be writing the
+        // chunk's own pass; a chunk a worker is busy with keeps its unsaved
+        // mark and goes with the next save. The mark is cleared before the
+        // copy, so a change that lands meanwhile marks it again.
+        std::unique_lock busy(chunk->workerLock, std::try_to_lock);
+        if (busy.owns_lock() && chunk->needsSaved.exchange(false)) {
+            storage.Save(*chunk);
+        }
+    }
+    w.chunksToFile.clear();
+    return true;
+}
+
+void WorldSession::HandOverBackgroundSave() {
+    World& w = *world;
+    w.filingChunks = false;
+    if (player != nullptr) {
+        player->SavePlayerState(w.saving);
+    }
+    w.lighting.SaveTimeOfDay(w.timeOfDayStore);
+    w.saver.Hand(
+        BackgroundSaver::Job{w.gameData.saveFileNumber, &w.regionData, w.saving.TakeSnapshot()});
+}
+
+uint64_t WorldSession::BackgroundSavesWritten() const {
+    return world ? world->saver.JobsWritten() : 0;
+}
+
+uint64_t WorldSession::BackgroundSavesFailed() const {
+    return world ? world->saver.JobsFailed() : 0;
 }
 
 void WorldSession::OnApplicationQuit() {
@@ -349,7 +444,12 @@ void WorldSession::StopWorldThreads(bool quitting) {
         return;
     }
     World& w = *world;
-    // No thread of the world may run while it is saved and torn down.
+    // No thread of the world may run while it is saved and torn down. A
+    // background save being written finishes first; the save on leaving
+    // holds everything a waiting one would have.
+    w.saver.Stop();
+    w.filingChunks = false;
+    w.chunksToFile.clear();
     w.streaming->StopExpandingWorld();
     w.workers->Stop();
     if (quitting) {
@@ -364,7 +464,7 @@ bool WorldSession::SaveWorld(bool quitting) {
         return true;
     }
     World& w = *world;
-    if (w.workers->Running() || w.threading.StartedThreadCount() > 0) {
+    if (w.workers->Running() || w.threading.StartedThreadCount() > 0 || w.saver.Running()) {
         StopWorldThreads(quitting);
     }
     // The player's place (only on quit), the regions with every chunk that

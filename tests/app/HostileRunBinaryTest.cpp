@@ -45,6 +45,30 @@ bool SavedWithThePlayer(const std::filesystem::path& data) {
            std::filesystem::exists(data / "Worlds" / "world0" / "region0,0,0.dmd");
 }
 
+// Starts a walk of the game binary that runs until it is signalled; the
+// child's id once the player has been in the world for `seconds`.
+pid_t StartWalkAndWait(const std::filesystem::path& folder, const char* saveInterval,
+                       double seconds) {
+    const std::string data = folder.string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        ::dup2(quiet, STDERR_FILENO);
+        ::execl(Binary.c_str(), Binary.c_str(), "--headless", "--seed", "5", "--walk", "600",
+                "--view-distance", "2", "--save-interval", saveInterval, "--data-dir", data.c_str(),
+                nullptr);
+        ::_exit(127);
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ReadFile(folder / "delvemark.log").find("Opened world") == std::string::npos &&
+           std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return child;
+}
+
 TEST(HostileRunBinaryTest, AReaderThatGoesAwayDoesNotCostTheWorld) {
     TestSupport::TempFolder folder;
     // PIPESTATUS[0] is the game's own exit code; 141 would be death by SIGPIPE.
@@ -57,24 +81,8 @@ TEST(HostileRunBinaryTest, AReaderThatGoesAwayDoesNotCostTheWorld) {
 
 TEST(HostileRunBinaryTest, AClosedTerminalSavesTheWorldAsCtrlCDoes) {
     TestSupport::TempFolder folder;
-    const std::string data = folder.path.string();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        ::dup2(quiet, STDOUT_FILENO);
-        ::dup2(quiet, STDERR_FILENO);
-        ::execl(Binary.c_str(), Binary.c_str(), "--headless", "--seed", "5", "--walk", "600",
-                "--view-distance", "2", "--data-dir", data.c_str(), nullptr);
-        ::_exit(127);
-    }
-    // Once the player is in the world, the terminal goes away.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (ReadFile(folder.path / "delvemark.log").find("Opened world") == std::string::npos &&
-           std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const pid_t child = StartWalkAndWait(folder.path, "60", 1.0);
+    ASSERT_GT(child, 0);
     ::kill(child, SIGHUP);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -82,6 +90,28 @@ TEST(HostileRunBinaryTest, AClosedTerminalSavesTheWorldAsCtrlCDoes) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(SavedWithThePlayer(folder.path));
     EXPECT_NE(ReadFile(folder.path / "delvemark.log").find("Saved world 0"), std::string::npos);
+}
+
+// kill -9 gives the game no chance to save: what is on disk then is what the
+// periodic saves wrote, at most one interval old.
+TEST(HostileRunBinaryTest, AKilledGameKeepsItsSessionUpToTheLastPeriodicSave) {
+    TestSupport::TempFolder folder;
+    const pid_t child = StartWalkAndWait(folder.path, "0.5", 3.0);
+    ASSERT_GT(child, 0);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(SavedWithThePlayer(folder.path));
+    // Only whole files: no temporary file left over once the world reopens.
+    const int exitCode =
+        Shell(fmt::format("{} --headless --world 0 --walk 0 --view-distance 2 --data-dir {}",
+                          Binary, folder.path.string()));
+    EXPECT_EQ(exitCode, 0);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path)) {
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().string().find(".damaged"), std::string::npos) << entry.path();
+    }
 }
 
 TEST(HostileRunBinaryTest, AFileSizeLimitIsAFailedSaveNotADeath) {
