@@ -85,8 +85,8 @@ protected:
     void TearDown() override { Engine::PlayerPrefs::UseFile(folder.path / "unused.json"); }
 
     // The baseline world copied, damaged, opened and left. Whether it opened.
-    bool OpenDamaged(const Damage& damage, Engine::LogCapture& capture,
-                     std::filesystem::path& damagedFile, std::string& before) {
+    bool OpenDamaged(const Damage& damage, std::filesystem::path& damagedFile,
+                     std::string& before) {
         std::filesystem::copy(baseline->path, folder.path,
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
@@ -111,14 +111,15 @@ protected:
         EXPECT_EQ(TestWorld::ChooseSlot(folder.path, std::nullopt, 0), 0);
         HeadlessGame game(TestWorld::TinyWorld(folder.path));
         game.Frame();
-        Delvemark::App::WorldSession& session = game.Session();
-        const bool opened = session.IsOpen();
+        // A world that refuses to open ends the game, and the scene with it.
+        auto* session =
+            Engine::SceneManager::ActiveScene().FindObjectOfType<Delvemark::App::WorldSession>();
+        const bool opened = session != nullptr && session->IsOpen();
         if (opened) {
-            EXPECT_EQ(session.Data()->worldSeed, Seed) << "the world became another world";
+            EXPECT_EQ(session->Data()->worldSeed, Seed) << "the world became another world";
             EXPECT_TRUE(game.RunUntil([&] { return game.Player().IsInControl(); }));
         }
         game.Quit();
-        (void)capture;
         return opened;
     }
 
@@ -186,7 +187,7 @@ TEST_F(CorruptionSweepTest, NoDamageOverwritesAFileOrChangesTheWorldsSeed) {
         std::filesystem::path file;
         std::string before;
         struct stat original {};
-        const bool opened = OpenDamaged(damage, capture, file, before);
+        const bool opened = OpenDamaged(damage, file, before);
         EXPECT_TRUE(capture.Contains(file.string())) << "no line names " << file << [&] {
             std::string all;
             for (const auto& line : capture.Lines()) {
