@@ -83,7 +83,7 @@ TEST_F(WorldAutosaveThreadedTest, PeriodicSavesPutTheSessionOnDiskWhileTheWorldI
 
     // Many more saves while the walk goes on, then a clean leave.
     const uint64_t later = session.BackgroundSavesWritten();
-    ASSERT_TRUE(game.RunUntil([&] { return session.BackgroundSavesWritten() >= later + 6; }));
+    ASSERT_TRUE(game.RunUntil([&] { return session.BackgroundSavesWritten() >= later + 20; }));
     const glm::vec3 last = game.Player().Position();
     game.Quit();
     EXPECT_EQ(SavedPlayerPosition(), last);

@@ -241,7 +241,7 @@ TEST_F(RegionDataTest, ADamagedRegionFileIsKeptAsideBeforeItIsRewritten) {
         noise[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
     }
     std::vector<uint8_t> cut = FileOf({record, AirRecord(Index(2, 0, 1))}, 2);
-    cut.resize(cut.size() - 9);
+    cut.erase(cut.end() - 9, cut.end());
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
