@@ -83,7 +83,7 @@ std::filesystem::path DataFolders::ConfigFolder() {
 }
 
 std::filesystem::path DataFolders::TemporaryFolder() {
-    const std::filesystem::path fallback("/tmp");
+    std::filesystem::path fallback("/tmp");
     const std::optional<std::filesystem::path> chosen = Environment("TMPDIR", true);
     if (!chosen) {
         return fallback;

@@ -60,7 +60,7 @@ void Saving::OnDestroy() {
 }
 
 Engine::FileWrite Saving::SaveAndRecordPlayTime() {
-    const Engine::FileWrite slot = TrySave();
+    Engine::FileWrite slot = TrySave();
     if (!slot.written) {
         return slot;
     }
@@ -122,7 +122,7 @@ Engine::FileWrite Saving::TrySave() {
     if (!dataLoaded) {
         return Engine::FileWrite{true, {}};
     }
-    const Engine::FileWrite written = WriteSnapshot(TakeSnapshot());
+    Engine::FileWrite written = WriteSnapshot(TakeSnapshot());
     if (written.written) {
         condition.found = SaveFileCondition::Found::Intact;
         condition.check = SaveFileCheck();

@@ -102,6 +102,7 @@ TEST(CommandLineTest, RefusedValuesSayWhatTheOptionWants) {
         SCOPED_TRACE(c.message);
         arguments.insert(arguments.begin(), "delvemark");
         std::vector<char*> argv;
+        argv.reserve(arguments.size());
         for (std::string& argument : arguments) {
             argv.push_back(argument.data());
         }

@@ -68,7 +68,7 @@ TEST(FileSystemTest, OnlyRegularFilesOfABoundedSizeAreRead) {
     TestSupport::TempFolder folder;
     const auto at = [&](const char* name) { return folder.path / name; };
     std::ofstream(at("plain")) << "abcd";
-    std::ofstream(at("empty"));
+    std::ofstream{at("empty")}.close();
     std::filesystem::create_directory(at("folder"));
     ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0644), 0);
     std::filesystem::create_symlink("/dev/zero", at("zeros"));
