@@ -15,7 +15,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using TestSupport::Recorder;
 
-class ComponentLifecycleTest : public TestSupport::EngineFixture {};
+class ComponentLifecycleTest : public TestSupport::EngineFixture {
+};
 
 TEST_F(ComponentLifecycleTest, StartComesBeforeTheFirstStepAndUpdate) {
     Engine::GameObject& object = Engine::GameObject::Create("Thing");

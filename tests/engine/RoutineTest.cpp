@@ -15,7 +15,8 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class RoutineTest : public TestSupport::EngineFixture {};
+class RoutineTest : public TestSupport::EngineFixture {
+};
 
 // Notes the frame each step happens in.
 Engine::Routine Steps(std::vector<std::string>& calls) {
