@@ -4,12 +4,15 @@
 
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "framework/Random.h"
 #include "persistence/ChunkRecord.h"
 #include "persistence/RegionData.h"
 #include "persistence/RegionFile.h"
+#include "persistence/Saving.h"
 
 namespace {
 
@@ -154,6 +157,50 @@ void BM_DecodeFullRegionBytes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodeFullRegionBytes)->Unit(benchmark::kMillisecond);
+
+// What a periodic save costs the main thread per changed chunk: the record
+// made from the chunk's cells and filed with its region (the writer thread
+// does the rest).
+void BM_FileChangedChunkForPeriodicSave(benchmark::State& state) {
+    Engine::Log::SetConsoleEnabled(false);
+    RegionFolder folder;
+    RegionData regionData;
+    regionData.dataFolder = folder.path;
+    regionData.saveFileNumber = 0;
+    const TypicalChunk chunk(1);
+    std::vector<int32_t> record;
+    int32_t next = 0;
+    for (auto _ : state) {
+        const Index index(next % RegionSize, next / RegionSize % ChunksPerColumn, 0);
+        next++;
+        ChunkRecord::Begin(record, index);
+        ChunkRecord::AppendRuns(record, Cells, [&](size_t i) { return chunk.blocks[i]; });
+        ChunkRecord::FinishBlockRuns(record);
+        ChunkRecord::AppendRuns(record, Cells, [&](size_t i) { return chunk.directions[i]; });
+        ChunkRecord::FinishDirectionRuns(record);
+        ChunkRecord::AppendHerds(record, {});
+        regionData.StoreRecord(Index(0, 0, 0), index, record);
+    }
+}
+BENCHMARK(BM_FileChangedChunkForPeriodicSave)->Unit(benchmark::kMicrosecond);
+
+// The store's part of the hand-over: its whole text, for a store of a
+// thousand keys (player, inventory, chests, furnaces).
+void BM_TakeStoreSnapshot(benchmark::State& state) {
+    Engine::Log::SetConsoleEnabled(false);
+    RegionFolder folder;
+    Saving saving(folder.path);
+    saving.SetSaveFileNumber(0);
+    for (int i = 0; i < 1000; i++) {
+        saving.SetInt(fmt::format("slot{}", i), i);
+        saving.SetFloat(fmt::format("f{}", i), static_cast<float>(i) * 0.5f);
+    }
+    for (auto _ : state) {
+        const SaveFileSnapshot snapshot = saving.TakeSnapshot();
+        benchmark::DoNotOptimize(snapshot.text.data());
+    }
+}
+BENCHMARK(BM_TakeStoreSnapshot)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -13,6 +13,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
+#include "app/WorldRun.h"
+#include "app/WorldSession.h"
 #include "engine/Clock.h"
 #include "engine/DataFolders.h"
 #include "engine/FileSystem.h"
@@ -133,8 +135,11 @@ int RunGame(const AppOptions& options) {
     }
 
     stopSignalled.store(false);
+    WorldSession::ResetFailures();
+    // A closed terminal (SIGHUP) quits as Ctrl-C does: the world is saved.
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGHUP, OnStopSignal);
 
     bool hotkeyScreenshot = false;
     const bool keepEveryFrame = !options.screenshotPath.empty();
@@ -194,7 +199,8 @@ int RunGame(const AppOptions& options) {
     }
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
-    return ExitOk;
+    std::signal(SIGHUP, SIG_DFL);
+    return WorldExitCode(ExitOk);
 }
 
 int Main(int argc, char** argv) {

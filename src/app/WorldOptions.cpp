@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -7,10 +8,12 @@
 
 #include "app/GameRunner.h"
 #include "app/GameWorld.h"
+#include "app/OptionChecks.h"
 #include "app/Scenes.h"
 #include "app/WorldRun.h"
 #include "engine/DataFolders.h"
 #include "engine/Log.h"
+#include "persistence/WorldSlots.h"
 
 namespace Delvemark::App {
 namespace {
@@ -18,7 +21,7 @@ namespace {
 // A fresh folder under the system's temporary folder.
 std::filesystem::path MakeTemporaryDataFolder() {
     std::string pattern =
-        (std::filesystem::temp_directory_path() / "delvemark-walk-XXXXXX").string();
+        (Engine::DataFolders::TemporaryFolder() / "delvemark-walk-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         return {};
     }
@@ -34,28 +37,42 @@ void RegisterWorldOptions(CLI::App& app, AppOptions& options) {
     auto viewDistance = std::make_shared<int32_t>(0);
     auto walkSeconds = std::make_shared<double>(0.0);
 
+    using namespace OptionChecks;
     CLI::Option_group* group = app.add_option_group("World", "Opening a world without the menu");
-    CLI::Option* world =
-        group->add_option("--world", *slot, "Open the world in save slot N, skipping the menu")
-            ->check(CLI::NonNegativeNumber);
-    CLI::Option* newWorld = group->add_option(
-        "--seed", *seed, "Create a new world with seed S in the lowest free slot and open it");
+    // The world list shows slots up to this one; a world beyond it could not be found there.
+    CLI::Option* world = AddWholeNumber(
+        *group, "--world", [slot](int64_t value) { *slot = static_cast<int32_t>(value); }, 0,
+        WorldSlots::MaxListedSlots - 1, "Open the world in save slot N, skipping the menu");
+    CLI::Option* newWorld = AddWholeNumber(
+        *group, "--seed", [seed](int64_t value) { *seed = static_cast<int32_t>(value); },
+        std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+        "Create a new world with seed S in the lowest free slot and open it");
     world->excludes(newWorld);
-    CLI::Option* view =
-        group->add_option("--view-distance", *viewDistance, "View distance in chunks (1-31)")
-            ->check(CLI::Range(1, 31));
-    CLI::Option* walk =
-        group
-            ->add_option("--walk", *walkSeconds,
-                         "With --headless and --world or --seed: a scripted player walks and "
-                         "turns for SECONDS once it is in the world; the chunk pipeline's figures "
-                         "are printed every second and at the end")
-            ->check(CLI::NonNegativeNumber);
+    CLI::Option* view = AddWholeNumber(
+        *group, "--view-distance",
+        [viewDistance](int64_t value) { *viewDistance = static_cast<int32_t>(value); }, 1, 31,
+        "View distance in chunks (1-31)");
+    AddNumber(
+        *group, "--save-interval",
+        [run](double value) {
+            run->saveIntervalSeconds = value;
+            CurrentGameWorldOptions().session.saveIntervalSeconds = value;
+        },
+        0.0, std::numeric_limits<double>::max(), "seconds",
+        "Save the open world in the background every SECONDS of play (default 60; 0: only when "
+        "it is left)");
+    CLI::Option* walk = AddNumber(
+        *group, "--walk", [walkSeconds](double value) { *walkSeconds = value; }, 0.0,
+        std::numeric_limits<double>::max(), "seconds",
+        "With --headless and --world or --seed: a scripted player walks and turns for SECONDS "
+        "once it is in the world; the chunk pipeline's figures are printed every second and at "
+        "the end");
     if (CLI::Option* headless = app.get_option_no_throw("--headless")) {
         walk->needs(headless);
     }
-    group->add_option("--walk-speed", run->walkSpeed, "Blocks per second of the walk (default 10)")
-        ->check(CLI::Range(0.0, 1000.0))
+    AddNumber(
+        *group, "--walk-speed", [run](double value) { run->walkSpeed = static_cast<float>(value); },
+        0.0, 1000.0, "blocks per second", "Blocks per second of the walk (default 10)")
         ->needs(walk);
     group->add_flag("--json", run->json, "Print the walk's figures as one JSON object")
         ->needs(walk);

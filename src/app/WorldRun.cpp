@@ -20,6 +20,7 @@
 #include "app/Scenes.h"
 #include "app/WalkReport.h"
 #include "app/WorldProgress.h"
+#include "app/WorldSession.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/DataFolders.h"
@@ -159,6 +160,16 @@ void RemoveTemporaryFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+int WorldExitCode(int otherwise) {
+    if (WorldSession::SaveFailed()) {
+        return WorldRunSaveFailed;
+    }
+    if (WorldSession::OpenRefused()) {
+        return WorldRunNoWorld;
+    }
+    return otherwise;
+}
+
 std::optional<int32_t> ChooseWorldSlot(const std::filesystem::path& dataFolder,
                                        const WorldRunOptions& options) {
     Saving shared(dataFolder);
@@ -193,6 +204,7 @@ int RunWalk(const WorldRunOptions& options, std::ostream& out) {
     if (options.json) {
         Engine::Log::SetConsoleEnabled(false);
     }
+    WorldSession::ResetFailures();
     const std::optional<int32_t> slot =
         ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), options);
     if (!slot) {
@@ -205,6 +217,7 @@ int RunWalk(const WorldRunOptions& options, std::ostream& out) {
     GameWorldOptions& world = CurrentGameWorldOptions();
     world = GameWorldOptions{};
     world.session.viewDistance = options.viewDistance;
+    world.session.saveIntervalSeconds = options.saveIntervalSeconds;
     world.walk = WalkRoute{};
     world.walk->blocksPerSecond = options.walkSpeed;
 
@@ -218,8 +231,10 @@ int RunWalk(const WorldRunOptions& options, std::ostream& out) {
     }
 
     walkStopSignalled.store(false);
+    // A closed terminal (SIGHUP) ends the walk as Ctrl-C does: the world is saved.
     std::signal(SIGINT, OnWalkStopSignal);
     std::signal(SIGTERM, OnWalkStopSignal);
+    std::signal(SIGHUP, OnWalkStopSignal);
 
     StatusPrinter printer(out, options.json);
     WalkWatch watch;
@@ -291,6 +306,7 @@ int RunWalk(const WorldRunOptions& options, std::ostream& out) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - leaveStart).count();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
 
     if (options.json) {
         out << ToJson(report).dump() << "\n";
@@ -301,6 +317,15 @@ int RunWalk(const WorldRunOptions& options, std::ostream& out) {
     RemoveTemporaryFolder(options.temporaryDataFolder);
     if (!opened) {
         return WorldRunNoWorld;
+    }
+    if (WorldSession::SaveFailed()) {
+        return WorldRunSaveFailed;
+    }
+    // Output that went nowhere (a reader that closed the pipe) is a failed
+    // write like any other; the world itself was saved.
+    if (!out) {
+        Engine::Log::Error("Could not write the walk's figures: the output was closed");
+        return WorldRunOutputFailed;
     }
     return entered ? static_cast<int>(ExitOk) : static_cast<int>(WorldRunNeverEntered);
 }

@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/AppOptions.h"
+#include "app/WorldSession.h"
 
 namespace Delvemark::App {
 
@@ -15,7 +16,13 @@ namespace Delvemark::App {
 enum WorldRunExitCode : int {
     WorldRunNoWorld = 9,        // the world could not be opened
     WorldRunNeverEntered = 10,  // the player never entered the world
+    WorldRunSaveFailed = 11,    // the world could not be saved when it was left
+    WorldRunOutputFailed = 12,  // the figures could not be written (a closed pipe)
 };
+
+// The exit code a run that opened worlds ends with: a world that could not be
+// saved or refused to open outweighs `otherwise`.
+int WorldExitCode(int otherwise);
 
 struct WorldRunOptions {
     std::optional<int32_t> slot;  // --world N
@@ -23,6 +30,7 @@ struct WorldRunOptions {
     std::optional<int32_t> viewDistance;
     std::optional<double> walkSeconds;
     float walkSpeed = 10.0f;
+    double saveIntervalSeconds = WorldSessionSettings().saveIntervalSeconds;
     bool json = false;
     // A walk without --data-dir keeps its world here and removes it at the end.
     std::filesystem::path temporaryDataFolder;

@@ -12,6 +12,7 @@
 #include "content/BlockTextures.h"
 #include "content/ChunkMaterials.h"
 #include "content/Decoration.h"
+#include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/CameraView.h"
 #include "engine/DataFolders.h"
@@ -29,6 +30,7 @@
 #include "lighting/TimeOfDayStore.h"
 #include "meshing/ChunkMeshBuilder.h"
 #include "meshing/ChunkMeshCreator.h"
+#include "persistence/BackgroundSaver.h"
 #include "persistence/GameData.h"
 #include "persistence/RegionData.h"
 #include "persistence/SaveLoadChunks.h"
@@ -58,21 +60,12 @@ double PreviousFrameSeconds() {
     return std::max(static_cast<double>(Engine::Time::unscaledDeltaTime()), ShortestFrameSeconds);
 }
 
-int32_t FloorDivide(int32_t value, int32_t size) {
-    return value >= 0 ? value / size : -((-(value + 1)) / size) - 1;
-}
-
 // The start values of a player saved at `pose`.
 void PlacePlayerStart(GameData& data, const StartPose& pose, const ChunkManagerSettings& chunks) {
-    data.newSaveFile = false;
-    data.playerStartingPosition = pose.position;
-    data.playerStartingDirection = Engine::CameraMath::Forward(
-        Engine::CameraMath::RotationFromEuler(pose.pitchDegrees, pose.yawDegrees));
-    const Index block(pose.position);
-    Index chunk(FloorDivide(block.x, chunks.chunkWidth), block.y / chunks.chunkHeight,
-                FloorDivide(block.z, chunks.chunkWidth));
-    data.playerStartingRegion = ChunkIndexToRegion(Index(0, 0, 0), chunk, chunks.regionSize);
-    data.playerStartingChunk = chunk;
+    data.PlaceStartAt(pose.position,
+                      Engine::CameraMath::Forward(Engine::CameraMath::RotationFromEuler(
+                          pose.pitchDegrees, pose.yawDegrees)),
+                      chunks.chunkWidth, chunks.chunkHeight, chunks.regionSize);
 }
 
 // The time of day kept in the world's save store.
@@ -94,6 +87,13 @@ private:
 }  // namespace
 
 std::atomic<WorldSession*> WorldSession::openWorld{nullptr};
+std::atomic<bool> WorldSession::saveFailed{false};
+std::atomic<bool> WorldSession::openRefused{false};
+
+void WorldSession::ResetFailures() {
+    saveFailed.store(false);
+    openRefused.store(false);
+}
 
 ChunkManagerSettings WorldSessionSettings::GameChunkSettings() {
     ChunkManagerSettings chunks;
@@ -124,6 +124,13 @@ struct WorldSession::World {
     std::unique_ptr<ChunkManager> manager;
     std::unique_ptr<ChunkWorkers> workers;
     std::unique_ptr<WorldStreaming> streaming;
+    // Periodic saves: the writer, the play time since the last one, and the
+    // chunks a save still has to file.
+    BackgroundSaver saver;
+    double secondsSinceSave = 0.0;
+    bool filingChunks = false;
+    std::vector<std::weak_ptr<Chunk>> chunksToFile;
+    size_t nextChunkToFile = 0;
 };
 
 WorldSession::WorldSession() = default;
@@ -163,9 +170,18 @@ bool WorldSession::Open() {
     world = std::make_unique<World>(dataFolder);
     World& w = *world;
 
-    // The slot and its start values.
+    // The slot and its start values. A world whose seed is lost stays closed
+    // and untouched rather than becoming another world.
     w.saving.Start();
-    w.gameData.Start(w.saving, w.preferences);
+    if (!w.gameData.Start(w.saving, w.preferences)) {
+        Engine::Log::Error(fmt::format("World {} stays closed", w.gameData.saveFileNumber));
+        openRefused.store(true);
+        TearDown();
+        // Until the menu can show why, the game ends rather than sitting in
+        // an empty scene.
+        Engine::Application::Quit();
+        return false;
+    }
     const ChunkManagerSettings& chunks = settings.chunks;
 
     // The catalogue, the biome stack, the terrain generator with its carvers,
@@ -198,6 +214,8 @@ bool WorldSession::Open() {
     w.lighting.Start(&w.timeOfDayStore,
                      camera ? camera->backgroundColor : Engine::Camera::DefaultSkyColour);
     w.gameData.FinishLoadingData(chunks.regionSize, layout.groundLevelChunkY);
+    w.gameData.KeepStartInsideWorld(chunks.chunkWidth, chunks.chunkHeight, chunks.regionSize,
+                                    layout.groundLevelChunkY);
     if (settings.startPose) {
         PlacePlayerStart(w.gameData, *settings.startPose, chunks);
     }
@@ -214,6 +232,8 @@ bool WorldSession::Open() {
     w.regionData.dataFolder = dataFolder;
     w.regionData.saveFileNumber = w.gameData.saveFileNumber;
     w.regionData.regionSize = chunks.regionSize;
+    w.regionData.chunkCells = chunks.chunkWidth * chunks.chunkHeight * chunks.chunkWidth;
+    w.regionData.chunkHeight = chunks.chunkHeight;
     w.regionData.Start();
     // A save cut short by a crash leaves its temporary file beside the
     // intact old one; nothing will finish it.
@@ -316,18 +336,105 @@ void WorldSession::Update() {
         pose = PlayerPose{player->Position(), player->Forward(), player->Right()};
     }
     w.streaming->Update(pose ? &*pose : nullptr, PreviousFrameSeconds());
+
+    if (w.filingChunks) {
+        if (FileChangedChunks(settings.saveFrameBudgetSeconds)) {
+            HandOverBackgroundSave();
+        }
+    } else if (settings.saveIntervalSeconds > 0.0 && enteredAt) {
+        w.secondsSinceSave += static_cast<double>(Engine::Time::unscaledDeltaTime());
+        if (w.secondsSinceSave >= settings.saveIntervalSeconds) {
+            BeginBackgroundSave();
+        }
+    }
 }
 
 void WorldSession::OnApplicationPause(bool paused) {
     if (world) {
         world->threading.OnApplicationPause(paused);
+        // The system may end a paused game without another word.
+        if (paused) {
+            SaveInBackground();
+        }
     }
 }
 
 void WorldSession::OnApplicationFocus(bool focused) {
     if (world) {
         world->threading.OnApplicationFocus(focused);
+        if (!focused) {
+            SaveInBackground();
+        }
     }
+}
+
+void WorldSession::SaveInBackground() {
+    if (!world || !world->manager) {
+        return;
+    }
+    if (!world->filingChunks) {
+        BeginBackgroundSave();
+    }
+    FileChangedChunks(std::nullopt);
+    HandOverBackgroundSave();
+}
+
+void WorldSession::BeginBackgroundSave() {
+    World& w = *world;
+    w.secondsSinceSave = 0.0;
+    w.filingChunks = true;
+    w.chunksToFile.clear();
+    for (const std::shared_ptr<Chunk>& chunk : w.manager->AllChunks()) {
+        w.chunksToFile.push_back(chunk);
+    }
+    w.nextChunkToFile = 0;
+}
+
+bool WorldSession::FileChangedChunks(std::optional<double> budget) {
+    World& w = *world;
+    const auto start = std::chrono::steady_clock::now();
+    ChunkStorage& storage = *w.saveLoadChunks;
+    for (; w.nextChunkToFile < w.chunksToFile.size(); w.nextChunkToFile++) {
+        if (budget &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
+                *budget) {
+            return false;
+        }
+        const std::shared_ptr<Chunk> chunk = w.chunksToFile[w.nextChunkToFile].lock();
+        // A chunk still being generated has nothing whole to save yet.
+        if (!chunk || chunk->IsRemoved() || chunk->terrainNeedsGenerated || !chunk->needsSaved) {
+            continue;
+        }
+        // The record is a copy made here, while no worker can be writing the
+        // chunk's own pass; a chunk a worker is busy with keeps its unsaved
+        // mark and goes with the next save. The mark is cleared before the
+        // copy, so a change that lands meanwhile marks it again.
+        std::unique_lock busy(chunk->workerLock, std::try_to_lock);
+        if (busy.owns_lock() && chunk->needsSaved.exchange(false)) {
+            storage.Save(*chunk);
+        }
+    }
+    w.chunksToFile.clear();
+    return true;
+}
+
+void WorldSession::HandOverBackgroundSave() {
+    World& w = *world;
+    w.filingChunks = false;
+    if (player != nullptr) {
+        player->SavePlayerState(w.saving);
+    }
+    w.lighting.SaveTimeOfDay(w.timeOfDayStore);
+    w.saver.Hand(
+        BackgroundSaver::Job{w.gameData.saveFileNumber, &w.regionData, w.saving.TakeSnapshot()});
+}
+
+uint64_t WorldSession::BackgroundSavesWritten() const {
+    return world ? world->saver.JobsWritten() : 0;
+}
+
+uint64_t WorldSession::BackgroundSavesFailed() const {
+    return world ? world->saver.JobsFailed() : 0;
 }
 
 void WorldSession::OnApplicationQuit() {
@@ -352,7 +459,12 @@ void WorldSession::StopWorldThreads(bool quitting) {
         return;
     }
     World& w = *world;
-    // No thread of the world may run while it is saved and torn down.
+    // No thread of the world may run while it is saved and torn down. A
+    // background save being written finishes first; the save on leaving
+    // holds everything a waiting one would have.
+    w.saver.Stop();
+    w.filingChunks = false;
+    w.chunksToFile.clear();
     w.streaming->StopExpandingWorld();
     w.workers->Stop();
     if (quitting) {
@@ -362,12 +474,12 @@ void WorldSession::StopWorldThreads(bool quitting) {
     }
 }
 
-void WorldSession::SaveWorld(bool quitting) {
+bool WorldSession::SaveWorld(bool quitting) {
     if (!world) {
-        return;
+        return true;
     }
     World& w = *world;
-    if (w.workers->Running() || w.threading.StartedThreadCount() > 0) {
+    if (w.workers->Running() || w.threading.StartedThreadCount() > 0 || w.saver.Running()) {
         StopWorldThreads(quitting);
     }
     // The player's place (only on quit), the regions with every chunk that
@@ -379,14 +491,40 @@ void WorldSession::SaveWorld(bool quitting) {
         }
         w.lighting.SaveTimeOfDay(w.timeOfDayStore);
     }
-    savedWithThreadsRunning = w.workers->Running() || w.threading.StartedThreadCount() > 0;
+    savedWithThreadsRunning =
+        w.workers->Running() || w.threading.StartedThreadCount() > 0 || w.saver.Running();
     if (savedWithThreadsRunning) {
         Engine::Log::Error(fmt::format("World {} is being saved while its threads still run",
                                        w.gameData.saveFileNumber));
     }
-    w.regionData.SaveRegions();
-    w.saving.OnDestroy();
-    Engine::Log::Info(fmt::format("Saved world {}", w.gameData.saveFileNumber));
+    const int32_t slot = w.gameData.saveFileNumber;
+    if (w.regionData.saveAllChunks) {
+        w.regionData.saveAllChunks();
+    }
+    const RegionsWritten regions = w.regionData.WriteRegions();
+    for (const Index& region : regions.keptUnread) {
+        Engine::Log::Warning(fmt::format(
+            "Region file {} was not written: it could not be read, and what it holds is kept "
+            "rather than the chunks generated without it",
+            w.regionData.Describe(region)));
+    }
+    std::string failure;
+    if (!regions.AllWritten()) {
+        failure = regions.failures.front();
+        if (regions.failures.size() > 1) {
+            failure += fmt::format(" (and {} more region files)", regions.failures.size() - 1);
+        }
+        failure += "; the save file is left as it was, so that it still matches the regions";
+    } else if (const Engine::FileWrite store = w.saving.SaveAndRecordPlayTime(); !store.written) {
+        failure = store.failure;
+    }
+    if (!failure.empty()) {
+        Engine::Log::Error(fmt::format("Could not save world {}: {}", slot, failure));
+        saveFailed.store(true);
+        return false;
+    }
+    Engine::Log::Info(fmt::format("Saved world {}", slot));
+    return true;
 }
 
 void WorldSession::TearDown() {

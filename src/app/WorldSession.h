@@ -52,6 +52,13 @@ struct WorldSessionSettings {
     // world of very small chunks every chunk would pull carvings from tens
     // of thousands of chunks around it.
     bool carving = true;
+    // Once the player is in, the changed chunks and the player are saved in
+    // the background every this many seconds of play (and whenever the
+    // application pauses or loses focus); 0: only when the world is left.
+    double saveIntervalSeconds = 60.0;
+    // Main-thread time a periodic save may take from one frame to file the
+    // changed chunks; the rest waits for the next frame.
+    double saveFrameBudgetSeconds = 0.002;
 
     // The game's grid: 16 x 32 x 16 chunks, a starting area of 6 x 6
     // columns over the rows just below, at and above sea level.
@@ -114,7 +121,19 @@ public:
     // The three steps of leaving, in their order. Saving stops the threads
     // first if they still run; tearing down does not save.
     void StopWorldThreads(bool quitting);
-    void SaveWorld(bool quitting);
+    // A save in the background now: every changed chunk no worker is busy
+    // with is filed as it is now (on this thread), then the player, and the
+    // files are written by the background saver. Nothing happens while a
+    // periodic save is still filing chunks, except that it is finished now.
+    void SaveInBackground();
+    // Background saves written so far (and failed), for tests and the log.
+    uint64_t BackgroundSavesWritten() const;
+    uint64_t BackgroundSavesFailed() const;
+    // False when something could not be written. Then the old files stay,
+    // the store is written only when every region file was (so it never
+    // refers to regions that are not on disk), and "Could not save world N:"
+    // with the reason is logged once.
+    bool SaveWorld(bool quitting);
     void TearDown();
     bool IsOpen() const { return world != nullptr; }
     // Whether the last save found a thread of the world still running (a
@@ -122,6 +141,12 @@ public:
     bool SavedWithThreadsRunning() const { return savedWithThreadsRunning; }
     // The open world of the process, if any.
     static WorldSession* OpenWorld() { return openWorld.load(); }
+    // Whether, since the process started (or the last Reset), a world could
+    // not be saved when it was left, or refused to open. The process ends
+    // with an exit code that says so.
+    static bool SaveFailed() { return saveFailed.load(); }
+    static bool OpenRefused() { return openRefused.load(); }
+    static void ResetFailures();
 
     // Inspection, while open (none otherwise).
     ChunkManager* Manager() const;
@@ -140,6 +165,11 @@ private:
     struct World;
 
     double Now() const;
+    // The periodic save's steps: choosing the chunks, filing them within the
+    // frame's budget (all when `budget` is none), handing the files over.
+    void BeginBackgroundSave();
+    bool FileChangedChunks(std::optional<double> budget);
+    void HandOverBackgroundSave();
 
     std::unique_ptr<World> world;
     std::optional<double> openedAt;
@@ -148,6 +178,8 @@ private:
     bool savedWithThreadsRunning = false;
 
     static std::atomic<WorldSession*> openWorld;
+    static std::atomic<bool> saveFailed;
+    static std::atomic<bool> openRefused;
 };
 
 }  // namespace Delvemark::App

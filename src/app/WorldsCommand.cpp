@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "app/OptionChecks.h"
 #include "engine/DataFolders.h"
-#include "persistence/GameData.h"
 #include "persistence/SavePaths.h"
 #include "persistence/Saving.h"
 #include "persistence/WorldSlots.h"
@@ -18,16 +20,18 @@
 namespace Delvemark::App {
 namespace {
 
-// The highest slot whose world folder exists, or -1. Folders may exist beyond
-// the recorded highest slot when the shared file was lost.
-int32_t HighestWorldFolder(const std::filesystem::path& dataFolder) {
-    int32_t highest = -1;
+// Every slot whose world folder exists, in order. Folders may exist beyond
+// the recorded highest slot when the shared file was lost, and beyond the
+// slots the menu lists when they were made by hand or by an older game.
+std::vector<int32_t> WorldFolderSlots(const std::filesystem::path& dataFolder) {
+    std::vector<int32_t> slots;
     std::error_code error;
     const auto worldsFolder = SlotPaths::For(dataFolder, 0).worldsFolder;
     for (std::filesystem::directory_iterator entry(worldsFolder, error), end;
          !error && entry != end; entry.increment(error)) {
         const std::string name = entry->path().filename().string();
-        if (name.rfind("world", 0) != 0 || !entry->is_directory(error)) {
+        std::error_code kindError;
+        if (name.rfind("world", 0) != 0 || !entry->is_directory(kindError)) {
             continue;
         }
         int32_t slot = -1;
@@ -35,11 +39,12 @@ int32_t HighestWorldFolder(const std::filesystem::path& dataFolder) {
         const char* last = name.data() + name.size();
         const auto [parsedEnd, parseError] = std::from_chars(first, last, slot);
         if (parseError == std::errc() && parsedEnd == last && first != last && slot >= 0 &&
-            slot < WorldSlots::MaxListedSlots) {
-            highest = std::max(highest, slot);
+            std::to_string(slot) == std::string(first, last)) {
+            slots.push_back(slot);
         }
     }
-    return highest;
+    std::sort(slots.begin(), slots.end());
+    return slots;
 }
 
 std::string OrDash(const std::string& text) {
@@ -52,8 +57,18 @@ int ListWorlds(const std::filesystem::path& dataFolder, std::ostream& out) {
     Saving shared(dataFolder);
     WorldSlots slots(shared);
     slots.Start();
-    slots.minFilesToShow = std::max(slots.minFilesToShow, HighestWorldFolder(dataFolder) + 1);
-    const auto entries = slots.Show();
+    const std::vector<int32_t> folders = WorldFolderSlots(dataFolder);
+    for (const int32_t slot : folders) {
+        if (slot < WorldSlots::MaxListedSlots) {
+            slots.minFilesToShow = std::max(slots.minFilesToShow, slot + 1);
+        }
+    }
+    std::vector<SaveFileEntry> entries = slots.Show();
+    for (const int32_t slot : folders) {
+        if (slot >= slots.minFilesToShow) {
+            entries.emplace_back().Initialise(shared, slot, false);
+        }
+    }
     if (std::none_of(entries.begin(), entries.end(), [](const auto& e) { return !e.empty; })) {
         out << "No worlds yet in " << SlotPaths::For(dataFolder, 0).worldsFolder.string() << "\n";
         return WorldsOk;
@@ -64,10 +79,11 @@ int ListWorlds(const std::filesystem::path& dataFolder, std::ostream& out) {
             out << fmt::format("{:<6}{}\n", entry.fileIndex, "(empty)");
             continue;
         }
-        const int32_t seed =
-            slots.StoredWorldSeed(entry.fileIndex).value_or(GameData::DefaultWorldSeed);
+        // A seed known nowhere is not made up here either.
+        const std::optional<int32_t> seed = slots.StoredWorldSeed(entry.fileIndex);
         out << fmt::format("{:<6}{:<28}{:<14}{}\n", entry.fileIndex,
-                           entry.worldName.empty() ? "(unnamed)" : entry.worldName, seed,
+                           entry.worldName.empty() ? "(unnamed)" : entry.worldName,
+                           seed ? std::to_string(*seed) : std::string("-"),
                            OrDash(entry.lastPlayedDateLabel));
     }
     return WorldsOk;
@@ -116,7 +132,20 @@ void RegisterWorldsCommand(CLI::App& app, AppOptions& options) {
     auto confirmed = std::make_shared<bool>(false);
     CLI::App* remove =
         worlds->add_subcommand("delete", "Delete the world in slot N (as listed) with its files");
-    remove->add_option("N", *slot, "Slot number")->required()->check(CLI::NonNegativeNumber);
+    remove
+        ->add_option_function<std::string>(
+            "N",
+            [slot](const std::string& text) {
+                const auto value =
+                    OptionChecks::WholeNumber(text, 0, std::numeric_limits<int32_t>::max());
+                if (!value) {
+                    throw CLI::ValidationError(
+                        "The slot N of worlds delete must be a whole number of at least 0");
+                }
+                *slot = static_cast<int32_t>(*value);
+            },
+            "Slot number")
+        ->required();
     remove->add_flag("-y,--yes", *confirmed, "Do not ask for confirmation");
     remove->fallthrough();
     remove->callback([&options, slot, confirmed] {

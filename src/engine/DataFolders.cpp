@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <system_error>
+
+#include <fmt/format.h>
 
 #include "engine/Log.h"
 
@@ -77,6 +80,21 @@ std::filesystem::path DataFolders::ConfigFolder() {
         return *xdg / ApplicationFolder;
     }
     return Home() / ".config" / ApplicationFolder;
+}
+
+std::filesystem::path DataFolders::TemporaryFolder() {
+    std::filesystem::path fallback("/tmp");
+    const std::optional<std::filesystem::path> chosen = Environment("TMPDIR", true);
+    if (!chosen) {
+        return fallback;
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(*chosen, error)) {
+        return *chosen;
+    }
+    Log::Warning(fmt::format("TMPDIR names {}, which is not a folder; using {}", chosen->string(),
+                             fallback.string()));
+    return fallback;
 }
 
 std::filesystem::path DataFolders::PreferencesFile() {

@@ -22,6 +22,9 @@ public:
     static std::filesystem::path PreferencesFile();
     // True when --data-dir or DELVEMARK_DATA_DIR chose the data folder.
     static bool IsDataFolderChosen();
+    // The system's folder for temporary files: $TMPDIR when it names a folder
+    // that exists, else /tmp (a warning says why). Never throws.
+    static std::filesystem::path TemporaryFolder();
 };
 
 }  // namespace Engine

@@ -15,6 +15,8 @@ struct LogState {
     std::mutex mutex;
     std::shared_ptr<spdlog::logger> console;
     std::shared_ptr<spdlog::logger> file;
+    // Set by the file logger when a write or flush failed.
+    std::string fileFailure;
     std::vector<LogCapture*> captures;
     std::atomic<bool> consoleEnabled{true};
 };
@@ -64,6 +66,20 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (state.file) {
         state.file->log(ToSpdlog(level), "{}", text);
         state.file->flush();
+        // A log file that cannot grow any more (a full disk, a file size
+        // limit) is closed, once, with a line that says why; the game goes on.
+        if (!state.fileFailure.empty()) {
+            state.file.reset();
+            const std::string line =
+                "The log file cannot be written any more: " + state.fileFailure;
+            state.fileFailure.clear();
+            for (LogCapture* capture : state.captures) {
+                capture->Record(LogLevel::Error, line);
+            }
+            if (state.console) {
+                state.console->error("{}", line);
+            }
+        }
     }
 }
 
@@ -74,6 +90,9 @@ bool Log::OpenFile(const std::string& path) {
         auto sink = std::make_shared<spdlog::sinks::basic_file_sink_st>(path, true);
         state.file = std::make_shared<spdlog::logger>("delvemark-file", sink);
         state.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+        // Called inside log and flush, with the state's lock held.
+        state.file->set_error_handler(
+            [&state](const std::string& message) { state.fileFailure = message; });
         return true;
     } catch (const spdlog::spdlog_ex&) {
         state.file.reset();

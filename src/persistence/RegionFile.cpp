@@ -52,29 +52,53 @@ std::vector<uint8_t> RegionFile::Encode(const RegionRecords& records) {
     return bytes;
 }
 
-void RegionFile::Decode(std::span<const uint8_t> bytes, RegionRecords& records,
-                        std::string_view fileName) {
+std::string RegionFileCheck::Summary() const {
+    std::string summary;
+    for (const std::string& problem : problems) {
+        summary += summary.empty() ? "" : "; ";
+        summary += problem;
+    }
+    return summary;
+}
+
+RegionFileCheck RegionFile::Decode(std::span<const uint8_t> bytes, RegionRecords& records,
+                                   std::string_view where) {
+    RegionFileCheck check;
+    if (bytes.empty()) {
+        check.problems.emplace_back("it is empty");
+        Engine::Log::Error(fmt::format("Region file {} is empty", where));
+        return check;
+    }
     if (bytes.size() % 4 != 0) {
+        check.problems.push_back(fmt::format("it ends with {} stray bytes", bytes.size() % 4));
         Engine::Log::Warning(
-            fmt::format("Region file {} ends with {} stray bytes", fileName, bytes.size() % 4));
+            fmt::format("Region file {} ends with {} stray bytes", where, bytes.size() % 4));
     }
     // Framed straight from the bytes: a region file can run to megabytes, and a
     // second copy of it as ints cost as much as the reading.
     const size_t intCount = bytes.size() / 4;
-    if (intCount == 0 || IntAt(bytes, 0) <= 0) {
-        return;
+    if (intCount == 0) {
+        return check;
     }
     const int32_t recordCount = IntAt(bytes, 0);
+    if (recordCount < 0 || (recordCount == 0 && intCount > 1)) {
+        check.problems.push_back(fmt::format("it claims {} records before {} more bytes",
+                                             recordCount, bytes.size() - 4));
+        Engine::Log::Error(fmt::format("Region file {} claims {} records before {} more bytes",
+                                       where, recordCount, bytes.size() - 4));
+        return check;
+    }
     size_t position = 1;
     size_t duplicates = 0;
     for (int32_t i = 0; i < recordCount; i++) {
         const auto length = ChunkRecord::FramedLength(
             intCount - position, [&](size_t offset) { return IntAt(bytes, position + offset); });
         if (!length) {
+            check.problems.push_back(fmt::format("it ends inside record {} of {}", i, recordCount));
             Engine::Log::Error(fmt::format(
-                "Region file {} ends inside record {} of {}; the records before it are kept",
-                fileName, i, recordCount));
-            return;
+                "Region file {} ends inside record {} of {}; the records before it are kept", where,
+                i, recordCount));
+            return check;
         }
         const Index chunkIndex(IntAt(bytes, position), IntAt(bytes, position + 1),
                                IntAt(bytes, position + 2));
@@ -87,20 +111,28 @@ void RegionFile::Decode(std::span<const uint8_t> bytes, RegionRecords& records,
             for (size_t j = 0; j < *length; j++) {
                 entry->second[j] = IntAt(bytes, position + j);
             }
-        } else if (++duplicates <= MaxDuplicateReports) {
-            Engine::Log::Error(fmt::format("Duplicate: {}, {} X: {} Y: {} Z: {}", i, hash,
-                                           chunkIndex.x, chunkIndex.y, chunkIndex.z));
+        } else {
+            if (duplicates == 0) {
+                check.problems.emplace_back("it holds a chunk twice");
+            }
+            if (++duplicates <= MaxDuplicateReports) {
+                Engine::Log::Error(fmt::format("Duplicate: {}, {} X: {} Y: {} Z: {} in {}", i, hash,
+                                               chunkIndex.x, chunkIndex.y, chunkIndex.z, where));
+            }
         }
         position += *length;
     }
     if (duplicates > MaxDuplicateReports) {
-        Engine::Log::Error(fmt::format("Region file {}: {} more duplicates skipped", fileName,
+        Engine::Log::Error(fmt::format("Region file {}: {} more duplicates skipped", where,
                                        duplicates - MaxDuplicateReports));
     }
     if (position < intCount) {
-        Engine::Log::Warning(fmt::format("Region file {} has {} ints after its {} records",
-                                         fileName, intCount - position, recordCount));
+        check.problems.push_back(
+            fmt::format("it has {} ints after its {} records", intCount - position, recordCount));
+        Engine::Log::Warning(fmt::format("Region file {} has {} ints after its {} records", where,
+                                         intCount - position, recordCount));
     }
+    return check;
 }
 
 }  // namespace Delvemark

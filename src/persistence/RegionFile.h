@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,15 @@ using RegionRecords = std::map<int64_t, std::vector<int32_t>>;
 struct RegionLimits {
     size_t cellCount = 0;    // cells of one chunk
     int32_t regionSize = 0;  // chunk columns along one side of the region
+};
+
+// What reading a region file found wrong with its framing. A file the game
+// wrote has none of this.
+struct RegionFileCheck {
+    std::vector<std::string> problems;
+
+    bool Damaged() const { return !problems.empty(); }
+    std::string Summary() const;
 };
 
 // A region file: C (the number of records), then every record's ints, all
@@ -30,9 +40,12 @@ public:
     // records for one chunk the first is kept. The contents of a record are
     // checked when its chunk loads (ChunkRecord::Decode); a record that fails
     // there is still kept here and written back, so nothing on disk is thrown
-    // away before the chunk is saved anew. fileName names the file in messages.
-    static void Decode(std::span<const uint8_t> bytes, RegionRecords& records,
-                       std::string_view fileName);
+    // away before the chunk is saved anew. `where` names the region and its
+    // file in messages. Every departure from what the game writes (an empty
+    // file, a count of records of 0 or less before more bytes, framing damage,
+    // duplicates, stray bytes) is in the check.
+    static RegionFileCheck Decode(std::span<const uint8_t> bytes, RegionRecords& records,
+                                  std::string_view where);
 };
 
 }  // namespace Delvemark

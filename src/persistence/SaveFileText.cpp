@@ -14,9 +14,18 @@ enum class Section { None, Ints, Floats, Strings };
 constexpr size_t MaxSkipWarnings = 10;
 constexpr size_t MaxQuotedValue = 40;
 
+constexpr size_t MaxProblemsKept = 5;
+
+void AddProblem(SaveFileCheck& check, std::string problem) {
+    if (check.problems.size() < MaxProblemsKept) {
+        check.problems.push_back(std::move(problem));
+    }
+}
+
 class SkippedLines {
 public:
-    explicit SkippedLines(std::string_view fileName) : fileName(fileName) {}
+    SkippedLines(std::string_view fileName, SaveFileCheck& check)
+        : fileName(fileName), check(check) {}
     ~SkippedLines() {
         if (count > MaxSkipWarnings) {
             Engine::Log::Warning(fmt::format("Skipped {} more lines of save file {}",
@@ -24,6 +33,7 @@ public:
         }
     }
     void Skip(size_t lineNumber, std::string_view reason) {
+        AddProblem(check, fmt::format("line {} cannot be read: {}", lineNumber, reason));
         if (++count <= MaxSkipWarnings) {
             Engine::Log::Warning(
                 fmt::format("Skipped line {} of save file {}: {}", lineNumber, fileName, reason));
@@ -32,8 +42,24 @@ public:
 
 private:
     std::string_view fileName;
+    SaveFileCheck& check;
     size_t count = 0;
 };
+
+// Remembers where each key of each section was seen, to report repeats.
+template <typename Value>
+void Put(std::map<std::string, Value, std::less<>>& values, std::string_view key, Value value,
+         size_t lineNumber, SaveFileCheck& check) {
+    const auto [entry, added] = values.try_emplace(std::string(key), value);
+    if (added) {
+        return;
+    }
+    if (!(entry->second == value)) {
+        check.untrustedKeys.emplace(key);
+    }
+    AddProblem(check, fmt::format("the key \"{}\" appears again on line {}", key, lineNumber));
+    entry->second = value;
+}
 
 std::string Quoted(std::string_view value) {
     if (value.size() > MaxQuotedValue) {
@@ -78,10 +104,31 @@ std::string SaveFileText::Write(const SaveStoreMaps& maps) {
     return text;
 }
 
-void SaveFileText::Read(std::string_view text, SaveStoreMaps& maps, std::string_view fileName) {
+std::string SaveFileCheck::Summary() const {
+    std::string summary;
+    for (const std::string& problem : problems) {
+        if (!summary.empty()) {
+            summary += "; ";
+        }
+        summary += problem;
+    }
+    return summary;
+}
+
+SaveFileCheck SaveFileText::Read(std::string_view text, SaveStoreMaps& maps,
+                                 std::string_view fileName) {
+    SaveFileCheck check;
+    if (text.empty()) {
+        AddProblem(check, "it is empty");
+        return check;
+    }
+    const bool endsWithLineFeed = text.back() == '\n';
     Section section = Section::None;
+    bool sectionSeen[3] = {false, false, false};
     size_t lineNumber = 0;
-    SkippedLines skipped(fileName);
+    size_t linesBeforeSections = 0;
+    std::string lastKey;
+    SkippedLines skipped(fileName, check);
     while (!text.empty()) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -94,12 +141,15 @@ void SaveFileText::Read(std::string_view text, SaveStoreMaps& maps, std::string_
             line.remove_suffix(1);
         }
 
+        lastKey.clear();
         if (line == "I" || line == "F" || line == "S") {
             section =
                 line == "I" ? Section::Ints : (line == "F" ? Section::Floats : Section::Strings);
+            sectionSeen[line == "I" ? 0 : (line == "F" ? 1 : 2)] = true;
             continue;
         }
         if (section == Section::None) {
+            linesBeforeSections++;
             continue;
         }
         // Keys may hold commas, values never do.
@@ -110,28 +160,53 @@ void SaveFileText::Read(std::string_view text, SaveStoreMaps& maps, std::string_
         }
         const std::string_view key = line.substr(0, comma);
         const std::string_view value = line.substr(comma + 1);
+        lastKey = key;
         switch (section) {
             case Section::Ints:
                 if (const auto number = NumberText::ParseInt(value)) {
-                    maps.intValues.insert_or_assign(std::string(key), *number);
+                    Put(maps.intValues, key, *number, lineNumber, check);
                 } else {
+                    check.untrustedKeys.emplace(key);
                     skipped.Skip(lineNumber, Quoted(value) + " is not a whole number that fits");
                 }
                 break;
             case Section::Floats:
                 if (const auto number = NumberText::ParseFloat(value)) {
-                    maps.floatValues.insert_or_assign(std::string(key), *number);
+                    Put(maps.floatValues, key, *number, lineNumber, check);
                 } else {
+                    check.untrustedKeys.emplace(key);
                     skipped.Skip(lineNumber, Quoted(value) + " is not a number that fits");
                 }
                 break;
             case Section::Strings:
-                maps.stringValues.insert_or_assign(std::string(key), std::string(value));
+                Put(maps.stringValues, key, std::string(value), lineNumber, check);
                 break;
             case Section::None:
                 break;
         }
     }
+    if (!sectionSeen[0] || !sectionSeen[1] || !sectionSeen[2]) {
+        std::string missing;
+        for (int i = 0; i < 3; i++) {
+            if (!sectionSeen[i]) {
+                missing += missing.empty() ? "" : ", ";
+                missing += "IFS"[i];
+            }
+        }
+        AddProblem(check, fmt::format("it lacks the section line {}", missing));
+    }
+    if (linesBeforeSections > 0) {
+        AddProblem(check,
+                   fmt::format("{} lines come before the first section line", linesBeforeSections));
+    }
+    // A cut-off file can end inside a number: 4 where 42 was written.
+    if (!endsWithLineFeed) {
+        AddProblem(check, "its last line has no line feed: the file may be cut short");
+        if (!lastKey.empty()) {
+            check.untrustedKeys.insert(lastKey);
+        }
+    }
+    return check;
 }
 
 }  // namespace Delvemark

@@ -81,14 +81,18 @@ bool SaveLoadChunks::LoadBlockData(Chunk& chunk, bool ignoreHerds) {
     // leave the chunk with holes that count as loaded.
     const size_t cellCount = static_cast<size_t>(chunk.BlockCount());
     if (const auto failure = ChunkRecord::Decode(loadData, cellCount, decoded)) {
-        Engine::Log::Error(ChunkRecord::CorruptMessage(loadData, cellCount, *failure));
-        Engine::Log::Error(fmt::format("{}; the chunk is generated afresh", failure->reason));
+        const std::string where = regionData.Describe(chunk.regionIndex);
+        Engine::Log::Error(fmt::format(
+            "{} in {}", ChunkRecord::CorruptMessage(loadData, cellCount, *failure), where));
+        Engine::Log::Error(
+            fmt::format("{}; the chunk is generated afresh ({})", failure->reason, where));
         return false;
     }
     if (!(decoded.chunkIndex == chunk.chunkIndex)) {
         Engine::Log::Error(fmt::format(
-            "The saved record for chunk {} holds chunk {}; the chunk is generated afresh",
-            chunk.chunkIndex.ToString(), decoded.chunkIndex.ToString()));
+            "The saved record for chunk {} holds chunk {}; the chunk is generated afresh ({})",
+            chunk.chunkIndex.ToString(), decoded.chunkIndex.ToString(),
+            regionData.Describe(chunk.regionIndex)));
         return false;
     }
     // Without overwriting, like terrain generation: blocks other chunks already

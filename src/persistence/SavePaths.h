@@ -21,6 +21,9 @@ struct SlotPaths {
 
     // "region" + "x,y,z" + ".dmd" inside the world folder.
     std::filesystem::path RegionFile(const Index& regionIndex) const;
+    // True when the world folder holds at least one region file: the world has
+    // terrain of its own on disk.
+    bool HoldsRegionFiles() const;
 };
 
 }  // namespace Delvemark

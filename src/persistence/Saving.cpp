@@ -56,23 +56,32 @@ void Saving::Start() {
 }
 
 void Saving::OnDestroy() {
-    Save();
+    SaveAndRecordPlayTime();
+}
+
+Engine::FileWrite Saving::SaveAndRecordPlayTime() {
+    Engine::FileWrite slot = TrySave();
+    if (!slot.written) {
+        return slot;
+    }
     const int32_t playedSlot = saveFileNumber;
     SetSaveFileNumber(-1);
     SetLong(std::string(LastPlayTime) + std::to_string(playedSlot), clock());
-    Save();
+    return TrySave();
 }
 
 void Saving::SetDataFolder(std::filesystem::path folder) {
     dataFolder = std::move(folder);
     dataLoaded = false;
     maps.Clear();
+    condition = {};
 }
 
 void Saving::SetSaveFileNumber(int32_t number) {
     saveFileNumber = number;
     dataLoaded = false;
     maps.Clear();
+    condition = {};
 }
 
 void Saving::Initialise() {
@@ -87,22 +96,107 @@ void Saving::Initialise() {
     LoadSavedData();
 }
 
+std::string Saving::WriteRefusal() const {
+    switch (condition.found) {
+        case SaveFileCondition::Found::Unreadable:
+            return fmt::format("the save file {} could not be read ({}), so it is not replaced",
+                               saveFile.string(), condition.failure);
+        case SaveFileCondition::Found::Damaged:
+            if (!condition.damagedCopy) {
+                return fmt::format(
+                    "the save file {} is damaged and no copy of it could be kept, so it is not "
+                    "replaced",
+                    saveFile.string());
+            }
+            return {};
+        default:
+            return {};
+    }
+}
+
 bool Saving::Save() {
+    return TrySave().written;
+}
+
+Engine::FileWrite Saving::TrySave() {
     if (!dataLoaded) {
-        return true;
+        return Engine::FileWrite{true, {}};
     }
-    if (!Engine::FileSystem::EnsureDirectory(savePath)) {
-        return false;
+    Engine::FileWrite written = WriteSnapshot(TakeSnapshot());
+    if (written.written) {
+        condition.found = SaveFileCondition::Found::Intact;
+        condition.check = SaveFileCheck();
+        condition.failure.clear();
     }
-    return Engine::FileSystem::WriteTextAtomically(saveFile, SaveFileText::Write(maps));
+    return written;
+}
+
+SaveFileSnapshot Saving::TakeSnapshot() {
+    Initialise();
+    return SaveFileSnapshot{savePath, saveFile, SaveFileText::Write(maps), WriteRefusal()};
+}
+
+Engine::FileWrite Saving::WriteSnapshot(const SaveFileSnapshot& snapshot) {
+    if (!snapshot.refusal.empty()) {
+        Engine::Log::Error(fmt::format("Not saving: {}", snapshot.refusal));
+        return Engine::FileWrite{false, snapshot.refusal};
+    }
+    const std::string folderFailure = Engine::FileSystem::TryEnsureDirectory(snapshot.folder);
+    if (!folderFailure.empty()) {
+        Engine::Log::Error(folderFailure);
+        return Engine::FileWrite{false, folderFailure};
+    }
+    return Engine::FileSystem::TryWriteTextAtomically(snapshot.file, snapshot.text);
 }
 
 void Saving::LoadSavedData() {
-    const auto text = Engine::FileSystem::ReadText(saveFile);
-    if (!text) {
+    Engine::FileRead read = Engine::FileSystem::ReadRegularFile(saveFile, MaxSaveFileBytes);
+    switch (read.outcome) {
+        case Engine::FileRead::Outcome::Missing:
+            condition.found = SaveFileCondition::Found::Missing;
+            return;
+        case Engine::FileRead::Outcome::Failed:
+            condition.found = SaveFileCondition::Found::Unreadable;
+            condition.failure = read.failure;
+            Engine::Log::Error(fmt::format("Could not read save file {}: {}; it is left as it is",
+                                           saveFile.string(), read.failure));
+            return;
+        case Engine::FileRead::Outcome::Read:
+            break;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()),
+                                read.bytes.size());
+    condition.check = SaveFileText::Read(text, maps, saveFile.string());
+    if (!condition.check.Damaged()) {
+        condition.found = SaveFileCondition::Found::Intact;
         return;
     }
-    SaveFileText::Read(*text, maps, saveFile.string());
+    condition.found = SaveFileCondition::Found::Damaged;
+    condition.damagedCopy = Engine::FileSystem::KeepDamagedCopy(saveFile, read.bytes);
+    Engine::Log::Warning(fmt::format(
+        "Save file {} is damaged: {}; {}", saveFile.string(), condition.check.Summary(),
+        condition.damagedCopy ? "a copy of it is kept as " + condition.damagedCopy->string()
+                              : std::string("no copy of it could be kept, so it is not replaced")));
+}
+
+void Saving::ReportCorrupt(std::string_view key) const {
+    Engine::Log::Error(
+        fmt::format("Corrupt preference file for {} (save file {})", key, saveFile.string()));
+}
+
+void Saving::ReportDecode(std::string_view key, ArrayDecodeResult result,
+                          std::string_view typeName) const {
+    switch (result) {
+        case ArrayDecodeResult::Ok:
+            break;
+        case ArrayDecodeResult::Corrupt:
+            ReportCorrupt(key);
+            break;
+        case ArrayDecodeResult::WrongType:
+            Engine::Log::Error(fmt::format("{} is not a {} array (save file {})", key, typeName,
+                                           saveFile.string()));
+            break;
+    }
 }
 
 bool Saving::HasKey(std::string_view key) {
@@ -172,6 +266,9 @@ void Saving::DeleteAll() {
     if (error) {
         Engine::Log::Error(
             fmt::format("Failed to delete save file {}: {}", saveFile.string(), error.message()));
+    } else {
+        condition = SaveFileCondition();
+        condition.found = SaveFileCondition::Found::Missing;
     }
     maps.Clear();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,11 +14,39 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/FileSystem.h"
+
 #include "persistence/ArrayCoding.h"
 #include "persistence/SaveFileText.h"
 #include "world/Index.h"
 
 namespace Delvemark {
+
+// What was at the selected file when the store read it.
+struct SaveFileCondition {
+    enum class Found {
+        NotRead,
+        Missing,
+        Intact,
+        Damaged,     // read, but it holds what the game never writes (check says what)
+        Unreadable,  // something is there that could not be read (failure says why)
+    };
+    Found found = Found::NotRead;
+    SaveFileCheck check;
+    std::string failure;
+    // Where the damaged file was kept before anything could replace it.
+    std::optional<std::filesystem::path> damagedCopy;
+};
+
+// The store's file as it stands at one moment, to be written elsewhere (the
+// background saver's thread).
+struct SaveFileSnapshot {
+    std::filesystem::path folder;
+    std::filesystem::path file;
+    std::string text;
+    // Set: the file must not be written, for this reason.
+    std::string refusal;
+};
 
 // The game's key-value store: three maps (int, float, string) kept in memory
 // and written whole to one text file per save slot. Slot N >= 0 is world N's
@@ -49,6 +78,9 @@ public:
     // Component destruction: saves the file, then records the slot's play time in
     // the shared file and saves that too; the store is left on slot -1.
     void OnDestroy();
+    // The same, saying why it failed. When the slot's own file cannot be
+    // written the shared file is left alone.
+    Engine::FileWrite SaveAndRecordPlayTime();
 
     const std::filesystem::path& DataFolder() const { return dataFolder; }
     void SetDataFolder(std::filesystem::path folder);
@@ -58,11 +90,26 @@ public:
     // use. Unsaved changes are dropped: callers Save first.
     void SetSaveFileNumber(int32_t number);
 
+    // The largest save file read: far beyond what any world stores.
+    static constexpr uint64_t MaxSaveFileBytes = uint64_t{64} << 20;
+
     void Initialise();
     // Writes the whole file (temporary file, flush, rename). False when the
-    // write failed; the old file is then left as it was.
+    // write failed; the old file is then left as it was. A file that could
+    // not be read, or was damaged and could not be copied aside, is never
+    // replaced: what is in it may still be recovered.
     bool Save();
+    // The same, saying why a save failed.
+    Engine::FileWrite TrySave();
+    // The text and place of the file now (main thread), and writing it (any
+    // thread; the folder is made when missing).
+    SaveFileSnapshot TakeSnapshot();
+    static Engine::FileWrite WriteSnapshot(const SaveFileSnapshot& snapshot);
+    // Reads the selected file. A damaged file is kept beside itself (see
+    // Engine::FileSystem::KeepDamagedCopy) before anything else happens, and
+    // logged with its path.
     void LoadSavedData();
+    const SaveFileCondition& FileCondition() const { return condition; }
 
     bool HasKey(std::string_view key);
     void SetInt(std::string_view key, int32_t value);
@@ -148,6 +195,12 @@ public:
 
 private:
     std::vector<uint32_t> GetNumbers(std::string_view key, ArrayType type, size_t perElement);
+    // Why the selected file must not be written now; empty when it may be.
+    std::string WriteRefusal() const;
+    // Logs an array that cannot be decoded, naming the save file.
+    void ReportCorrupt(std::string_view key) const;
+    void ReportDecode(std::string_view key, ArrayDecodeResult result,
+                      std::string_view typeName) const;
     bool SetNumbers(std::string_view key, ArrayType type, std::span<const uint32_t> numbers);
 
     std::filesystem::path dataFolder;
@@ -157,6 +210,7 @@ private:
     std::filesystem::path savePath;
     std::filesystem::path saveFile;
     SaveStoreMaps maps;
+    SaveFileCondition condition;
 };
 
 }  // namespace Delvemark

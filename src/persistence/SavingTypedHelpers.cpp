@@ -18,10 +18,6 @@ std::string Joined(std::string_view key, std::string_view suffix) {
     return text;
 }
 
-void LogCorrupt(std::string_view key) {
-    Engine::Log::Error(fmt::format("Corrupt preference file for {}", key));
-}
-
 void AppendFloats(std::vector<uint32_t>& numbers, std::initializer_list<float> values) {
     for (const float value : values) {
         numbers.push_back(std::bit_cast<uint32_t>(value));
@@ -36,19 +32,6 @@ float FloatAt(const std::vector<uint32_t>& numbers, size_t i) {
 template <typename T>
 std::vector<T> Filled(int32_t defaultSize, const T& value) {
     return std::vector<T>(defaultSize > 0 ? static_cast<size_t>(defaultSize) : 0, value);
-}
-
-void ReportDecode(std::string_view key, ArrayDecodeResult result, std::string_view typeName) {
-    switch (result) {
-        case ArrayDecodeResult::Ok:
-            break;
-        case ArrayDecodeResult::Corrupt:
-            LogCorrupt(key);
-            break;
-        case ArrayDecodeResult::WrongType:
-            Engine::Log::Error(fmt::format("{} is not a {} array", key, typeName));
-            break;
-    }
 }
 
 }  // namespace
@@ -118,7 +101,7 @@ std::vector<uint32_t> Saving::GetNumbers(std::string_view key, ArrayType type, s
     }
     const auto block = Base64::Decode(GetString(key));
     if (!block) {
-        LogCorrupt(key);
+        ReportCorrupt(key);
         return numbers;
     }
     ReportDecode(key, ArrayCoding::DecodeNumbers(*block, type, perElement, numbers),
@@ -350,7 +333,7 @@ std::vector<bool> Saving::GetBoolArray(std::string_view key) {
     }
     const auto block = Base64::Decode(GetString(key));
     if (!block) {
-        LogCorrupt(key);
+        ReportCorrupt(key);
         return values;
     }
     ReportDecode(key, ArrayCoding::DecodeBools(*block, values), "boolean");

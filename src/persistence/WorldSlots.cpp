@@ -10,6 +10,7 @@
 #include "persistence/SavePaths.h"
 #include "persistence/Saving.h"
 #include "persistence/SlotServices.h"
+#include "persistence/WorldSeedFile.h"
 
 namespace Delvemark {
 
@@ -52,12 +53,20 @@ int32_t WorldSlots::FirstFreeSlot() const {
 }
 
 std::optional<int32_t> WorldSlots::StoredWorldSeed(int32_t index) const {
+    const WorldSeedFile::Reading seedFile =
+        WorldSeedFile::Read(SlotPaths::For(saving.DataFolder(), index).worldFolder);
+    if (seedFile.outcome == WorldSeedFile::Reading::Outcome::Read) {
+        return seedFile.seed;
+    }
     Saving worldStore(saving.DataFolder());
     worldStore.SetSaveFileNumber(index);
-    if (!worldStore.HasKey(GameData::WorldSeedTag)) {
+    worldStore.Initialise();
+    const auto found = worldStore.Maps().intValues.find(GameData::WorldSeedTag);
+    if (found == worldStore.Maps().intValues.end() ||
+        worldStore.FileCondition().check.untrustedKeys.contains(GameData::WorldSeedTag)) {
         return std::nullopt;
     }
-    return worldStore.GetInt(GameData::WorldSeedTag);
+    return found->second;
 }
 
 // Selecting a slot drops the store's unsaved changes, and the menu keeps some

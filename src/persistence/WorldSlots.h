@@ -34,7 +34,8 @@ public:
 
     bool IsSlotEmpty(int32_t index) const;
     int32_t FirstFreeSlot() const;
-    // The seed stored in a world's own file, if any.
+    // The seed a world was created with (its seed file), else the one its
+    // store holds when that line can be trusted; none when neither knows.
     std::optional<int32_t> StoredWorldSeed(int32_t index) const;
 
     // Takes the lowest free slot, clears any save file left there by a world whose

@@ -64,12 +64,13 @@ TEST(GameSceneBinaryTest, AnUnknownSceneOrABrokenPoseIsReportedNotFollowed) {
               Delvemark::App::ExitSceneFailed);
     EXPECT_NE(ReadLog(folder.path).find("Cannot load scene Nowhere"), std::string::npos);
 
+    // A pose that is not five numbers inside the world is refused before anything opens.
     TestSupport::TempFolder other;
-    EXPECT_EQ(RunCommand(fmt::format("{} --headless --frames 2 --scene Game --camera 0 nan 0 0 0 "
+    EXPECT_NE(RunCommand(fmt::format("{} --headless --frames 2 --scene Game --camera 0 nan 0 0 0 "
                                      "--data-dir {}",
                                      Binary, other.path.string())),
               0);
-    EXPECT_NE(ReadLog(other.path).find("Ignoring the camera pose"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(other.path / "Worlds"));
 }
 
 }  // namespace

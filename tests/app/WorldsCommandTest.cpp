@@ -51,6 +51,22 @@ TEST_F(WorldsCommandTest, ListsEverySlotWithNameSeedAndLastPlayTime) {
               "2     (unnamed)                   -42           -\n");
 }
 
+// A world made beyond the slots the list counts up to (--world 5000 once
+// allowed it) is still listed; a seed known nowhere is shown as unknown.
+TEST_F(WorldsCommandTest, EverySlotThatExistsIsListed) {
+    std::filesystem::create_directories(dataFolder / "Worlds" / "world5000");
+    std::filesystem::create_directories(dataFolder / "Worlds" / "world1");
+    std::ofstream(dataFolder / "Worlds" / "Save1.sav") << "junk";
+    std::ostringstream out;
+    EXPECT_EQ(ListWorlds(dataFolder, out), WorldsOk);
+    EXPECT_EQ(out.str(),
+              "Slot  Name                        Seed          Last played\n"
+              "0     Home                        666           3/5/2019 09:05\n"
+              "1     (unnamed)                   -             -\n"
+              "2     (unnamed)                   -42           -\n"
+              "5000  (unnamed)                   -             -\n");
+}
+
 TEST_F(WorldsCommandTest, AnEmptyDataFolderHasNoWorlds) {
     std::filesystem::remove_all(dataFolder);
     std::ostringstream out;

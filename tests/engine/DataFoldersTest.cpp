@@ -71,4 +71,14 @@ TEST(DataFoldersTest, TheFirstChoiceThatIsSetWins) {
     }
 }
 
+TEST(DataFoldersTest, ATemporaryFolderThatIsNotThereFallsBackToTmp) {
+    Environment environment;
+    environment.Set("TMPDIR", "/nonexistent/tmp");
+    EXPECT_EQ(DataFolders::TemporaryFolder(), "/tmp");
+    environment.Set("TMPDIR", "relative");
+    EXPECT_EQ(DataFolders::TemporaryFolder(), "/tmp");
+    environment.Set("TMPDIR", "/");
+    EXPECT_EQ(DataFolders::TemporaryFolder(), "/");
+}
+
 }  // namespace

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
 
 #include "engine/Log.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -21,6 +27,30 @@ TEST(LogTest, CapturesSeeEveryLineWithItsLevelAndNest) {
     EXPECT_FALSE(outer.Contains(Engine::LogLevel::Info, "Failed"));
     outer.Clear();
     EXPECT_TRUE(outer.Lines().empty());
+}
+
+// Runs in a child: logs well past a file size limit of 4 KiB.
+[[noreturn]] void LogBeyondTheFileSizeLimit(const std::string& path) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    Engine::Log::SetConsoleEnabled(false);
+    if (!Engine::Log::OpenFile(path)) {
+        std::_Exit(2);
+    }
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    Engine::LogCapture capture;
+    for (int i = 0; i < 200; i++) {
+        Engine::Log::Info("A line long enough to fill the log file in a few dozen lines");
+    }
+    std::_Exit(capture.Contains("The log file cannot be written any more") ? 0 : 1);
+}
+
+// A log file that can no longer grow (ulimit -f, a full disk) stops being
+// written; the game goes on.
+TEST(LogTest, ALogFileThatCannotBeWrittenDoesNotEndTheGame) {
+    TestSupport::TempFolder folder;
+    EXPECT_EXIT(LogBeyondTheFileSizeLimit((folder.path / "delvemark.log").string()),
+                ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // A world being saved is killed at random moments; whatever is on disk
-// afterwards must be a whole old or a whole new version of every file.
+// afterwards must be a whole old or a whole new version of every file, and
+// with periodic saves in the background no more than the last interval of
+// the session may be lost.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -13,6 +18,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "framework/Random.h"
+#include "persistence/BackgroundSaver.h"
 #include "persistence/ChunkRecord.h"
 #include "persistence/RegionData.h"
 #include "persistence/RegionFile.h"
@@ -147,6 +153,154 @@ TEST(CrashSafetyTest, KilledSavesLeaveWholeFiles) {
     }
     EXPECT_GE(kills, 10);
     EXPECT_GE(versionsSeen, 2) << "the child never got far enough to save";
+}
+
+// What the saving child tells the parent through memory they share.
+struct SessionClock {
+    static constexpr int32_t MaxVersions = 1 << 16;
+    std::atomic<int64_t> madeAt[MaxVersions];  // steady-clock ns each version was made
+    std::atomic<int64_t> childStartedAt{0};
+    std::atomic<int64_t> longestSave{0};  // ns from a hand-over to its file being written
+};
+
+int64_t SteadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+constexpr auto SaveInterval = std::chrono::milliseconds(150);
+
+// The version a record was saved at rides in its herd's position.
+void RecordOfVersion(const Index& chunk, int32_t version, std::vector<int32_t>& record) {
+    const HerdRecord herd{1, 1, Index(version, 0, 0)};
+    ChunkRecord::Encode(chunk, std::vector<int32_t>(Cells, BlockTypeOf(version)),
+                        std::vector<int32_t>(Cells, 0), std::span(&herd, 1), record);
+}
+
+// The child: a session that changes every chunk about a thousand times a
+// second and only ever saves in the background, every SaveInterval, as a
+// running world does; it is killed at some moment.
+[[noreturn]] void PlayWithPeriodicSaves(const std::filesystem::path& dataFolder,
+                                        SessionClock& clock) {
+    Engine::Log::SetConsoleEnabled(false);
+    clock.childStartedAt.store(SteadyNanoseconds());
+    Saving saving(dataFolder);
+    saving.SetSaveFileNumber(0);
+    RegionData regionData;
+    regionData.dataFolder = dataFolder;
+    regionData.saveFileNumber = 0;
+    BackgroundSaver saver;
+    std::vector<int32_t> record;
+    auto lastHandOver = std::chrono::steady_clock::now();
+    int64_t handedAt = 0;
+    uint64_t writtenBefore = 0;
+    for (int32_t version = saving.GetInt("version") + 1; version < SessionClock::MaxVersions;
+         version++) {
+        for (int c = 0; c < Chunks; c++) {
+            const Index chunk(c % 24, c / 24, 0);
+            RecordOfVersion(chunk, version, record);
+            regionData.StoreRecord(Region, chunk, record);
+        }
+        saving.SetInt("version", version);
+        clock.madeAt[version].store(SteadyNanoseconds());
+        if (saver.JobsWritten() != writtenBefore) {
+            writtenBefore = saver.JobsWritten();
+            const int64_t took = SteadyNanoseconds() - handedAt;
+            clock.longestSave.store(std::max(clock.longestSave.load(), took));
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastHandOver >= SaveInterval) {
+            lastHandOver = now;
+            handedAt = SteadyNanoseconds();
+            saver.Hand({0, &regionData, saving.TakeSnapshot()});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::_Exit(3);
+}
+
+// The version of a whole store and of every record of a whole region file;
+// the region's records are never older than the store that refers to them.
+int32_t CheckPeriodicSave(const std::filesystem::path& storeFile,
+                          const std::filesystem::path& regionFile) {
+    int32_t storeVersion = 0;
+    if (const auto text = Engine::FileSystem::ReadText(storeFile)) {
+        SaveStoreMaps maps;
+        EXPECT_FALSE(SaveFileText::Read(*text, maps, storeFile.string()).Damaged()) << *text;
+        storeVersion = maps.intValues["version"];
+    }
+    const auto bytes = Engine::FileSystem::ReadFile(regionFile);
+    if (!bytes) {
+        EXPECT_EQ(storeVersion, 0) << "a store without its region";
+        return storeVersion;
+    }
+    RegionRecords records;
+    EXPECT_FALSE(RegionFile::Decode(*bytes, records, regionFile.string()).Damaged());
+    EXPECT_EQ(records.size(), static_cast<size_t>(Chunks));
+    DecodedChunkRecord decoded;
+    for (const auto& [hash, record] : records) {
+        EXPECT_FALSE(ChunkRecord::Decode(record, Cells, decoded).has_value());
+        EXPECT_EQ(decoded.herds.size(), 1u);
+        if (!decoded.herds.empty()) {
+            EXPECT_GE(decoded.herds[0].position.x, storeVersion) << "a region older than its store";
+        }
+    }
+    return storeVersion;
+}
+
+TEST(CrashSafetyTest, KilledPeriodicSavesLoseAtMostTheLastInterval) {
+    TempDataFolder folder;
+    const auto storeFile = folder.path / "Worlds" / "Save0.sav";
+    const auto regionFile = folder.path / "Worlds" / "world0" / "region0,0,0.dmd";
+    void* shared = ::mmap(nullptr, sizeof(SessionClock), PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto* clock = new (shared) SessionClock();
+    BrennixFramework::Random random(2025);
+    int32_t lastVersion = 0;
+    int kills = 0;
+    double longestLossSeconds = 0.0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    for (; kills < 16 && std::chrono::steady_clock::now() < giveUp; kills++) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PlayWithPeriodicSaves(folder.path, *clock);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(random.Next(50, 700)));
+        ::kill(child, SIGKILL);
+        const int64_t killedAt = SteadyNanoseconds();
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the playing child ended on its own";
+
+        const int32_t version = CheckPeriodicSave(storeFile, regionFile);
+        EXPECT_GE(version, lastVersion) << "an older version came back";
+        lastVersion = version;
+        // What was lost: the session's time from the version on disk (or the
+        // child's start, whichever is later) to the kill.
+        const int64_t kept =
+            std::max(version > 0 ? clock->madeAt[version].load() : 0, clock->childStartedAt.load());
+        const double lost = static_cast<double>(killedAt - kept) / 1e9;
+        longestLossSeconds = std::max(longestLossSeconds, lost);
+        // One interval, the save in flight when it ended, and a moment for the
+        // scheduler of a busy machine.
+        const double allowed = std::chrono::duration<double>(SaveInterval).count() +
+                               static_cast<double>(clock->longestSave.load()) / 1e9 + 0.1;
+        EXPECT_LE(lost, allowed) << "kill " << kills << " lost " << lost << " s";
+        if (::testing::Test::HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_GE(kills, 10);
+    EXPECT_GT(lastVersion, 0) << "nothing was ever saved";
+    RecordProperty("LongestLossSeconds", std::to_string(longestLossSeconds));
+    std::printf(
+        "%d kills; the most lost was %.3f s of play (interval %.3f s, longest save %.3f s)\n",
+        kills, longestLossSeconds, std::chrono::duration<double>(SaveInterval).count(),
+        static_cast<double>(clock->longestSave.load()) / 1e9);
+    ::munmap(shared, sizeof(SessionClock));
 }
 
 }  // namespace

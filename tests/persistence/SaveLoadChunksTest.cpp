@@ -189,6 +189,12 @@ TEST_F(SaveLoadChunksTest, ADamagedRecordIsReportedAndTheChunkGeneratedAfresh) {
         EXPECT_EQ(chunk->GetBlockTypeSimple(0, 0, 0), BlockType::Stone) << c.name;
         EXPECT_EQ(chunk->GetBlockTypeSimple(0, 7, 0), BlockType::Air) << c.name;
         EXPECT_TRUE(capture.Contains(LogLevel::Error, c.message)) << c.name;
+        // Chunk indices are the region's own: the line names the region and its file.
+        const std::string where = world.regionData.Describe(Index(1, 0, -1));
+        EXPECT_NE(where.find("region1,0,-1.dmd (region 1,0,-1)"), std::string::npos);
+        for (const auto& line : capture.Lines()) {
+            EXPECT_NE(line.text.find(where), std::string::npos) << c.name << ": " << line.text;
+        }
         EXPECT_TRUE(world.herds.requests.empty()) << c.name;
     }
 }

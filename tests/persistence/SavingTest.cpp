@@ -243,6 +243,8 @@ TEST_F(SavingTest, CorruptArraysGiveTheMessageAndAnEmptyResult) {
         saving.SetString("k", c.stored);
         EXPECT_TRUE(saving.GetIntArray("k").empty()) << c.name;
         EXPECT_TRUE(capture.Contains(LogLevel::Error, c.message)) << c.name;
+        // The message is about the save store, not the preferences: it names the file.
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, SaveFile(-1).string())) << c.name;
         EXPECT_EQ(saving.GetString("k"), c.stored) << c.name;
     }
     const Case boolCases[] = {
