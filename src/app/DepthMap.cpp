@@ -59,10 +59,6 @@ bool IsOre(BlockType type) {
            type == BlockType::Diamond;
 }
 
-int32_t FloorDivide(int32_t value, int32_t size) {
-    return value >= 0 ? value / size : -((-(value + 1)) / size) - 1;
-}
-
 uint8_t Channel(double value) {
     return static_cast<uint8_t>(std::clamp(value, 0.0, 255.0));
 }
@@ -124,11 +120,13 @@ std::vector<SliceColumn> SampleSlice(Content::GeneratedWorld& world, int32_t fir
     // Tunnels start in the bottom row and ravines up to the sea-level row, so
     // every row up to one above the slice is generated, one chunk column
     // around the square included (so strays and pending writes from there land).
-    const int32_t topRow = FloorDivide(depth + OreReach, height);
-    const int32_t firstChunkX = FloorDivide(firstX, width) - 1;
-    const int32_t firstChunkZ = FloorDivide(firstZ, width) - 1;
-    const int32_t lastChunkX = FloorDivide(firstX + size - 1, width) + 1;
-    const int32_t lastChunkZ = FloorDivide(firstZ + size - 1, width) + 1;
+    const int32_t topRow = BrennixFramework::BrenMaths::FloorDivide(depth + OreReach, height);
+    const int32_t firstChunkX = BrennixFramework::BrenMaths::FloorDivide(firstX, width) - 1;
+    const int32_t firstChunkZ = BrennixFramework::BrenMaths::FloorDivide(firstZ, width) - 1;
+    const int32_t lastChunkX =
+        BrennixFramework::BrenMaths::FloorDivide(firstX + size - 1, width) + 1;
+    const int32_t lastChunkZ =
+        BrennixFramework::BrenMaths::FloorDivide(firstZ + size - 1, width) + 1;
     for (int32_t row = 0; row <= std::max(topRow, 0); row++) {
         for (int32_t cz = firstChunkZ; cz <= lastChunkZ; cz++) {
             for (int32_t cx = firstChunkX; cx <= lastChunkX; cx++) {
@@ -142,8 +140,9 @@ std::vector<SliceColumn> SampleSlice(Content::GeneratedWorld& world, int32_t fir
         if (y < 0) {
             return BlockType::Bedrock;
         }
-        const auto chunk =
-            world.Find(FloorDivide(x, width), FloorDivide(y, height), FloorDivide(z, width));
+        const auto chunk = world.Find(BrennixFramework::BrenMaths::FloorDivide(x, width),
+                                      BrennixFramework::BrenMaths::FloorDivide(y, height),
+                                      BrennixFramework::BrenMaths::FloorDivide(z, width));
         if (!chunk) {
             return BlockType::Uncalculated;
         }

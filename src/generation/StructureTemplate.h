@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "world/BlockType.h"
+
 namespace Delvemark::StructureBuilding {
 
 // One building as stored among the resources: its floor length and two
@@ -33,7 +35,7 @@ class StructureTemplateFormat {
 public:
     static constexpr int32_t HeaderBytes = 12;
     static constexpr int32_t FirstBlockType = 2;  // CheckNeighbour
-    static constexpr int32_t LastBlockType = 80;  // Reed
+    static constexpr int32_t LastBlockType = LastRealBlockType;
     static constexpr int32_t FirstDirection = 2;  // Right
     static constexpr int32_t LastDirection = 5;   // Back
 

@@ -11,12 +11,6 @@ using BrennixFramework::BrenMaths;
 
 namespace Delvemark::Generators {
 
-namespace {
-int32_t FloorDivide(int32_t value, int32_t size) {
-    return BrenMaths::FloorDivide(value, size);
-}
-}  // namespace
-
 void TerrainPrediction::ForgetOlderHalf() {
     std::vector<uint64_t> ages;
     ages.reserve(chunkColumns.size());
@@ -37,8 +31,8 @@ TerrainPrediction::TerrainPrediction(TerrainGenerator& terrain, int32_t chunkWid
     : terrain(terrain), chunkWidth(chunkWidth), seaLevel(seaLevel) {}
 
 const TerrainPrediction::Column& TerrainPrediction::At(int32_t worldX, int32_t worldZ) {
-    const int32_t chunkX = FloorDivide(worldX, chunkWidth);
-    const int32_t chunkZ = FloorDivide(worldZ, chunkWidth);
+    const int32_t chunkX = BrenMaths::FloorDivide(worldX, chunkWidth);
+    const int32_t chunkZ = BrenMaths::FloorDivide(worldZ, chunkWidth);
     const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(chunkX)) |
                          (static_cast<uint64_t>(static_cast<uint32_t>(chunkZ)) << 32);
     if (last == nullptr || key != lastKey) {
@@ -62,8 +56,8 @@ const TerrainPrediction::Column& TerrainPrediction::At(int32_t worldX, int32_t w
         lastKey = key;
         last = &found->second.columns;
     }
-    const int32_t x = worldX - FloorDivide(worldX, chunkWidth) * chunkWidth;
-    const int32_t z = worldZ - FloorDivide(worldZ, chunkWidth) * chunkWidth;
+    const int32_t x = worldX - BrenMaths::FloorDivide(worldX, chunkWidth) * chunkWidth;
+    const int32_t z = worldZ - BrenMaths::FloorDivide(worldZ, chunkWidth) * chunkWidth;
     return (*last)[static_cast<size_t>(x + z * chunkWidth)];
 }
 

@@ -154,7 +154,7 @@ bool ChunkMeshCreator::CalculateMeshUnguarded(Chunk& target) {
                 if (value < SkippedStartingBlocks) {
                     continue;
                 }
-                if (value <= 80 && buriedCube[static_cast<size_t>(value)]) {
+                if (value <= LastRealBlockType && buriedCube[static_cast<size_t>(value)]) {
                     // Most blocks of a section are solid cubes under solid
                     // cubes: no face can show.
                     const size_t cell = static_cast<size_t>(CellIndex(x, y, z));
@@ -202,7 +202,7 @@ void ChunkMeshCreator::PrepareDefinitions() {
         transparencies[type] = definitions[type]->transparency;
     }
     for (uint16_t type = 0; type < 82; type++) {
-        const bool real = type >= SkippedStartingBlocks && type <= 80;
+        const bool real = type >= SkippedStartingBlocks && type <= LastRealBlockType;
         // Empty neighbours (Uncalculated cells of a ready chunk, Air,
         // CheckNeighbour, placed water) always show the face.
         visibleBesideOpaque[type] = !real || transparencies[type] != Transparency::Solid;
@@ -213,7 +213,7 @@ void ChunkMeshCreator::PrepareDefinitions() {
     hidesSolidFace.fill(false);
     for (size_t type = 0; type < 82; type++) {
         // Solid cubes whose faces only a non-solid neighbour can reveal.
-        buriedCube[type] = type >= SkippedStartingBlocks && type <= 80 &&
+        buriedCube[type] = type >= SkippedStartingBlocks && type <= LastRealBlockType &&
                            !definitions[type]->customMesh &&
                            transparencies[type] != Transparency::Transparent;
         hidesSolidFace[type] = !visibleBesideOpaque[type];
@@ -257,7 +257,7 @@ int32_t ChunkMeshCreator::FirstTextureLayer(const Block& block) const {
 }
 
 bool ChunkMeshCreator::FaceVisible(uint16_t neighbour, Transparency own) const {
-    if (neighbour <= 80) {
+    if (neighbour <= LastRealBlockType) {
         return own == Transparency::Transparent ? visibleBesideTransparent[neighbour]
                                                 : visibleBesideOpaque[neighbour];
     }
@@ -274,7 +274,7 @@ bool ChunkMeshCreator::FaceVisible(uint16_t neighbour, Transparency own) const {
     if (neighbour < SkippedStartingBlocks) {
         return true;
     }
-    if (neighbour > 80) {
+    if (neighbour > LastRealBlockType) {
         Engine::Log::Error("Null block!");
         return false;
     }

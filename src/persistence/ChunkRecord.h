@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "world/BlockType.h"
 #include "world/Index.h"
 
 namespace Delvemark {
@@ -52,7 +53,9 @@ public:
     static constexpr size_t StartingIndex = 5;
     static constexpr int32_t MaxRunLength = 65535;
     // Accepted values; anything else in a record means damage.
-    static constexpr int32_t HighestBlockType = 81;  // BlockType::Last
+    // The last type a cell may hold: a record naming Last (which the block
+    // write refuses) is damage, and its chunk is generated afresh.
+    static constexpr int32_t HighestBlockType = LastRealBlockType;
     static constexpr int32_t LowestDirection = -5;
     static constexpr int32_t HighestDirection = 5;
     static constexpr int32_t FirstAnimalType = 1;  // AnimalTypes::Zapple

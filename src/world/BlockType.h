@@ -90,10 +90,12 @@ enum class BlockType : int32_t {
     Last = 81,
 };
 
-constexpr int32_t BlockTypeCount = 81;  // real types 0...80
+// The last type a cell may hold; Last only counts the types.
+constexpr int32_t LastRealBlockType = static_cast<int32_t>(BlockType::Reed);
+constexpr int32_t BlockTypeCount = LastRealBlockType + 1;  // real types 0...Reed
 
 constexpr bool IsRealBlockType(int32_t type) {
-    return type >= 0 && type <= 80;
+    return type >= 0 && type <= LastRealBlockType;
 }
 
 // Uncalculated and Air: the cells that ground searches, placing and the

@@ -23,10 +23,6 @@ std::recursive_mutex ChunkManager::ChunkBuilderThreadLock;
 
 namespace {
 
-int32_t FloorDivide(int32_t value, int32_t size) {
-    return value >= 0 ? value / size : -((-(value + 1)) / size) - 1;
-}
-
 // Sizes that break the grid arithmetic fall back to the defaults.
 ChunkManagerSettings Checked(ChunkManagerSettings settings) {
     const ChunkManagerSettings defaults;
@@ -217,8 +213,9 @@ std::shared_ptr<Chunk> ChunkManager::GetPlayersChunk() const {
 
 std::shared_ptr<Chunk> ChunkManager::GetChunkAtPosition(const glm::vec3& position) const {
     const Index block(position);
-    return GetChunk(Index(0, 0, 0), FloorDivide(block.x, chunkWidth), block.y / chunkHeight,
-                    FloorDivide(block.z, chunkWidth));
+    return GetChunk(Index(0, 0, 0), BrennixFramework::BrenMaths::FloorDivide(block.x, chunkWidth),
+                    block.y / chunkHeight,
+                    BrennixFramework::BrenMaths::FloorDivide(block.z, chunkWidth));
 }
 
 std::shared_ptr<Chunk> ChunkManager::PositionToChunk(const glm::vec3& position) const {
@@ -227,13 +224,14 @@ std::shared_ptr<Chunk> ChunkManager::PositionToChunk(const glm::vec3& position) 
     if (position.y < 0.0f) {
         row -= 1;
     }
-    return GetChunk(Index(0, 0, 0), FloorDivide(block.x, chunkWidth), row,
-                    FloorDivide(block.z, chunkWidth));
+    return GetChunk(Index(0, 0, 0), BrennixFramework::BrenMaths::FloorDivide(block.x, chunkWidth),
+                    row, BrennixFramework::BrenMaths::FloorDivide(block.z, chunkWidth));
 }
 
 Index ChunkManager::PositionToChunkIndex(const Index& position) const {
-    return Index(FloorDivide(position.x, chunkWidth), position.y / chunkHeight,
-                 FloorDivide(position.z, chunkWidth));
+    return Index(BrennixFramework::BrenMaths::FloorDivide(position.x, chunkWidth),
+                 position.y / chunkHeight,
+                 BrennixFramework::BrenMaths::FloorDivide(position.z, chunkWidth));
 }
 
 int32_t ChunkManager::ClampPosition(float position) {
@@ -245,9 +243,9 @@ glm::vec2 ChunkManager::GetLightAtPosition(const glm::vec3& position) const {
     const int32_t bx = ClampPosition(position.x);
     const int32_t by = ClampPosition(position.y);
     const int32_t bz = ClampPosition(position.z);
-    const int32_t cx = FloorDivide(bx, chunkWidth);
-    const int32_t cy = FloorDivide(by, chunkHeight);
-    const int32_t cz = FloorDivide(bz, chunkWidth);
+    const int32_t cx = BrennixFramework::BrenMaths::FloorDivide(bx, chunkWidth);
+    const int32_t cy = BrennixFramework::BrenMaths::FloorDivide(by, chunkHeight);
+    const int32_t cz = BrennixFramework::BrenMaths::FloorDivide(bz, chunkWidth);
     std::shared_ptr<Chunk> chunk = GetChunk(Index(0, 0, 0), cx, cy, cz);
     if (!chunk) {
         return glm::vec2(0.5f, 0.5f);

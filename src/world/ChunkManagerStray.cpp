@@ -1,6 +1,7 @@
 // Stray data: writes aimed at chunks that do not exist yet or have not
 // generated, kept per destination chunk and replayed just before it generates.
 
+#include "framework/BrenMaths.h"
 #include "world/Block.h"
 #include "world/BlockDatabase.h"
 #include "world/Chunk.h"
@@ -11,13 +12,9 @@ namespace Delvemark {
 
 namespace {
 
-int32_t FloorDivide(int32_t value, int32_t size) {
-    return value >= 0 ? value / size : -((-(value + 1)) / size) - 1;
-}
-
 // Moves the chunk index by whole chunks until the coordinate lies inside.
 void Normalise(int32_t& coordinate, int32_t size, int32_t& chunkCoordinate) {
-    const int32_t k = FloorDivide(coordinate, size);
+    const int32_t k = BrennixFramework::BrenMaths::FloorDivide(coordinate, size);
     coordinate -= k * size;
     chunkCoordinate += k;
 }

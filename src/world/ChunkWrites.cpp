@@ -32,10 +32,6 @@ bool RefuseBadBlock(BlockType data) {
     return true;
 }
 
-int32_t FloorDivide(int32_t value, int32_t size) {
-    return value >= 0 ? value / size : -((-(value + 1)) / size) - 1;
-}
-
 bool IsStoredDirection(Direction direction) {
     const auto value = static_cast<int32_t>(direction);
     return value >= -5 && value <= 5;
@@ -55,15 +51,15 @@ void Chunk::SetBlock(int32_t x, int32_t y, int32_t z, BlockType data, bool updat
         // target chunk deals with the others the same way.
         Index target = current->chunkIndex;
         if (x < 0 || x >= width) {
-            const int32_t k = FloorDivide(x, width);
+            const int32_t k = BrennixFramework::BrenMaths::FloorDivide(x, width);
             x -= k * width;
             target = Index(target.x + k, target.y, target.z);
         } else if (y < 0 || y >= height) {
-            const int32_t k = FloorDivide(y, height);
+            const int32_t k = BrennixFramework::BrenMaths::FloorDivide(y, height);
             y -= k * height;
             target = Index(target.x, target.y + k, target.z);
         } else {
-            const int32_t k = FloorDivide(z, width);
+            const int32_t k = BrennixFramework::BrenMaths::FloorDivide(z, width);
             z -= k * width;
             target = Index(target.x, target.y, target.z + k);
         }
@@ -217,9 +213,9 @@ void Chunk::SetBlockDirection(int32_t x, int32_t y, int32_t z, Direction directi
     }
     // One chunk step per whole chunk: x first, then z, then y.
     Index target = chunkIndex;
-    const int32_t kx = FloorDivide(x, width);
-    const int32_t kz = FloorDivide(z, width);
-    const int32_t ky = FloorDivide(y, height);
+    const int32_t kx = BrennixFramework::BrenMaths::FloorDivide(x, width);
+    const int32_t kz = BrennixFramework::BrenMaths::FloorDivide(z, width);
+    const int32_t ky = BrennixFramework::BrenMaths::FloorDivide(y, height);
     x -= kx * width;
     z -= kz * width;
     y -= ky * height;

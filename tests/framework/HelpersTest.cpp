@@ -103,6 +103,27 @@ TEST(ExtensionMethodsTest, FloatAndBoolComeFromOneDouble) {
     }
 }
 
+TEST(BrenMathsTest, FloorDivideRoundsTowardNegativeInfinity) {
+    const struct {
+        int32_t value, size, expected;
+    } cases[] = {
+        {0, 16, 0},
+        {15, 16, 0},
+        {16, 16, 1},
+        {-1, 16, -1},
+        {-16, 16, -1},
+        {-17, 16, -2},
+        {7, 1, 7},
+        {-7, 1, -7},
+        {std::numeric_limits<int32_t>::min(), 16, std::numeric_limits<int32_t>::min() / 16},
+        {std::numeric_limits<int32_t>::max(), 16, std::numeric_limits<int32_t>::max() / 16},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BrennixFramework::BrenMaths::FloorDivide(c.value, c.size), c.expected)
+            << c.value << " / " << c.size;
+    }
+}
+
 TEST(BrenMathsTest, FloorDouble) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();

@@ -84,6 +84,7 @@ TEST(ChunkRecordTest, EveryCountAndValueIsChecked) {
         {"runs past the cells", [](auto& r) { r[7] = 65; }, 7},
         {"runs short of the cells", [](auto& r) { r[7] = 63; }, 9},
         {"block type 82", [](auto& r) { r[6] = 82; }, 5},
+        {"block type Last (81), which no cell may hold", [](auto& r) { r[6] = 81; }, 5},
         {"negative block type", [](auto& r) { r[6] = -1; }, 5},
         {"direction 6", [](auto& r) { r[10] = 6; }, 9},
         {"direction 65530 is -6", [](auto& r) { r[10] = 65530; }, 9},
