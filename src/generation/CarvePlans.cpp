@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "generation/CaveGenerator.h"
+#include "generation/ForgetOlderHalf.h"
 #include "generation/NaturalChunk.h"
 #include "generation/RavineGenerator.h"
 #include "generation/TerrainPrediction.h"
@@ -138,27 +139,12 @@ CarvePlans::Plan CarvePlans::MakePlan(ChunkPlace place) {
     return plan;
 }
 
-void CarvePlans::Forget() {
-    // Keep the most recently used half.
-    std::vector<uint64_t> ages;
-    ages.reserve(columns.size());
-    for (const auto& [key, column] : columns) {
-        ages.push_back(column.lastUse);
-    }
-    auto middle = ages.begin() + static_cast<std::ptrdiff_t>(ages.size() / 2);
-    std::nth_element(ages.begin(), middle, ages.end());
-    const uint64_t oldestKept = *middle;
-    for (auto it = columns.begin(); it != columns.end();) {
-        it = it->second.lastUse < oldestKept ? columns.erase(it) : std::next(it);
-    }
-}
-
 const CarvePlans::Column& CarvePlans::ColumnOf(int32_t chunkX, int32_t chunkZ) {
     const uint64_t key = ChunkPlace{chunkX, 0, chunkZ}.Key();
     auto found = columns.find(key);
     if (found == columns.end()) {
         if (columns.size() >= capacity) {
-            Forget();
+            ForgetOlderHalf(columns, [](const Column& kept) { return kept.lastUse; });
         }
         Column column;
         for (int32_t row = 0; row <= highestRow; row++) {

@@ -87,7 +87,6 @@ private:
     void WorkOutReach();
     const Column& ColumnOf(int32_t chunkX, int32_t chunkZ);
     Plan MakePlan(ChunkPlace place);
-    void Forget();
     void CarveStepInto(const Plan& plan, const PlannedStep& planned, NaturalChunk& natural);
     CarveStep Unpack(const Plan& plan, const PlannedStep& planned) const;
 

@@ -46,6 +46,24 @@ struct CarveStep {
     int32_t HighestRow() const { return shape == Shape::Tunnel ? firstRow : endRow - 1; }
 };
 
+// Whether the step's shape takes the cell in row `row` of a column whose
+// squared distance from the centre, in radii, is `horizontal` (below 1).
+inline bool ShapeTakes(const CarveStep& step, double horizontal, int32_t row) {
+    if (step.shape == CarveStep::Shape::Tunnel) {
+        // The vertical term compares the local row with the tunnel's height
+        // unchanged (see the cave carver); the floor is flattened.
+        const double dy = (static_cast<double>(row) - step.y) / step.verticalRadius;
+        return dy > -0.7 && horizontal + dy * dy < 1.0;
+    }
+    const int32_t worldRow = row + step.originY;
+    if (worldRow < 0 || worldRow >= step.worldHeight) {
+        return false;
+    }
+    const double dv = (static_cast<double>(row) - step.y) / step.verticalRadius;
+    return dv * dv / step.heightRatio + horizontal * static_cast<double>(step.profile[worldRow]) <
+           1.0;
+}
+
 // A box of cells, local to the step's origin chunk, inclusive.
 struct CellBox {
     int32_t minX, maxX, minY, maxY, minZ, maxZ;
@@ -83,21 +101,7 @@ void ForEachCarvedCellIn(const CarveStep& step, const CellBox& box, Visit visit)
                 continue;
             }
             for (int32_t row = lowRow; row <= highRow; row++) {
-                if (step.shape == CarveStep::Shape::Tunnel) {
-                    const double dy = (static_cast<double>(row) - step.y) / step.verticalRadius;
-                    if (dy > -0.7 && horizontal + dy * dy < 1.0) {
-                        visit(bx, row, bz);
-                    }
-                    continue;
-                }
-                const int32_t worldRow = row + step.originY;
-                if (worldRow < 0 || worldRow >= step.worldHeight) {
-                    continue;
-                }
-                const double dv = (static_cast<double>(row) - step.y) / step.verticalRadius;
-                if (dv * dv / step.heightRatio +
-                        horizontal * static_cast<double>(step.profile[worldRow]) <
-                    1.0) {
+                if (ShapeTakes(step, horizontal, row)) {
                     visit(bx, row, bz);
                 }
             }
@@ -121,25 +125,14 @@ bool ForEachCarvedCell(const CarveStep& step, Visit visit) {
             }
             if (step.shape == CarveStep::Shape::Tunnel) {
                 for (int32_t row = step.firstRow; row > step.endRow; row--) {
-                    // The vertical term compares the local row with the
-                    // tunnel's height unchanged (see the cave carver).
-                    const double dy = (static_cast<double>(row) - step.y) / step.verticalRadius;
-                    if (dy > -0.7 && horizontal + dy * dy < 1.0 && !visit(bx, row, bz)) {
+                    if (ShapeTakes(step, horizontal, row) && !visit(bx, row, bz)) {
                         return false;
                     }
                 }
                 continue;
             }
             for (int32_t row = step.firstRow; row < step.endRow; row++) {
-                const int32_t worldRow = row + step.originY;
-                if (worldRow < 0 || worldRow >= step.worldHeight) {
-                    continue;
-                }
-                const double dv = (static_cast<double>(row) - step.y) / step.verticalRadius;
-                if (dv * dv / step.heightRatio +
-                            horizontal * static_cast<double>(step.profile[worldRow]) <
-                        1.0 &&
-                    !visit(bx, row, bz)) {
+                if (ShapeTakes(step, horizontal, row) && !visit(bx, row, bz)) {
                     return false;
                 }
             }

@@ -7,6 +7,7 @@
 #include "framework/BrenMaths.h"
 #include "generation/FeatureApplier.h"
 #include "generation/FeatureRecorder.h"
+#include "generation/ForgetOlderHalf.h"
 #include "generation/GenerationContext.h"
 #include "generation/HerdRequests.h"
 #include "world/Chunk.h"
@@ -122,24 +123,11 @@ const FeatureList& FeatureGenerator::FeaturesOf(ChunkPlace place) {
 }
 
 void FeatureGenerator::ForgetOldest() {
-    auto forgetHalf = [](auto& table, auto age) {
-        std::vector<uint64_t> ages;
-        ages.reserve(table.size());
-        for (const auto& entry : table) {
-            ages.push_back(age(entry.second));
-        }
-        auto middle = ages.begin() + static_cast<std::ptrdiff_t>(ages.size() / 2);
-        std::nth_element(ages.begin(), middle, ages.end());
-        const uint64_t oldestKept = *middle;
-        for (auto it = table.begin(); it != table.end();) {
-            it = age(it->second) < oldestKept ? table.erase(it) : std::next(it);
-        }
-    };
     if (naturals.size() > naturalCapacity) {
-        forgetHalf(naturals, [](const KeptNatural& kept) { return kept.lastUse; });
+        ForgetOlderHalf(naturals, [](const KeptNatural& kept) { return kept.lastUse; });
     }
     if (features.size() > featureCapacity) {
-        forgetHalf(features, [](const FeatureList& list) { return list.lastUse; });
+        ForgetOlderHalf(features, [](const FeatureList& list) { return list.lastUse; });
     }
 }
 

@@ -5,26 +5,12 @@
 
 #include "framework/BrenMaths.h"
 #include "generation/Biome.h"
+#include "generation/ForgetOlderHalf.h"
 #include "generation/TerrainGenerator.h"
 
 using BrennixFramework::BrenMaths;
 
 namespace Delvemark::Generators {
-
-void TerrainPrediction::ForgetOlderHalf() {
-    std::vector<uint64_t> ages;
-    ages.reserve(chunkColumns.size());
-    for (const auto& [key, kept] : chunkColumns) {
-        ages.push_back(kept.lastUse);
-    }
-    auto middle = ages.begin() + static_cast<std::ptrdiff_t>(ages.size() / 2);
-    std::nth_element(ages.begin(), middle, ages.end());
-    const uint64_t oldestKept = *middle;
-    for (auto it = chunkColumns.begin(); it != chunkColumns.end();) {
-        it = it->second.lastUse < oldestKept ? chunkColumns.erase(it) : std::next(it);
-    }
-    last = nullptr;
-}
 
 TerrainPrediction::TerrainPrediction(TerrainGenerator& terrain, int32_t chunkWidth,
                                      int32_t seaLevel)
@@ -39,7 +25,8 @@ const TerrainPrediction::Column& TerrainPrediction::At(int32_t worldX, int32_t w
         auto found = chunkColumns.find(key);
         if (found == chunkColumns.end()) {
             if (chunkColumns.size() >= capacity) {
-                ForgetOlderHalf();
+                ForgetOlderHalf(chunkColumns, [](const Kept& kept) { return kept.lastUse; });
+                last = nullptr;
             }
             // The terrain pass's own steps: biomes, heights and smoothing.
             terrain.PrepareColumns(chunkX * chunkWidth, chunkZ * chunkWidth);

@@ -44,7 +44,6 @@ private:
         uint64_t lastUse = 0;
     };
     const Column& At(int32_t worldX, int32_t worldZ);
-    void ForgetOlderHalf();
 
     TerrainGenerator& terrain;
     int32_t chunkWidth;
