@@ -48,7 +48,9 @@ void FeatureGenerator::WorkOutReach() {
         reach = std::max(reach, static_cast<float>(2 * crown + 4));
     }
     for (const int32_t floor : structures.floorLengths) {
-        reach = std::max(reach, static_cast<float>(floor / 2 + 1));
+        // Half the floor, rounded down: the template's centre column lands on the spot.
+        const int32_t half = floor / 2;
+        reach = std::max(reach, static_cast<float>(half + 1));
     }
     featureReach = static_cast<int32_t>(std::ceil(reach / static_cast<float>(space.chunkWidth)));
     // Only ore veins reach below the chunk they start in (plants, trees and
