@@ -250,6 +250,7 @@ bool WorldSession::Open() {
     links.chunkManager = w.manager.get();
     links.gameData = &w.gameData;
     links.worldSettings = &layout;
+    links.saving = &w.saving;
     links.canSpawnIntoWorld = [streaming = w.streaming.get()] {
         return streaming->CanSpawnIntoWorld();
     };
@@ -355,13 +356,14 @@ void WorldSession::SaveWorld(bool quitting) {
     if (w.workers->Running() || w.threading.StartedThreadCount() > 0) {
         StopWorldThreads(quitting);
     }
-    // The player's place (only on quit), the regions with every chunk that
-    // has unsaved changes, the slot's store, which also records the slot's
-    // play time in the shared file.
+    // The player's keys (whenever the world is saved, so that leaving for
+    // the menu keeps them too), the time of day (on quit), the regions with
+    // every chunk that has unsaved changes, the slot's store, which also
+    // records the slot's play time in the shared file.
+    if (player != nullptr) {
+        player->SavePlayerState(w.saving);
+    }
     if (quitting) {
-        if (player != nullptr) {
-            player->SavePlayerState(w.saving);
-        }
         w.lighting.SaveTimeOfDay(w.timeOfDayStore);
     }
     w.regionData.SaveRegions();

@@ -47,6 +47,10 @@ PlayerPose FlyingCamera::StreamingPose() const {
     return pose;
 }
 
+void FlyingCamera::OnTeleported() {
+    motion.position = transform().position();
+}
+
 void FlyingCamera::Update() {
     if (Engine::Input::GetKeyDown(Engine::KeyCode::Escape)) {
         Engine::Input::SetCursorLocked(false);

@@ -2,6 +2,7 @@
 
 #include "engine/Component.h"
 #include "gameplay/FlyingCameraMotion.h"
+#include "gameplay/PlayerMotor.h"
 #include "world/WorldStreaming.h"
 
 namespace Delvemark {
@@ -10,7 +11,7 @@ namespace Delvemark {
 // mouse look while the cursor is locked, W A S D along the view, space up,
 // shift down, control for speed. A click locks the cursor, Escape frees it.
 // The world streams around the camera's position.
-class FlyingCamera : public Engine::CloneableComponent<FlyingCamera> {
+class FlyingCamera : public Engine::CloneableComponent<FlyingCamera>, public PlayerMotor {
 public:
     FlyingCameraMotion motion;
 
@@ -24,6 +25,13 @@ public:
     // position and its heading on the ground (pitch left out, as a walking
     // player's body would face).
     PlayerPose StreamingPose() const;
+
+    // ---- PlayerMotor
+    void SetMotorEnabled(bool enabled) override { SetEnabled(enabled); }
+    bool MotorEnabled() const override { return enabled(); }
+    glm::vec3 Velocity() const override { return glm::vec3(0.0f); }
+    // Flies on from where the body was put.
+    void OnTeleported() override;
 };
 
 }  // namespace Delvemark

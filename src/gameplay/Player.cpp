@@ -1,6 +1,6 @@
 #include "gameplay/Player.h"
 
-#include <array>
+#include <cmath>
 
 #include <glm/geometric.hpp>
 
@@ -11,11 +11,15 @@
 #include "engine/Transform.h"
 #include "generation/WorldSettings.h"
 #include "persistence/GameData.h"
-#include "persistence/Saving.h"
 #include "world/Chunk.h"
 #include "world/ChunkManager.h"
 
 namespace Delvemark {
+namespace {
+
+constexpr float DegreesPerRadian = 57.29578f;
+
+}  // namespace
 
 void Player::Start() {
     if (world.chunkManager == nullptr || world.gameData == nullptr ||
@@ -29,8 +33,11 @@ void Player::Start() {
     Engine::Transform& body = transform();
     if (!data.newSaveFile) {
         glm::vec3 position = data.playerStartingPosition;
-        if (glm::length(data.playerStartingDirection) > 0.0f) {
-            body.SetRotation(Engine::MathHelpers::LookRotation(data.playerStartingDirection));
+        // The body turns only about the vertical; looking up and down is the camera's.
+        const glm::vec3 facing = data.playerStartingDirection;
+        if (glm::length(glm::vec2(facing.x, facing.z)) > 0.0f) {
+            const float yaw = std::atan2(facing.x, facing.z) * DegreesPerRadian;
+            body.SetRotation(Engine::MathHelpers::Euler(0.0f, yaw, 0.0f));
         }
         if (position.y < 0.0f) {
             position.y = static_cast<float>(settings.totalWorldHeight + 1);
@@ -44,59 +51,40 @@ void Player::Start() {
         body.SetPosition(position);
         lookingForGround = true;
     }
-    lastCameraDirection = CameraForward();
-    if (motor != nullptr) {
-        motor->SetEnabled(false);
+    LoadStatistics();
+
+    toolAnimation.enabled = false;
+    blockAnimation.enabled = false;
+    // The hand holds what the selected quick-bar slot holds; until the
+    // inventory exists, that is nothing.
+    SetCurrentTool(
+        ToolManager::Instance != nullptr ? ToolManager::Instance->GetTool(nullptr) : Tools(),
+        nullptr);
+
+    if (const Engine::Camera* camera = Engine::Camera::Main()) {
+        mainCamera = &camera->transform();
     }
-    DisableEnableCamera(false);
+    if (motor != nullptr) {
+        motor->SetMotorEnabled(false);
+    }
+    if (flyingControls != nullptr) {
+        flyingControls->SetEnabled(false);
+    }
     // No per-frame rules until the player is spawned.
     SetEnabled(false);
-}
-
-void Player::Update() {
-    lastCameraDirection = CameraForward();
+    DisableEnableCamera(false);
+    lastCheckedPosition = body.position();
+    SetCameraDirection(CameraForward());
 }
 
 glm::vec3 Player::CameraForward() const {
+    if (mainCamera != nullptr) {
+        return mainCamera->forward();
+    }
     if (const Engine::Camera* camera = Engine::Camera::Main()) {
         return camera->transform().forward();
     }
     return transform().forward();
-}
-
-Direction Player::GetDirectionFacing(bool invertFrontAndBack) const {
-    // Left, right, forward, back; a later one wins only when strictly closer.
-    static constexpr std::array<glm::vec3, 4> compass{
-        glm::vec3(-1.0f, 0.0f, 0.0f), glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f),
-        glm::vec3(0.0f, 0.0f, -1.0f)};
-    size_t best = 0;
-    float bestDot = glm::dot(compass[0], lastCameraDirection);
-    for (size_t i = 1; i < compass.size(); i++) {
-        const float dot = glm::dot(compass[i], lastCameraDirection);
-        if (dot > bestDot) {
-            bestDot = dot;
-            best = i;
-        }
-    }
-    Direction facing = Direction::Right;
-    switch (best) {
-        case 0:
-            facing = Direction::Right;
-            break;
-        case 1:
-            facing = Direction::Left;
-            break;
-        case 2:
-            facing = invertFrontAndBack ? Direction::Back : Direction::Front;
-            break;
-        default:
-            facing = invertFrontAndBack ? Direction::Front : Direction::Back;
-            break;
-    }
-    if (lastCameraDirection.y > 0.75f) {
-        return static_cast<Direction>(-static_cast<int32_t>(facing));
-    }
-    return facing;
 }
 
 void Player::MoveToReadyPosition(const std::shared_ptr<Chunk>& playerSpawnChunk,
@@ -163,11 +151,35 @@ void Player::CheckAndSpawnIntoWorld() {
 
 Engine::Routine Player::DelayedSpawnIntoWorld() {
     co_await Engine::WaitForSeconds(spawningDelay);
-    if (motor != nullptr) {
-        motor->SetEnabled(true);
+    if (restoreFlying) {
+        ToggleFlying();
+    }
+    // Flying saved in a world that no longer allows it must not leave the
+    // player without any way to move.
+    if (!IsFlying() && motor != nullptr) {
+        motor->SetMotorEnabled(true);
     }
     DisableEnableCamera(true);
     inControl = true;
+}
+
+void Player::ToggleFlying() {
+    if (enableFlying && flyingControls != nullptr) {
+        const bool flying = !flyingControls->enabled();
+        flyingControls->SetEnabled(flying);
+        if (motor != nullptr) {
+            motor->SetMotorEnabled(!flying);
+        }
+    }
+    for (Engine::GameObject* button : {FlyUp, FlyDown}) {
+        if (button != nullptr) {
+            button->SetActive(!button->activeSelf());
+        }
+    }
+}
+
+bool Player::IsFlying() const {
+    return flyingControls != nullptr && flyingControls->enabled();
 }
 
 void Player::DisableEnableCamera(bool enable) {
@@ -182,8 +194,6 @@ glm::vec3 Player::Position() const {
     return transform().position();
 }
 
-// The body turns only about the vertical; looking up and down is the
-// camera's (and, until the character motor exists, the flying camera's).
 glm::vec3 Player::Forward() const {
     glm::vec3 forward = transform().forward();
     forward.y = 0.0f;
@@ -204,34 +214,14 @@ Index Player::StartingChunk() const {
     return world.gameData != nullptr ? world.gameData->playerStartingChunk : Index::Invalid;
 }
 
+// The motor forgets its speed, and the distance moved for hunger starts
+// afresh: a rescue or a scripted jump across the world is no walk.
 void Player::Teleport(const glm::vec3& position) {
     transform().SetPosition(position);
-}
-
-void Player::SavePlayerState(Saving& saving) const {
-    if (!inStartingPosition || world.chunkManager == nullptr) {
-        return;
+    lastCheckedPosition = position;
+    if (motor != nullptr) {
+        motor->OnTeleported();
     }
-    const ChunkManager& manager = *world.chunkManager;
-    const glm::vec3 position = Position();
-    Index region;
-    Index chunkIndex;
-    if (const std::shared_ptr<Chunk> chunk = manager.GetPlayersChunk()) {
-        region = chunk->regionIndex;
-        chunkIndex = chunk->chunkIndex;
-    } else {
-        // Its chunk may have gone already; the place is known all the same.
-        chunkIndex = manager.PositionToChunkIndex(Index(position));
-        region = manager.ChunkIndexToRegion(Index(0, 0, 0), chunkIndex);
-    }
-    saving.SetVector3(PositionTag, position);
-    saving.SetVector3(DirectionTag, Forward() * 1000.0f);
-    saving.SetVector3(RegionTag,
-                      glm::vec3(static_cast<float>(region.x), static_cast<float>(region.y),
-                                static_cast<float>(region.z)));
-    saving.SetVector3(ChunkTag,
-                      glm::vec3(static_cast<float>(chunkIndex.x), static_cast<float>(chunkIndex.y),
-                                static_cast<float>(chunkIndex.z)));
 }
 
 }  // namespace Delvemark

@@ -1,12 +1,23 @@
 #include "persistence/GameData.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
+
+#include <glm/geometric.hpp>
 
 #include "engine/Log.h"
 #include "persistence/Saving.h"
 #include "persistence/SlotServices.h"
 
 namespace Delvemark {
+namespace {
+
+bool IsFinite(const glm::vec3& value) {
+    return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z);
+}
+
+}  // namespace
 
 GameData* GameData::Instance = nullptr;
 BrennixFramework::Random GameData::threadedRandom;
@@ -33,17 +44,7 @@ void GameData::Start(Saving& store, PreferenceStore& preferences) {
     }
     store.SetSaveFileNumber(saveFileNumber);
 
-    if (store.HasKey("playerPosition")) {
-        playerStartingPosition = store.GetVector3("playerPosition");
-    } else {
-        newSaveFile = true;
-    }
-    if (store.HasKey("playerDirection")) {
-        playerStartingDirection = store.GetVector3("playerDirection") / 1000.0f;
-    }
-    if (store.HasKey("playerRegion")) {
-        playerStartingRegion = Index(store.GetVector3("playerRegion"));
-    }
+    ReadPlayerStart(store);
     if (store.HasKey(WorldSeedTag)) {
         worldSeed = store.GetInt(WorldSeedTag);
     } else {
@@ -55,10 +56,42 @@ void GameData::Start(Saving& store, PreferenceStore& preferences) {
 }
 
 void GameData::FinishLoadingData(int32_t regionSize, int32_t groundLevelChunkY) {
-    if (saving != nullptr && saving->HasKey("playerChunk")) {
+    if (!newSaveFile && saving != nullptr && saving->HasKey("playerChunk")) {
         playerStartingChunk = Index(saving->GetVector3("playerChunk"));
     } else {
         playerStartingChunk = Index(regionSize / 2, groundLevelChunkY, regionSize / 2);
+    }
+}
+
+// The file may be damaged or edited: a place that is not a number (or a
+// region or chunk that is not) is no place, and the player starts afresh; a
+// facing that is not a number or has no length is no facing.
+void GameData::ReadPlayerStart(Saving& store) {
+    newSaveFile = true;
+    if (!store.HasKey("playerPosition")) {
+        return;
+    }
+    const glm::vec3 position = store.GetVector3("playerPosition");
+    const glm::vec3 region = store.GetVector3("playerRegion", glm::vec3(0.0f));
+    const glm::vec3 chunk = store.GetVector3("playerChunk", glm::vec3(0.0f));
+    if (!IsFinite(position) || !IsFinite(region) || !IsFinite(chunk)) {
+        Engine::Log::Warning(fmt::format(
+            "World {}: the saved player place is not a number; the player starts afresh",
+            saveFileNumber));
+        return;
+    }
+    newSaveFile = false;
+    playerStartingPosition = position;
+    playerStartingRegion = Index(region);
+    if (store.HasKey("playerDirection")) {
+        const glm::vec3 direction = store.GetVector3("playerDirection") / 1000.0f;
+        if (IsFinite(direction) && glm::length(direction) > 0.0f) {
+            playerStartingDirection = direction;
+        } else {
+            Engine::Log::Warning(fmt::format(
+                "World {}: the saved player direction is unusable; the player faces ahead",
+                saveFileNumber));
+        }
     }
 }
 

@@ -54,6 +54,9 @@ public:
     Index playerStartingChunk;
 
 private:
+    // The player's place and facing, checked: newSaveFile when there is none.
+    void ReadPlayerStart(Saving& store);
+
     Saving* saving = nullptr;
 };
 
