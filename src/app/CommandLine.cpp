@@ -9,7 +9,7 @@ namespace Delvemark::App {
 void BuildCommandLine(CLI::App& app, AppOptions& options) {
     app.description(
         "Delvemark: a voxel sandbox and survival game. Without options it opens a window and "
-        "shows the main menu.");
+        "continues the world played last, or makes a new one when there is none.");
     RegisterPlayOptions(app, options);
     RegisterWorldsCommand(app, options);
     RegisterMapCommand(app, options.command);
@@ -35,7 +35,7 @@ void RegisterPlayOptions(CLI::App& app, AppOptions& options) {
         ->check(CLI::Range(16, 16384));
     app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen");
     app.add_option("--scene", options.startScene,
-                   "Open this scene first instead of the main menu (Menu, Game)");
+                   "Open this scene first (Menu, Game) instead of the world played last");
     app.add_option("--camera", options.cameraPose,
                    "Place the game scene's camera: x y z pitch yaw (degrees)")
         ->expected(5);
@@ -48,6 +48,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) 
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return app.exit(error);
+    }
+    if (!options.command && options.startScene.empty()) {
+        ContinueTheLastWorld(options);
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "gameplay/Player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -31,14 +32,12 @@ void Player::Start() {
     const GameData& data = *world.gameData;
     const WorldSettings& settings = *world.worldSettings;
     Engine::Transform& body = transform();
+    if (const Engine::Camera* camera = Engine::Camera::Main()) {
+        mainCamera = &camera->transform();
+    }
     if (!data.newSaveFile) {
         glm::vec3 position = data.playerStartingPosition;
-        // The body turns only about the vertical; looking up and down is the camera's.
-        const glm::vec3 facing = data.playerStartingDirection;
-        if (glm::length(glm::vec2(facing.x, facing.z)) > 0.0f) {
-            const float yaw = std::atan2(facing.x, facing.z) * DegreesPerRadian;
-            body.SetRotation(Engine::MathHelpers::Euler(0.0f, yaw, 0.0f));
-        }
+        FaceSavedDirection(data.playerStartingDirection);
         if (position.y < 0.0f) {
             position.y = static_cast<float>(settings.totalWorldHeight + 1);
             lookingForGround = true;
@@ -61,9 +60,6 @@ void Player::Start() {
         ToolManager::Instance != nullptr ? ToolManager::Instance->GetTool(nullptr) : Tools(),
         nullptr);
 
-    if (const Engine::Camera* camera = Engine::Camera::Main()) {
-        mainCamera = &camera->transform();
-    }
     if (motor != nullptr) {
         motor->SetMotorEnabled(false);
     }
@@ -75,6 +71,23 @@ void Player::Start() {
     DisableEnableCamera(false);
     lastCheckedPosition = body.position();
     SetCameraDirection(CameraForward());
+}
+
+// The body turns only about the vertical; looking up and down is the camera's.
+void Player::FaceSavedDirection(const glm::vec3& facing) {
+    const float length = glm::length(facing);
+    if (!(length > 0.0f)) {
+        return;
+    }
+    if (glm::length(glm::vec2(facing.x, facing.z)) > 0.0f) {
+        const float yaw = std::atan2(facing.x, facing.z) * DegreesPerRadian;
+        transform().SetRotation(Engine::MathHelpers::Euler(0.0f, yaw, 0.0f));
+    }
+    if (mainCamera != nullptr && mainCamera->parent() == &transform()) {
+        const float pitch =
+            -std::asin(std::clamp(facing.y / length, -1.0f, 1.0f)) * DegreesPerRadian;
+        mainCamera->SetLocalRotation(Engine::MathHelpers::Euler(pitch, 0.0f, 0.0f));
+    }
 }
 
 glm::vec3 Player::CameraForward() const {

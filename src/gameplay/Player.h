@@ -200,6 +200,7 @@ public:
 private:
     Engine::Routine DelayedSpawnIntoWorld();
     glm::vec3 CameraForward() const;
+    void FaceSavedDirection(const glm::vec3& facing);
     void LoadStatistics();
     // The frame rules, in their order.
     void SwingHeldItem(float deltaTime);

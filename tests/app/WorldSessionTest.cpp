@@ -66,10 +66,12 @@ TEST_F(WorldSessionTest, LeavingStopsEveryThreadThenSavesThenTearsDown) {
     for (const auto& chunk : chunks) {
         EXPECT_TRUE(chunk.expired());
     }
-    // Returning to the menu does not write the player's place.
+    // Returning to the menu keeps the player's keys as quitting does.
     Delvemark::Saving store(folder.path);
     store.SetSaveFileNumber(0);
-    EXPECT_FALSE(store.HasKey(Delvemark::Player::PositionTag));
+    EXPECT_TRUE(store.HasKey(Delvemark::Player::PositionTag));
+    EXPECT_TRUE(store.HasKey(Delvemark::Player::HealthTag));
+    EXPECT_EQ(store.GetInt(Delvemark::Player::FlyingTag), 0);
     EXPECT_EQ(store.GetInt("worldSeed"), 77);
 }
 
