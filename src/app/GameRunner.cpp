@@ -43,10 +43,7 @@ extern "C" void OnStopSignal(int) {
     stopSignalled.store(true);
 }
 
-struct Display {
-    std::unique_ptr<Engine::Window> window;
-    std::unique_ptr<Engine::Renderer> renderer;
-};
+}  // namespace
 
 std::optional<Display> OpenDisplay(const AppOptions& options) {
     Display display;
@@ -79,6 +76,8 @@ std::optional<Display> OpenDisplay(const AppOptions& options) {
     return std::nullopt;
 #endif
 }
+
+namespace {
 
 std::filesystem::path ScreenshotFilePath() {
     const std::time_t now = std::time(nullptr);
