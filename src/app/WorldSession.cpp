@@ -16,7 +16,9 @@
 #include "engine/CameraView.h"
 #include "engine/DataFolders.h"
 #include "engine/FileSystem.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/MeshRenderer.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/Shader.h"
@@ -27,6 +29,7 @@
 #include "generation/GenerationContext.h"
 #include "lighting/LightingManager.h"
 #include "lighting/TimeOfDayStore.h"
+#include "meshing/BlockRenderer.h"
 #include "meshing/ChunkMeshBuilder.h"
 #include "meshing/ChunkMeshCreator.h"
 #include "persistence/GameData.h"
@@ -124,6 +127,10 @@ struct WorldSession::World {
     std::unique_ptr<ChunkManager> manager;
     std::unique_ptr<ChunkWorkers> workers;
     std::unique_ptr<WorldStreaming> streaming;
+    std::vector<std::shared_ptr<Engine::Material>> chunkMaterials;
+    // The block in the player's hand, drawn with the chunks' materials. It
+    // reads light from the chunk manager, so it goes before the manager does.
+    Engine::GameObject* heldBlock = nullptr;
 };
 
 WorldSession::WorldSession() = default;
@@ -226,8 +233,8 @@ bool WorldSession::Open() {
     // The same scene side with or without a window: the meshes are made
     // either way, only a window draws them.
     ChunkMeshCreator::materialCount = ChunkMaterialCount;
-    services.createSceneSide =
-        MakeRenderedSceneSides(chunks.meshCount, ChunkMaterials::Create(BlockTextures::Create()));
+    w.chunkMaterials = ChunkMaterials::Create(BlockTextures::Create());
+    services.createSceneSide = MakeRenderedSceneSides(chunks.meshCount, w.chunkMaterials);
     w.manager = std::make_unique<ChunkManager>(chunks, services);
     std::optional<int32_t> viewDistance = settings.viewDistance;
     if (!viewDistance && Engine::PlayerPrefs::HasKey(ChunkRangePreference)) {
@@ -258,6 +265,7 @@ bool WorldSession::Open() {
         streaming->StartExpandingWorld();
     };
     player->world = links;
+    AddHeldBlock(w);
     player->onEnteredWorld = [this] { enteredAt = Now(); };
     if (w.gameData.newSaveFile) {
         const Index& region = w.gameData.playerStartingRegion;
@@ -281,6 +289,22 @@ bool WorldSession::Open() {
     Engine::Log::Info(fmt::format("Opened world {} with seed {}", w.gameData.saveFileNumber,
                                   w.gameData.worldSeed));
     return true;
+}
+
+// Lower right in the view, in front of the player's eyes.
+void WorldSession::AddHeldBlock(World& w) {
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (camera == nullptr || player == nullptr) {
+        return;
+    }
+    Engine::GameObject& held = Engine::GameObject::Create("Held Block", &camera->transform());
+    held.transform().SetLocalPosition(glm::vec3(0.45f, -0.38f, 0.8f));
+    held.transform().SetLocalScale(glm::vec3(0.3f));
+    auto& renderer = held.AddComponent<Engine::MeshRenderer>();
+    renderer.materials = w.chunkMaterials;
+    player->currentBlockVisuals = &held.AddComponent<BlockRenderer>(*w.manager, w.blockDatabase);
+    held.SetActive(false);
+    w.heldBlock = &held;
 }
 
 void WorldSession::Update() {
@@ -383,6 +407,11 @@ void WorldSession::TearDown() {
     if (player != nullptr) {
         player->world = PlayerWorld{};
         player->onEnteredWorld = nullptr;
+        player->currentBlockVisuals = nullptr;
+    }
+    if (w.heldBlock != nullptr) {
+        Engine::DestroyImmediate(*w.heldBlock);
+        w.heldBlock = nullptr;
     }
     if (BlockDatabase::Instance == &w.blockDatabase) {
         BlockDatabase::Instance = nullptr;

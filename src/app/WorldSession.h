@@ -133,6 +133,7 @@ private:
     struct World;
 
     double Now() const;
+    void AddHeldBlock(World& w);
 
     std::unique_ptr<World> world;
     std::optional<double> openedAt;
