@@ -222,7 +222,8 @@ bool WorldSession::Open() {
     // The chunk manager and its threads.
     w.threading.Start();
     ChunkServices services;
-    services.terrain = &w.generation->terrain;
+    services.terrain = settings.terrain ? settings.terrain.get()
+                                        : static_cast<TerrainGeneration*>(&w.generation->terrain);
     services.storage = w.saveLoadChunks.get();
     services.player = player;
     services.threadedRandom = &w.generation->threadedRandom;

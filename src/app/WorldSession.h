@@ -48,6 +48,10 @@ struct WorldSessionSettings {
     // Seconds of real time, for the frame budgets of the starting area and
     // of chunk creation. None: the steady clock.
     std::function<double()> realTime;
+    // Set: new chunks are filled by this instead of the world's generator
+    // (test worlds of a known shape). Its sea level and terrain height must
+    // be those of `world`.
+    std::shared_ptr<TerrainGeneration> terrain;
 
     // The game's grid: 16 x 32 x 16 chunks, a starting area of 6 x 6
     // columns over the rows just below, at and above sea level.
