@@ -31,7 +31,11 @@ struct HudValues {
 // `airShown` says the player is under water.
 //
 // The component draws into a canvas on its own object, made when none is
-// there. Configure `sprites` and `values` before it starts. Main thread only.
+// there. Configure `sprites` and `values` before it starts:
+//   auto& hud = GameObject::Create("HUD").AddComponent<Screens::HudBars>();
+//   hud.sprites = HudSprites::Create();
+//   hud.values = [&player] { return player.CurrentHudValues(); };
+// Main thread only.
 class HudBars : public Engine::Component {
 public:
     // The sprite names the atlas must hold: a full icon and an empty backing
