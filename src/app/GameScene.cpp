@@ -2,11 +2,13 @@
 #include "app/GameWorld.h"
 #include "app/RenderedChunkSections.h"
 #include "app/Scenes.h"
+#include "content/HudSprites.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "gameplay/FlyingCamera.h"
 #include "gameplay/Player.h"
+#include "screens/PlayerHud.h"
 
 namespace Delvemark::App {
 
@@ -32,6 +34,9 @@ void BuildGameScene(Engine::Scene& /*scene*/) {
     if (world.player->motor == nullptr) {
         world.player->motor = &world.playerObject->AddComponent<FlyingCamera>();
     }
+
+    Screens::HudBars& hud = Screens::AddPlayerHud(*world.player);
+    hud.sprites = HudSprites::Create();
 
     Engine::GameObject& overlay = Engine::GameObject::Create("Debug Overlay");
     overlay.AddComponent<DebugOverlay>();

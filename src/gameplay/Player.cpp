@@ -174,6 +174,9 @@ Engine::Routine Player::DelayedSpawnIntoWorld() {
     }
     DisableEnableCamera(true);
     inControl = true;
+    if (showHud) {
+        showHud(true);
+    }
 }
 
 void Player::ToggleFlying() {

@@ -109,6 +109,8 @@ public:
     Engine::Transform* toolPosition = nullptr;
     // Called once, when the player enters the world.
     std::function<void()> onEnteredWorld;
+    // Shows the HUD (true) once the player has control.
+    std::function<void(bool shown)> showHud;
 
     PlayerWorld world;
 
