@@ -259,6 +259,7 @@ bool WorldSession::Open() {
     links.gameData = &w.gameData;
     links.worldSettings = &layout;
     links.saving = &w.saving;
+    links.startFlying = settings.startPose.has_value();
     links.canSpawnIntoWorld = [streaming = w.streaming.get()] {
         return streaming->CanSpawnIntoWorld();
     };

@@ -43,6 +43,9 @@ struct PlayerWorld {
     const WorldSettings* worldSettings = nullptr;
     // The world's save store, for the statistics; none starts a fresh player.
     Saving* saving = nullptr;
+    // The player was put at a chosen pose (a camera position from the
+    // command line) and hovers there, flying, instead of falling from it.
+    bool startFlying = false;
     // At least the starting area's worth of chunks has been shown.
     std::function<bool()> canSpawnIntoWorld;
     // Starts the world-expansion thread; called once, when the player enters.

@@ -295,7 +295,7 @@ void Player::LoadStatistics() {
     // A gain always counts; a loss from nothing is nothing.
     stats.UpdateHunger(std::max(saved.hunger.value_or(static_cast<float>(stats.maxHunger)), 0.0f),
                        Now());
-    restoreFlying = saved.flying;
+    restoreFlying = saved.flying || world.startFlying;
 }
 
 void Player::SavePlayerState(Saving& saving) const {
