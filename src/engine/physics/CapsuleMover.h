@@ -1,0 +1,74 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/physics/ColliderFace.h"
+#include "engine/physics/CollisionFlags.h"
+
+namespace Engine {
+
+class Collider;
+
+// An upright capsule: two sphere centres half a segment above and below its
+// centre, and a radius.
+struct CapsuleShape {
+    float radius = 0.5f;
+    float halfSegment = 0.5f;
+    // Surfaces this much beyond the radius still count as touching.
+    float skinWidth = 0.08f;
+    // Surfaces whose normal leans further than the slope limit (their normal's
+    // y is below this) hold the capsule off sideways instead of letting it
+    // ride up them.
+    float slopeLimitCos = 0.70710678f;
+};
+
+// One thing the capsule touched during a move.
+struct CapsuleContact {
+    glm::vec3 point{0.0f};   // on the collider's surface
+    glm::vec3 normal{0.0f};  // from the surface towards the capsule
+    glm::vec3 moveDirection{0.0f};
+    float moveLength = 0.0f;
+    const Collider* collider = nullptr;
+    CollisionFlags flag = CollisionFlags::None;
+};
+
+// Collide and slide for an upright capsule among a fixed set of faces: the
+// displacement is split into steps no longer than half the radius, and after
+// each step the capsule is pushed out of what it overlaps, which leaves it
+// sliding along walls and floors. Faces met straight on are resolved before
+// edges and corners, so the seams between the faces of a flat wall or floor
+// never catch the capsule.
+class CapsuleMover {
+public:
+    static constexpr int MaxContacts = 16;
+
+    CapsuleMover(const CapsuleShape& shape, const std::vector<ColliderFace>& faces);
+
+    // Moves the capsule's centre by the displacement and returns where it ends.
+    glm::vec3 Slide(const glm::vec3& from, const glm::vec3& displacement);
+
+    CollisionFlags Flags() const { return flags; }
+    // Contacts of every slide since the last Reset, one per collider and
+    // normal, in the order they were first met.
+    const std::vector<CapsuleContact>& Contacts() const { return contacts; }
+    // Touched ground with a normal no steeper than the slope limit.
+    bool TouchedWalkableGround() const { return walkableGround; }
+    void Reset();
+
+private:
+    void Settle(glm::vec3& centre, const glm::vec3& moveDirection, float moveLength);
+    bool PushOut(const ColliderFace& face, glm::vec3& centre, bool facingPass,
+                 const glm::vec3& moveDirection, float moveLength);
+    void Note(const CapsuleContact& contact);
+
+    CapsuleShape shape;
+    const std::vector<ColliderFace>& faces;
+    std::vector<Bounds> faceBounds;
+    std::vector<CapsuleContact> contacts;
+    CollisionFlags flags = CollisionFlags::None;
+    bool walkableGround = false;
+};
+
+}  // namespace Engine
