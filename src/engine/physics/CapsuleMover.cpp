@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 
 namespace Engine {
 namespace {
@@ -26,6 +27,7 @@ void CapsuleMover::Reset() {
     contacts.clear();
     flags = CollisionFlags::None;
     walkableGround = false;
+    highestSupport = -INFINITY;
 }
 
 glm::vec3 CapsuleMover::Slide(const glm::vec3& from, const glm::vec3& displacement) {
@@ -121,14 +123,34 @@ bool CapsuleMover::PushOut(const ColliderFace& face, glm::vec3& centre, bool fac
     } else {
         contact.flag = CollisionFlags::Sides;
     }
-    Note(contact);
+    const float lowest = bottom.y - shape.radius;
+    const bool support = contact.flag == CollisionFlags::Below &&
+                         (facingPass ? direction.y >= shape.slopeLimitCos - 1e-4f
+                                     : near.facePoint.y - lowest <= shape.stepOffset + 1e-4f);
+    Note(contact, support);
     if (penetration <= Negligible) {
         return false;
     }
     glm::vec3 push = direction * penetration;
-    if (direction.y > Negligible && direction.y < shape.slopeLimitCos - Negligible) {
-        // Too steep to stand on: held off sideways, so the capsule cannot
-        // climb it, and slides down it when pressed onto it.
+    if (support) {
+        // Straight up, by as much as it takes to rest on it.
+        float rise = 0.0f;
+        if (facingPass) {
+            rise = penetration / direction.y;
+        } else {
+            const float across =
+                glm::length(glm::vec2(bottom.x - near.facePoint.x, bottom.z - near.facePoint.z));
+            rise = near.facePoint.y +
+                   std::sqrt(std::max(0.0f, shape.radius * shape.radius - across * across)) -
+                   bottom.y;
+        }
+        if (!(rise > Negligible)) {
+            return false;
+        }
+        push = glm::vec3(0.0f, rise, 0.0f);
+    } else if (direction.y > Negligible) {
+        // Too steep to stand on, or too high to step onto: held off
+        // sideways, so it can neither climb it nor rest on it.
         const glm::vec3 level(direction.x, 0.0f, direction.z);
         const float levelLength = glm::length(level);
         if (levelLength > 1e-3f) {
@@ -139,10 +161,11 @@ bool CapsuleMover::PushOut(const ColliderFace& face, glm::vec3& centre, bool fac
     return true;
 }
 
-void CapsuleMover::Note(const CapsuleContact& contact) {
+void CapsuleMover::Note(const CapsuleContact& contact, bool support) {
     flags |= contact.flag;
-    if (contact.flag == CollisionFlags::Below && contact.normal.y >= shape.slopeLimitCos - 1e-4f) {
+    if (support) {
         walkableGround = true;
+        highestSupport = std::max(highestSupport, contact.point.y);
     }
     for (CapsuleContact& known : contacts) {
         if (known.collider == contact.collider &&

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -22,6 +23,9 @@ struct CapsuleShape {
     // y is below this) hold the capsule off sideways instead of letting it
     // ride up them.
     float slopeLimitCos = 0.70710678f;
+    // Edges at most this far above the capsule's lowest point carry it (it
+    // rides up onto them); higher ones stop it.
+    float stepOffset = 0.3f;
 };
 
 // One thing the capsule touched during a move.
@@ -37,9 +41,15 @@ struct CapsuleContact {
 // Collide and slide for an upright capsule among a fixed set of faces: the
 // displacement is split into steps no longer than half the radius, and after
 // each step the capsule is pushed out of what it overlaps, which leaves it
-// sliding along walls and floors. Faces met straight on are resolved before
-// edges and corners, so the seams between the faces of a flat wall or floor
-// never catch the capsule.
+// sliding along walls. Faces met straight on are resolved before edges and
+// corners, so the seams between the faces of a flat wall or floor never catch
+// the capsule.
+//
+// What the capsule stands on (a walkable face under it, or an edge no higher
+// than the step offset above its lowest point) pushes it straight up, so it
+// never slides down a slope it can stand on and walks up such slopes at full
+// speed. Steeper faces, and higher edges, push it straight sideways: it can
+// neither climb them nor stand on them.
 class CapsuleMover {
 public:
     static constexpr int MaxContacts = 16;
@@ -53,15 +63,18 @@ public:
     // Contacts of every slide since the last Reset, one per collider and
     // normal, in the order they were first met.
     const std::vector<CapsuleContact>& Contacts() const { return contacts; }
-    // Touched ground with a normal no steeper than the slope limit.
+    // Stood on something: a face no steeper than the slope limit, or an
+    // edge low enough to step onto.
     bool TouchedWalkableGround() const { return walkableGround; }
+    // The highest point it stood on, since the last Reset.
+    float HighestSupport() const { return highestSupport; }
     void Reset();
 
 private:
     void Settle(glm::vec3& centre, const glm::vec3& moveDirection, float moveLength);
     bool PushOut(const ColliderFace& face, glm::vec3& centre, bool facingPass,
                  const glm::vec3& moveDirection, float moveLength);
-    void Note(const CapsuleContact& contact);
+    void Note(const CapsuleContact& contact, bool support);
 
     CapsuleShape shape;
     const std::vector<ColliderFace>& faces;
@@ -69,6 +82,7 @@ private:
     std::vector<CapsuleContact> contacts;
     CollisionFlags flags = CollisionFlags::None;
     bool walkableGround = false;
+    float highestSupport = -INFINITY;
 };
 
 }  // namespace Engine

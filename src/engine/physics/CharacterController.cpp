@@ -87,6 +87,7 @@ CollisionFlags CharacterController::Move(const glm::vec3& offset) {
     const float limit = std::isfinite(slopeLimit) ? std::clamp(slopeLimit, 0.0f, 90.0f) : 45.0f;
     shape.slopeLimitCos = std::cos(limit * DegreesToRadians);
     const float step = std::isfinite(stepOffset) ? std::max(stepOffset, 0.0f) : 0.0f;
+    shape.stepOffset = step;
 
     const glm::vec3 start = WorldCenter();
     const glm::vec3 level(offset.x, 0.0f, offset.z);
@@ -113,7 +114,7 @@ CollisionFlags CharacterController::Move(const glm::vec3& offset) {
 
     // Blocked on the ground by something low: try again over it, up by the
     // step offset, across and down, and keep that when it got further and
-    // ended standing on walkable ground no higher than a step.
+    // ended standing on something no higher than a step above its feet.
     CapsuleMover stepped(shape, faces);
     const bool blockedAside = HasFlag(plain.Flags(), CollisionFlags::Sides);
     if (step > 0.0f && levelLength > 1e-5f && isGrounded() && blockedAside) {
@@ -126,8 +127,9 @@ CollisionFlags CharacterController::Move(const glm::vec3& offset) {
             const glm::vec3 down =
                 stepped.Slide(across, glm::vec3(0.0f, -raised + std::min(offset.y, 0.0f), 0.0f));
             const float steppedProgress = glm::dot(down - start, heading);
+            const float feet = start.y - shape.halfSegment - shape.radius;
             if (steppedProgress > plainProgress + 1e-3f && stepped.TouchedWalkableGround() &&
-                down.y - start.y <= step + 1e-3f) {
+                stepped.HighestSupport() - feet <= step + 1e-3f) {
                 end = down;
                 chosen = &stepped;
             }
