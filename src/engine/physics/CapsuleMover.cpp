@@ -53,6 +53,7 @@ glm::vec3 CapsuleMover::Slide(const glm::vec3& from, const glm::vec3& displaceme
 void CapsuleMover::Settle(glm::vec3& centre, const glm::vec3& moveDirection, float moveLength) {
     for (int round = 0; round < MaxSettleRounds; ++round) {
         bool moved = false;
+        facingPlaneCount = 0;
         for (bool facingPass : {true, false}) {
             for (size_t i = 0; i < faces.size(); ++i) {
                 const Bounds& bounds = faceBounds[i];
@@ -101,6 +102,9 @@ bool CapsuleMover::PushOut(const ColliderFace& face, glm::vec3& centre, bool fac
         if (ahead < 0.0f) {
             return false;  // behind the face and beside it
         }
+        if (InFacingPlane(face)) {
+            return false;  // a seam of a flat surface the capsule already meets
+        }
         distance = glm::length(gap);
         if (distance > Negligible) {
             direction = gap / distance;
@@ -109,6 +113,9 @@ bool CapsuleMover::PushOut(const ColliderFace& face, glm::vec3& centre, bool fac
     const float penetration = shape.radius - distance;
     if (penetration <= -shape.skinWidth) {
         return false;
+    }
+    if (facingPass) {
+        NoteFacingPlane(face);
     }
     CapsuleContact contact;
     contact.point = near.facePoint;
@@ -159,6 +166,24 @@ bool CapsuleMover::PushOut(const ColliderFace& face, glm::vec3& centre, bool fac
     }
     centre += push;
     return true;
+}
+
+void CapsuleMover::NoteFacingPlane(const ColliderFace& face) {
+    if (facingPlaneCount < MaxFacingPlanes && !InFacingPlane(face)) {
+        facingPlanes[facingPlaneCount++] = glm::vec4(face.normal, glm::dot(face.normal, face.a));
+    }
+}
+
+bool CapsuleMover::InFacingPlane(const ColliderFace& face) const {
+    const float offset = glm::dot(face.normal, face.a);
+    for (int i = 0; i < facingPlaneCount; ++i) {
+        const glm::vec4& plane = facingPlanes[i];
+        if (std::abs(plane.w - offset) < 1e-4f &&
+            glm::dot(glm::vec3(plane), face.normal) > 0.99999f) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void CapsuleMover::Note(const CapsuleContact& contact, bool support) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/physics/ColliderFace.h"
 #include "engine/physics/CollisionFlags.h"
@@ -42,8 +43,9 @@ struct CapsuleContact {
 // displacement is split into steps no longer than half the radius, and after
 // each step the capsule is pushed out of what it overlaps, which leaves it
 // sliding along walls. Faces met straight on are resolved before edges and
-// corners, so the seams between the faces of a flat wall or floor never catch
-// the capsule.
+// corners, and the edges of a face that lies in the plane of one met
+// straight on are left out: the seams between the faces of a flat wall or
+// floor never catch the capsule or tilt its contact normals.
 //
 // What the capsule stands on (a walkable face under it, or an edge no higher
 // than the step offset above its lowest point) pushes it straight up, so it
@@ -75,11 +77,17 @@ private:
     bool PushOut(const ColliderFace& face, glm::vec3& centre, bool facingPass,
                  const glm::vec3& moveDirection, float moveLength);
     void Note(const CapsuleContact& contact, bool support);
+    void NoteFacingPlane(const ColliderFace& face);
+    bool InFacingPlane(const ColliderFace& face) const;
 
     CapsuleShape shape;
     const std::vector<ColliderFace>& faces;
     std::vector<Bounds> faceBounds;
     std::vector<CapsuleContact> contacts;
+    // Planes (normal, offset) of the faces met straight on this round.
+    static constexpr int MaxFacingPlanes = 16;
+    glm::vec4 facingPlanes[MaxFacingPlanes];
+    int facingPlaneCount = 0;
     CollisionFlags flags = CollisionFlags::None;
     bool walkableGround = false;
     float highestSupport = -INFINITY;
