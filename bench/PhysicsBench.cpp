@@ -227,6 +227,7 @@ void BM_MotorUpdateOnChunks(benchmark::State& state) {
     Walker walker(world.standing);
     Moving::CharacterMotor& motor =
         walker.controller->gameObject().AddComponent<Moving::CharacterMotor>();
+    motor.controller = walker.controller;  // no frame runs to start it
     motor.swimming.enabled = false;
     const glm::vec3 start = walker.controller->transform().position();
     int64_t updates = 0;

@@ -59,7 +59,7 @@ glm::vec3 Slerp(const glm::vec3& from, const glm::vec3& to, float t) {
 
 }  // namespace
 
-void CharacterMotor::Awake() {
+void CharacterMotor::Start() {
     if (controller == nullptr) {
         controller = gameObject().GetComponent<Engine::CharacterController>();
     }

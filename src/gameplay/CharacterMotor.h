@@ -58,7 +58,7 @@ public:
     // The controller it moves: taken from its object when not configured.
     Engine::CharacterController* controller = nullptr;
 
-    void Awake() override;
+    void Start() override;
     void FixedUpdate() override;
     void Update() override;
     void OnControllerColliderHit(const Engine::ControllerColliderHit& hit) override;

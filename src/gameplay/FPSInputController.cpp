@@ -14,7 +14,7 @@
 
 namespace Moving {
 
-void FPSInputController::Awake() {
+void FPSInputController::Start() {
     if (motor == nullptr) {
         motor = gameObject().GetComponent<CharacterMotor>();
     }

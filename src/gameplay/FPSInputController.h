@@ -27,7 +27,7 @@ public:
     // unset, climbing is never stopped.
     std::function<bool()> canClimbHigher;
 
-    void Awake() override;
+    void Start() override;
     void Update() override;
 
     // Stick input near the centre is damped: a direction of length l keeps

@@ -9,16 +9,13 @@
 
 namespace Delvemark {
 
-void FlyingControls::Awake() {
+void FlyingControls::Start() {
     if (motor == nullptr) {
         motor = gameObject().GetComponent<Moving::CharacterMotor>();
     }
     if (inputController == nullptr) {
         inputController = gameObject().GetComponent<Moving::FPSInputController>();
     }
-}
-
-void FlyingControls::Start() {
     SetEnabled(false);
     switchesWalking = true;
 }

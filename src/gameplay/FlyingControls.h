@@ -26,7 +26,6 @@ public:
     Moving::CharacterMotor* motor = nullptr;
     Moving::FPSInputController* inputController = nullptr;
 
-    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
