@@ -98,6 +98,19 @@ void SaveHotkeyScreenshot(const Engine::Image& image) {
 
 }  // namespace
 
+void ApplyCameraPose(const AppOptions& options) {
+    const bool poseIsFinite = std::all_of(options.cameraPose.begin(), options.cameraPose.end(),
+                                          [](float value) { return std::isfinite(value); });
+    if (!poseIsFinite) {
+        Engine::Log::Warning("Ignoring the camera pose: it has a value that is not a number");
+    } else if (options.cameraPose.size() == 5) {
+        CurrentGameSceneSettings().cameraPose =
+            CameraPose{{options.cameraPose[0], options.cameraPose[1], options.cameraPose[2]},
+                       options.cameraPose[3],
+                       options.cameraPose[4]};
+    }
+}
+
 bool PrepareDataFolder(const AppOptions& options) {
     if (!options.dataDir.empty()) {
         Engine::DataFolders::SetDataFolderOverride(std::filesystem::path(options.dataDir));
@@ -153,16 +166,7 @@ int RunGame(const AppOptions& options) {
         }
     });
 
-    const bool poseIsFinite = std::all_of(options.cameraPose.begin(), options.cameraPose.end(),
-                                          [](float value) { return std::isfinite(value); });
-    if (!poseIsFinite) {
-        Engine::Log::Warning("Ignoring the camera pose: it has a value that is not a number");
-    } else if (options.cameraPose.size() == 5) {
-        CurrentGameSceneSettings().cameraPose =
-            CameraPose{{options.cameraPose[0], options.cameraPose[1], options.cameraPose[2]},
-                       options.cameraPose[3],
-                       options.cameraPose[4]};
-    }
+    ApplyCameraPose(options);
     const std::string firstScene = options.startScene.empty() ? MenuSceneName : options.startScene;
     if (!Engine::SceneManager::LoadSceneNow(firstScene)) {
         return ExitSceneFailed;

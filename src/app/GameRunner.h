@@ -26,6 +26,10 @@ struct Display {
 // None (logged) when the window cannot be opened.
 std::optional<Display> OpenDisplay(const AppOptions& options);
 
+// Hands --camera to the game scene (a pose with a value that is not a
+// number is ignored, logged).
+void ApplyCameraPose(const AppOptions& options);
+
 // Points the engine at the data folder the options chose; false (logged) when
 // it cannot be created.
 bool PrepareDataFolder(const AppOptions& options);

@@ -8,7 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Transform.h"
-#include "gameplay/FlyingCamera.h"
+#include "gameplay/MouseLook.h"
 #include "gameplay/Player.h"
 #include "world/Chunk.h"
 #include "world/ChunkManager.h"
@@ -62,8 +62,10 @@ PlayerLook PlayerLook::Of(const Player& player) {
 }
 
 float PlayerLook::DegreesPerPixel(const Player& player) {
-    if (const auto* flying = player.gameObject().GetComponent<FlyingCamera>()) {
-        return flying->motion.lookDegreesPerUnit * Engine::InputState::MouseAxisPerPixel;
+    for (const BrennixFramework::MouseLook* look : player.mouseInput) {
+        if (look != nullptr) {
+            return look->sensitivityX * Engine::InputState::MouseAxisPerPixel;
+        }
     }
     return 0.0f;
 }

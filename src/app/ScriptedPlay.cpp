@@ -216,7 +216,8 @@ nlohmann::json ScriptPlayer::Report(const Player& player, double seconds, int li
     report["position"] = Vector(player.Position());
     const PlayerMotor* motor = player.motor;
     report["velocity"] = Vector(motor != nullptr ? motor->Velocity() : glm::vec3(0.0f));
-    report["grounded"] = motor != nullptr && motor->IsGrounded();
+    // A flying player touches nothing, whatever the motor last knew.
+    report["grounded"] = motor != nullptr && !player.IsFlying() && motor->IsGrounded();
     report["inWater"] = motor != nullptr && motor->IsSwimming();
     report["onLadder"] = motor != nullptr && motor->IsClimbing();
     report["flying"] = player.IsFlying();
@@ -267,6 +268,7 @@ int RunScriptedPlay(const AppOptions& options, const WorldRunOptions& world,
 
     Engine::Runtime runtime;
     RegisterScenes();
+    ApplyCameraPose(options);
     Engine::FixedClock clock(FrameSeconds);
     ScriptPlayer* playing = nullptr;
     InputFeedWindow window(*display->window, [&playing](Engine::InputState& input) {

@@ -24,12 +24,15 @@
 #include "engine/Shader.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/physics/PhysicsScene.h"
+#include "gameplay/ColliderEventsSender.h"
 #include "gameplay/Player.h"
 #include "generation/FeatureGenerator.h"
 #include "generation/GenerationContext.h"
 #include "lighting/LightingManager.h"
 #include "lighting/TimeOfDayStore.h"
 #include "meshing/BlockRenderer.h"
+#include "meshing/ChunkColliderSource.h"
 #include "meshing/ChunkMeshBuilder.h"
 #include "meshing/ChunkMeshCreator.h"
 #include "persistence/GameData.h"
@@ -65,13 +68,15 @@ int32_t FloorDivide(int32_t value, int32_t size) {
     return value >= 0 ? value / size : -((-(value + 1)) / size) - 1;
 }
 
-// The start values of a player saved at `pose`.
-void PlacePlayerStart(GameData& data, const StartPose& pose, const ChunkManagerSettings& chunks) {
+// The start values of a player saved where its eyes see from `pose`; the
+// eyes sit `eyes` above the player's position.
+void PlacePlayerStart(GameData& data, const StartPose& pose, const glm::vec3& eyes,
+                      const ChunkManagerSettings& chunks) {
     data.newSaveFile = false;
-    data.playerStartingPosition = pose.position;
+    data.playerStartingPosition = pose.position - eyes;
     data.playerStartingDirection = Engine::CameraMath::Forward(
         Engine::CameraMath::RotationFromEuler(pose.pitchDegrees, pose.yawDegrees));
-    const Index block(pose.position);
+    const Index block(data.playerStartingPosition);
     Index chunk(FloorDivide(block.x, chunks.chunkWidth), block.y / chunks.chunkHeight,
                 FloorDivide(block.z, chunks.chunkWidth));
     data.playerStartingRegion = ChunkIndexToRegion(Index(0, 0, 0), chunk, chunks.regionSize);
@@ -128,6 +133,9 @@ struct WorldSession::World {
     std::unique_ptr<ChunkWorkers> workers;
     std::unique_ptr<WorldStreaming> streaming;
     std::vector<std::shared_ptr<Engine::Material>> chunkMaterials;
+    // The chunks' colliders, queried in place by the world's physics.
+    std::unique_ptr<Engine::PhysicsScene> physics;
+    std::unique_ptr<ChunkColliderSource> colliders;
     // The block in the player's hand, drawn with the chunks' materials. It
     // reads light from the chunk manager, so it goes before the manager does.
     Engine::GameObject* heldBlock = nullptr;
@@ -201,7 +209,11 @@ bool WorldSession::Open() {
                      camera ? camera->backgroundColor : Engine::Camera::DefaultSkyColour);
     w.gameData.FinishLoadingData(chunks.regionSize, layout.groundLevelChunkY);
     if (settings.startPose) {
-        PlacePlayerStart(w.gameData, *settings.startPose, chunks);
+        const bool eyesOnPlayer = camera != nullptr && player != nullptr &&
+                                  camera->transform().parent() == &player->transform();
+        PlacePlayerStart(w.gameData, *settings.startPose,
+                         eyesOnPlayer ? camera->transform().localPosition() : glm::vec3(0.0f),
+                         chunks);
     }
 
     // Chunk records of the slot.
@@ -268,6 +280,12 @@ bool WorldSession::Open() {
     };
     player->world = links;
     AddHeldBlock(w);
+    w.physics = std::make_unique<Engine::PhysicsScene>();
+    w.colliders = std::make_unique<ChunkColliderSource>(*w.manager);
+    w.physics->AddSource(*w.colliders);
+    if (auto* sender = player->gameObject().GetComponent<ColliderEventsSender>()) {
+        sender->chunkManager = w.manager.get();
+    }
     player->onEnteredWorld = [this] { enteredAt = Now(); };
     if (w.gameData.newSaveFile) {
         const Index& region = w.gameData.playerStartingRegion;
@@ -415,6 +433,16 @@ void WorldSession::TearDown() {
         Engine::DestroyImmediate(*w.heldBlock);
         w.heldBlock = nullptr;
     }
+    if (player != nullptr) {
+        if (auto* sender = player->gameObject().GetComponent<ColliderEventsSender>()) {
+            sender->chunkManager = nullptr;
+        }
+    }
+    if (w.physics) {
+        w.physics->RemoveSource(*w.colliders);
+    }
+    w.colliders.reset();
+    w.physics.reset();
     if (BlockDatabase::Instance == &w.blockDatabase) {
         BlockDatabase::Instance = nullptr;
     }

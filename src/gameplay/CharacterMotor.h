@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/physics/CharacterController.h"
 #include "gameplay/CharacterMotorSettings.h"
+#include "gameplay/PlayerMotor.h"
 
 namespace Moving {
 
@@ -36,7 +37,8 @@ namespace Moving {
 // - standing on world geometry (which has no transform) leaves any moving
 //   platform, instead of riding the last platform on for ever.
 class CharacterMotor : public Engine::CloneableComponent<CharacterMotor>,
-                       public Engine::ControllerHitReceiver {
+                       public Engine::ControllerHitReceiver,
+                       public Delvemark::PlayerMotor {
 public:
     bool canControl = true;
     bool useFixedUpdate = true;
@@ -77,13 +79,23 @@ public:
 
     const glm::vec3& GetDirection() const { return inputMoveDirection; }
     bool IsJumping() const { return jumping.jumping; }
-    bool IsGrounded() const { return grounded; }
+    bool IsGrounded() const override { return grounded; }
     bool IsSliding() const { return grounded && sliding.enabled && TooSteep(); }
     bool IsTouchingCeiling() const;
     bool TooSteep() const;
     bool IsGroundedTest() const { return groundNormal.y > 0.01f; }
     bool IsInWater() const { return swimming.enabled; }
     bool IsOnLadder() const { return climbing.enabled; }
+
+    // ---- what the player reads and sets of it
+    void SetMotorEnabled(bool enabled) override { SetEnabled(enabled); }
+    bool MotorEnabled() const override { return enabled(); }
+    glm::vec3 Velocity() const override { return movement.velocity; }
+    bool IsSwimming() const override { return swimming.enabled; }
+    bool IsClimbing() const override { return climbing.enabled; }
+    float MaxForwardSpeed() const override { return movement.maxForwardSpeed; }
+    void SetMaxForwardSpeed(float speed) override { movement.maxForwardSpeed = speed; }
+    void OnTeleported() override { Halt(); }
 
     float MaxSpeedInDirection(const glm::vec3& desiredMovementDirection) const;
     glm::vec3 GetDesiredHorizontalVelocity() const;

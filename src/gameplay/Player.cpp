@@ -10,6 +10,8 @@
 #include "engine/Log.h"
 #include "engine/MathHelpers.h"
 #include "engine/Transform.h"
+#include "gameplay/FlyingControls.h"
+#include "gameplay/MouseLook.h"
 #include "generation/WorldSettings.h"
 #include "persistence/GameData.h"
 #include "world/Chunk.h"
@@ -60,11 +62,9 @@ void Player::Start() {
         ToolManager::Instance != nullptr ? ToolManager::Instance->GetTool(nullptr) : Tools(),
         nullptr);
 
+    // The flying controls switch themselves off as they start.
     if (motor != nullptr) {
         motor->SetMotorEnabled(false);
-    }
-    if (flyingControls != nullptr) {
-        flyingControls->SetEnabled(false);
     }
     // No per-frame rules until the player is spawned.
     SetEnabled(false);
@@ -87,6 +87,12 @@ void Player::FaceSavedDirection(const glm::vec3& facing) {
         const float pitch =
             -std::asin(std::clamp(facing.y / length, -1.0f, 1.0f)) * DegreesPerRadian;
         mainCamera->SetLocalRotation(Engine::MathHelpers::Euler(pitch, 0.0f, 0.0f));
+    }
+    // The mouse look goes on from here rather than snapping level.
+    for (BrennixFramework::MouseLook* look : mouseInput) {
+        if (look != nullptr) {
+            look->SyncFromTransform();
+        }
     }
 }
 
@@ -179,13 +185,11 @@ Engine::Routine Player::DelayedSpawnIntoWorld() {
     }
 }
 
+// The flying controls switch the character motor and its input off while
+// they fly and on again after; a motor of another kind is switched here.
 void Player::ToggleFlying() {
-    if (enableFlying && flyingControls != nullptr) {
-        const bool flying = !flyingControls->enabled();
-        flyingControls->SetEnabled(flying);
-        if (motor != nullptr) {
-            motor->SetMotorEnabled(!flying);
-        }
+    if (flyingControls != nullptr && flyingControls->Toggle(enableFlying) && motor != nullptr) {
+        motor->SetMotorEnabled(!IsFlying());
     }
     for (Engine::GameObject* button : {FlyUp, FlyDown}) {
         if (button != nullptr) {
@@ -199,7 +203,7 @@ bool Player::IsFlying() const {
 }
 
 void Player::DisableEnableCamera(bool enable) {
-    for (Engine::Component* look : mouseInput) {
+    for (BrennixFramework::MouseLook* look : mouseInput) {
         if (look != nullptr) {
             look->SetEnabled(enable);
         }

@@ -10,6 +10,7 @@
 #include "engine/KeyCode.h"
 #include "engine/Routine.h"
 #include "engine/SingletonComponent.h"
+#include "gameplay/CharacterMotorSettings.h"
 #include "gameplay/FoodManager.h"
 #include "gameplay/HeldItemSwing.h"
 #include "gameplay/PlayerFacing.h"
@@ -26,10 +27,15 @@ class GameObject;
 class Transform;
 }  // namespace Engine
 
+namespace BrennixFramework {
+class MouseLook;
+}
+
 namespace Delvemark {
 
 class BlockRenderer;
 class Chunk;
+class FlyingControls;
 class ChunkManager;
 class GameData;
 class Saving;
@@ -66,7 +72,9 @@ struct PlayerWorld {
 // saving of this class are in PlayerRules.cpp.
 //
 // Main thread only, apart from GetDirectionFacing.
-class Player : public Engine::SingletonComponent<Player>, public PlayerPresence {
+class Player : public Engine::SingletonComponent<Player>,
+               public PlayerPresence,
+               public Moving::CharacterMotorListener {
 public:
     static constexpr std::string_view PositionTag = PlayerSaveKeys::PositionTag;
     static constexpr std::string_view DirectionTag = PlayerSaveKeys::DirectionTag;
@@ -95,12 +103,13 @@ public:
     // On-screen fly buttons, shown while flying; none on a desktop.
     Engine::GameObject* FlyUp = nullptr;
     Engine::GameObject* FlyDown = nullptr;
-    // Mouse-look components, switched on with control and off while a
-    // screen is open. Not owned.
-    std::vector<Engine::Component*> mouseInput;
+    // Mouse-look components (the body's yaw, the camera's pitch), switched
+    // on with control and off while a screen is open or the mouse is free.
+    // Not owned.
+    std::vector<BrennixFramework::MouseLook*> mouseInput;
     // Replaces the motor while flying: enabling it stops the motor, disabling
     // it starts the motor again. Not owned; none when flying is impossible.
-    Engine::Component* flyingControls = nullptr;
+    FlyingControls* flyingControls = nullptr;
     // Moves the player once it is in control. Not owned.
     PlayerMotor* motor = nullptr;
     // The swings of a held tool and of a held block.
@@ -144,13 +153,16 @@ public:
     bool CanGetHungry() const;
     void Eat(const Food& food);
     // A landing at this vertical speed (negative while falling): fall damage
-    // by the statistics' table, once per landing.
-    void OnLanded(float verticalSpeed);
+    // by the statistics' table. Not while flying.
+    void TakeFallDamage(float verticalSpeed);
 
     // ---- messages of the motor
-    void OnJump();
-    void OnEnteredWater();
-    void OnExitedWater();
+    void OnJump() override;
+    void OnEnteredWater() override;
+    void OnExitedWater() override;
+    // Told once per landing, however many faces the capsule touched on the
+    // way down: the fall damage is charged here, once.
+    void OnLanded(const Moving::Landing& landing) override;
 
     // ---- the held item
     // Switches the held model and its swing to the tool of `item` (none:

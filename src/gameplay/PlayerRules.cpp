@@ -173,7 +173,11 @@ void Player::Eat(const Food& food) {
 
 // Charged once, from the motor's landing, rather than for every contact of
 // the controller during it: a landing touches the ground on several steps.
-void Player::OnLanded(float verticalSpeed) {
+void Player::OnLanded(const Moving::Landing& landing) {
+    TakeFallDamage(landing.fallSpeed);
+}
+
+void Player::TakeFallDamage(float verticalSpeed) {
     if (IsFlying()) {
         return;
     }

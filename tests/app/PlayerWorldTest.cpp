@@ -19,9 +19,12 @@ using Delvemark::Player;
 using TestWorld::FlatTerrain;
 using TestWorld::HeadlessGame;
 
-// Where the player stands on the flat world: its centre one above its feet,
-// on top of the grass.
-constexpr float StandingHeight = FlatTerrain::GrassHeight + 1.5f;
+// Where the player is put on the flat world (its position 1.5 above the
+// block it stands on), and where its capsule of 1.8 then rests, its centre
+// 0.9 above its feet on top of the grass.
+constexpr float PlacedHeight = FlatTerrain::GrassHeight + 1.5f;
+constexpr float FeetHeight = FlatTerrain::GrassHeight + 0.5f;
+constexpr float StandingHeight = FeetHeight + 0.9f;
 
 class PlayerWorldTest : public ::testing::Test {
 protected:
@@ -48,7 +51,10 @@ TEST_F(PlayerWorldTest, ThePlayerGetsControlTheSpawningDelayAfterItEnters) {
     const double entered = Engine::Time::timeAsDouble();
     ASSERT_TRUE(InControl(game));
     EXPECT_NEAR(Engine::Time::timeAsDouble() - entered, game.Player().spawningDelay, 1.5 / 60.0);
-    EXPECT_NEAR(game.Player().Position().y, StandingHeight, 0.05f);
+    EXPECT_NEAR(game.Player().Position().y, PlacedHeight, 1e-4f);
+    game.RunSeconds(0.5);
+    EXPECT_NEAR(game.Player().Position().y, StandingHeight, 0.02f);
+    EXPECT_TRUE(game.Player().motor->IsGrounded());
 }
 
 TEST_F(PlayerWorldTest, AFallenPlayerIsPutBackOnTopOfItsOwnColumn) {
@@ -60,11 +66,12 @@ TEST_F(PlayerWorldTest, AFallenPlayerIsPutBackOnTopOfItsOwnColumn) {
     const glm::vec3 fallen(start.x + 1.6f, -4.0f, start.z - 0.3f);
     player.Teleport(fallen);
     game.Frame();
-    EXPECT_FLOAT_EQ(player.Position().x, fallen.x);
-    EXPECT_FLOAT_EQ(player.Position().z, fallen.z);
-    EXPECT_NEAR(player.Position().y, StandingHeight, 0.05f);
+    EXPECT_NEAR(player.Position().x, fallen.x, 1e-4f);
+    EXPECT_NEAR(player.Position().z, fallen.z, 1e-4f);
+    EXPECT_NEAR(player.Position().y, PlacedHeight, 0.1f);
     game.RunSeconds(1.0);
-    EXPECT_NEAR(player.Position().y, StandingHeight, 0.05f);
+    EXPECT_NEAR(player.Position().y, StandingHeight, 0.02f);
+    // Put down without its fall's speed: the landing does not hurt.
     EXPECT_FLOAT_EQ(player.stats.health, 20.0f);
 }
 
@@ -162,7 +169,7 @@ TEST_F(PlayerWorldTest, NumbersThatAreNoNumbersInTheStoreGiveAFreshPlayer) {
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "playerHunger is not a number"));
     // A fresh player on the ground, full of health and food; armour at its limit.
     EXPECT_TRUE(std::isfinite(player.Position().x));
-    EXPECT_NEAR(player.Position().y, StandingHeight, 0.05f);
+    EXPECT_NEAR(player.Position().y, PlacedHeight, 0.1f);
     EXPECT_FLOAT_EQ(player.stats.health, 20.0f);
     EXPECT_FLOAT_EQ(player.stats.hunger, 20.0f);
     EXPECT_FLOAT_EQ(player.stats.armour, 20.0f);

@@ -17,6 +17,7 @@
 #include "engine/Runtime.h"
 #include "engine/Transform.h"
 #include "engine/headless/ScriptedWindow.h"
+#include "gameplay/FlyingControls.h"
 #include "gameplay/Player.h"
 #include "gameplay/PlayerMotor.h"
 #include "generation/WorldSettings.h"
@@ -51,9 +52,6 @@ public:
     void OnTeleported() override { teleports++; }
 };
 
-// Stands in for the flying controls: only whether it is on matters here.
-class FakeFlying : public Engine::CloneableComponent<FakeFlying> {};
-
 // Counts what the player asks of the world.
 struct WorldCalls {
     bool canSpawn = false;
@@ -74,7 +72,7 @@ protected:
         body = &Engine::GameObject::Create("Player");
         player = &body->AddComponent<Player>();
         motor = &body->AddComponent<FakeMotor>();
-        flying = &body->AddComponent<FakeFlying>();
+        flying = &body->AddComponent<Delvemark::FlyingControls>();
         player->motor = motor;
         player->flyingControls = flying;
 
@@ -161,7 +159,7 @@ protected:
     Engine::GameObject* body = nullptr;
     Player* player = nullptr;
     FakeMotor* motor = nullptr;
-    FakeFlying* flying = nullptr;
+    Delvemark::FlyingControls* flying = nullptr;
     WorldCalls calls;
 };
 

@@ -125,10 +125,10 @@ TEST(PlayerStatsTest, FallDamageFollowsTheLandingSpeedTable) {
 
 TEST_F(PlayerRulesTest, ALandingCostsHealthOnceAndNotWhileFlying) {
     SpawnAndTakeControl();
-    player->OnLanded(-14.5f);
+    player->TakeFallDamage(-14.5f);
     EXPECT_FLOAT_EQ(player->stats.health, 20.0f - 9.5f);
     player->ToggleFlying();
-    player->OnLanded(-20.0f);
+    player->TakeFallDamage(-20.0f);
     EXPECT_FLOAT_EQ(player->stats.health, 20.0f - 9.5f);
 }
 

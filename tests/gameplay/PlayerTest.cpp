@@ -160,7 +160,7 @@ TEST_F(PlayerTest, SavedFlyingIsRestoredOnlyWhereFlyingIsAllowed) {
         Engine::GameObject& other = Engine::GameObject::Create("Flyer");
         Player& flyer = other.AddComponent<Player>();
         auto& otherMotor = other.AddComponent<PlayerTests::FakeMotor>();
-        auto& otherFlying = other.AddComponent<PlayerTests::FakeFlying>();
+        auto& otherFlying = other.AddComponent<Delvemark::FlyingControls>();
         flyer.motor = &otherMotor;
         flyer.flyingControls = &otherFlying;
         flyer.enableFlying = allowed;
