@@ -37,6 +37,9 @@ void AddMotorAndControls(Engine::GameObject& body, Player& player, MouseLook& ca
     auto& motor = body.AddComponent<Moving::CharacterMotor>();
     // Out of water until the block the player is in says otherwise.
     motor.swimming.enabled = false;
+    // A held jump rises 1.3 blocks: onto a block with room to spare, rather
+    // than the 5 blocks of the motor's own default.
+    motor.jumping.extraHeight = 0.3f;
     auto& input = body.AddComponent<Moving::FPSInputController>();
     input.canClimbHigher = [&player] { return player.CanClimbHigher(); };
     auto& flying = body.AddComponent<FlyingControls>();

@@ -394,8 +394,9 @@ float CharacterMotor::MaxSpeedInDirection(const glm::vec3& desiredMovementDirect
     if (glm::dot(level, level) <= 1e-12f || !Finite(level)) {
         return 0.0f;
     }
-    const float ahead =
-        desiredMovementDirection.z > 0.0f ? movement.maxForwardSpeed : movement.maxBackwardsSpeed;
+    const float forward =
+        movement.maxForwardSpeed * (inputRun && canControl ? movement.runSpeedMultiplier : 1.0f);
+    const float ahead = desiredMovementDirection.z > 0.0f ? forward : movement.maxBackwardsSpeed;
     if (!(movement.maxSidewaysSpeed > 0.0f)) {
         // No sideways speed: the ellipse of speeds is a line along z.
         return ahead * std::abs(level.z) / glm::length(level) * movement.speedMultiplier;

@@ -45,6 +45,8 @@ public:
     // World space, length 0...1; set by FPSInputController.
     glm::vec3 inputMoveDirection{0.0f};
     bool inputJump = false;
+    // Run key held: forward walking (not backwards or sideways) is faster.
+    bool inputRun = false;
 
     CharacterMotorMovement movement;
     CharacterMotorJumping jumping;

@@ -24,6 +24,8 @@ struct CharacterMotorMovement {
     float maxBackwardsSpeed = 2.0f;
     // Set by buffs.
     float speedMultiplier = 1.0f;
+    // Forward speeds grow by this while the run key is held.
+    float runSpeedMultiplier = 1.6f;
     // Of the slope angle in degrees (positive uphill).
     Engine::AnimationCurve slopeSpeedMultiplier{{-90.0f, 1.0f}, {0.0f, 1.0f}, {90.0f, 0.0f}};
     float maxGroundAcceleration = 30.0f;

@@ -49,6 +49,7 @@ void FPSInputController::Update() {
     const glm::vec3 direction = ShapeDirection(
         {Engine::Input::GetAxis("Horizontal"), 0.0f, Engine::Input::GetAxis("Vertical")});
     motor->inputJump = Engine::Input::GetKey(jumpKey);
+    motor->inputRun = Engine::Input::GetKey(runKey);
     const glm::vec3 walking = transform().rotation() * direction;
 
     const bool climbing =

@@ -13,7 +13,8 @@ class CharacterMotor;
 
 // Feeds the character motor from the engine's input every frame, as a
 // keyboard player gives it: the "Horizontal" and "Vertical" axes become a
-// wished direction along the object's heading, the jump key the jump button.
+// wished direction along the object's heading, the jump key the jump button,
+// the run key a faster walk ahead.
 // On a ladder, forward climbs while the camera looks up or level and descends
 // once it looks down by 30 degrees or more, and jump climbs; the direction
 // keys also move the climber across, so that at the top of a ladder (when
@@ -23,6 +24,7 @@ public:
     // Taken from the object when not configured.
     CharacterMotor* motor = nullptr;
     Engine::KeyCode jumpKey = Engine::KeyCode::Space;
+    Engine::KeyCode runKey = Engine::KeyCode::LeftControl;
     // Whether a ladder goes on above the player (Player.CanClimbHigher);
     // unset, climbing is never stopped.
     std::function<bool()> canClimbHigher;

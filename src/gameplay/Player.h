@@ -184,8 +184,11 @@ public:
     glm::vec3 Position() const override;
     Index StartingChunk() const override;
 
-    // A ladder beside the player's block, on any of its four sides.
+    // A ladder at the height of the player's feet, in its cell or on any of
+    // the four sides of it.
     bool CanClimbHigher() const;
+    // The bottom of the player's capsule; its position without one.
+    glm::vec3 FeetPosition() const;
     // Remembers where the camera looks and publishes the facing for every thread.
     void SetCameraDirection(const glm::vec3& direction);
 

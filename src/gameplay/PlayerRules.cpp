@@ -15,6 +15,7 @@
 #include "engine/MathHelpers.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/physics/CharacterController.h"
 #include "gameplay/FallRescue.h"
 #include "gameplay/Player.h"
 #include "generation/WorldSettings.h"
@@ -264,21 +265,36 @@ Direction Player::GetDirectionFacing(bool invertFrontAndBack) const {
     return publishedFacing.Get(invertFrontAndBack);
 }
 
+// The ladder is looked for at the height of the feet, in the player's own
+// cell as well as beside it: a player climbing a ladder stands in the
+// ladder's cells, against the wall it is fixed to, and goes on up until its
+// feet are above the ladder's top, from where it steps off onto the wall.
 bool Player::CanClimbHigher() const {
     if (world.chunkManager == nullptr) {
         return false;
     }
-    const std::shared_ptr<Chunk> chunk = world.chunkManager->GetPlayersChunk();
+    const glm::vec3 feet = FeetPosition();
+    const std::shared_ptr<Chunk> chunk = world.chunkManager->GetChunkAtPosition(feet);
     if (!chunk) {
         return false;
     }
-    const Index at = Index(Position()) - Index(chunk->indexX, chunk->indexY, chunk->indexZ);
+    const Index at = Index(feet) - Index(chunk->indexX, chunk->indexY, chunk->indexZ);
+    if (chunk->GetBlock(at).eventType == BlockEventType::Ladder) {
+        return true;
+    }
     for (Direction side : {Direction::Left, Direction::Right, Direction::Front, Direction::Back}) {
         if (chunk->GetBlock(at.GetAdjacentIndex(side)).eventType == BlockEventType::Ladder) {
             return true;
         }
     }
     return false;
+}
+
+glm::vec3 Player::FeetPosition() const {
+    if (const auto* capsule = gameObject().GetComponent<Engine::CharacterController>()) {
+        return capsule->WorldCenter() - glm::vec3(0.0f, capsule->height * 0.5f, 0.0f);
+    }
+    return Position();
 }
 
 // ---- saving

@@ -38,8 +38,9 @@ public:
     int32_t MaxTerrainHeight() const override { return 6; }
 };
 
-inline Delvemark::App::GameWorldOptions FlatWorld(const std::filesystem::path& dataFolder) {
-    Delvemark::App::GameWorldOptions options = TinyWorld(dataFolder);
+inline Delvemark::App::GameWorldOptions FlatWorld(const std::filesystem::path& dataFolder,
+                                                  int32_t viewDistance = 3) {
+    Delvemark::App::GameWorldOptions options = TinyWorld(dataFolder, viewDistance);
     options.session.terrain = std::make_shared<FlatTerrain>();
     return options;
 }

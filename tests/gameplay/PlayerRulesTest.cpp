@@ -276,16 +276,18 @@ TEST_F(RescueTest, ThePlayerIsRescuedWithinTheFrameItFallsOutWithoutItsFallSpeed
     EXPECT_EQ(motor->teleports, teleports + 1);
 }
 
-TEST_F(PlayerRulesTest, ALadderOnAnyOfTheFourSidesLetsThePlayerClimbHigher) {
+TEST_F(PlayerRulesTest, ALadderInThePlayersCellOrBesideItLetsThePlayerClimbHigher) {
     std::shared_ptr<Chunk> chunk = GeneratedChunk(Index(1, 0, 1));
     struct Case {
         Index ladder;
         bool climbs;
     };
-    // The player at (6.3, 2.4, 5.6): block (6, 2, 6), local (2, 2, 2).
+    // The player (without a capsule: its position is its feet) at
+    // (6.3, 2.4, 5.6): block (6, 2, 6), local (2, 2, 2).
     const Case cases[] = {
         {Index(1, 2, 2), true},  {Index(3, 2, 2), true},  {Index(2, 2, 3), true},
-        {Index(2, 2, 1), true},  {Index(3, 2, 3), false},  // diagonal
+        {Index(2, 2, 1), true},  {Index(2, 2, 2), true},   // its own cell
+        {Index(3, 2, 3), false},                           // diagonal
         {Index(2, 3, 2), false}, {Index(1, 3, 2), false},  // above, and a row too high
     };
     for (const Case& c : cases) {
