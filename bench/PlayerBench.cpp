@@ -9,7 +9,7 @@
 #include "engine/Runtime.h"
 #include "engine/Transform.h"
 #include "gameplay/Player.h"
-#include "gameplay/ScriptedWalk.h"
+#include "gameplay/PlayerMotor.h"
 #include "generation/WorldSettings.h"
 #include "persistence/GameData.h"
 #include "world/BlockDatabase.h"
@@ -20,6 +20,16 @@ namespace {
 
 using Delvemark::BlockType;
 using Delvemark::Index;
+
+// A motor that is always in water, so that the drowning rule runs.
+class SwimmingMotor : public Engine::CloneableComponent<SwimmingMotor>,
+                      public Delvemark::PlayerMotor {
+public:
+    void SetMotorEnabled(bool enabled) override { SetEnabled(enabled); }
+    bool MotorEnabled() const override { return enabled(); }
+    glm::vec3 Velocity() const override { return {0.0f, 0.0f, 3.0f}; }
+    bool IsSwimming() const override { return true; }
+};
 
 // One player's rules of a frame (intro, swing, flying key, rescue check,
 // activity hunger, regeneration, drowning, facing) while it walks with
@@ -39,9 +49,8 @@ void BM_PlayerUpdate(benchmark::State& state) {
 
     Engine::GameObject& body = Engine::GameObject::Create("Player");
     auto& player = body.AddComponent<Delvemark::Player>();
-    auto& walk = body.AddComponent<Delvemark::ScriptedWalk>();
-    walk.legs = Delvemark::ScriptedWalk::DefaultRoute();
-    player.motor = &walk;
+    auto& motor = body.AddComponent<SwimmingMotor>();
+    player.motor = &motor;
     Delvemark::ChunkManagerSettings chunks;
     Delvemark::ChunkServices services;
     services.player = &player;
@@ -75,7 +84,7 @@ void BM_PlayerUpdate(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PlayerUpdate);
+BENCHMARK(BM_PlayerUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
