@@ -115,7 +115,7 @@ public:
     // The swings of a held tool and of a held block.
     HeldItemSwing toolAnimation;
     HeldItemSwing blockAnimation;
-    // Draws the held block; none headless or before the world opens. Not owned.
+    // Draws the held block; none before the world opens. Not owned.
     BlockRenderer* currentBlockVisuals = nullptr;
     // Where a held tool's model goes. Not owned.
     Engine::Transform* toolPosition = nullptr;
