@@ -45,10 +45,7 @@ extern "C" void OnStopSignal(int) {
     stopSignalled.store(true);
 }
 
-struct Display {
-    std::unique_ptr<Engine::Window> window;
-    std::unique_ptr<Engine::Renderer> renderer;
-};
+}  // namespace
 
 std::optional<Display> OpenDisplay(const AppOptions& options) {
     Display display;
@@ -82,6 +79,8 @@ std::optional<Display> OpenDisplay(const AppOptions& options) {
 #endif
 }
 
+namespace {
+
 std::filesystem::path ScreenshotFilePath() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -100,6 +99,19 @@ void SaveHotkeyScreenshot(const Engine::Image& image) {
 }
 
 }  // namespace
+
+void ApplyCameraPose(const AppOptions& options) {
+    const bool poseIsFinite = std::all_of(options.cameraPose.begin(), options.cameraPose.end(),
+                                          [](float value) { return std::isfinite(value); });
+    if (!poseIsFinite) {
+        Engine::Log::Warning("Ignoring the camera pose: it has a value that is not a number");
+    } else if (options.cameraPose.size() == 5) {
+        CurrentGameSceneSettings().cameraPose =
+            CameraPose{{options.cameraPose[0], options.cameraPose[1], options.cameraPose[2]},
+                       options.cameraPose[3],
+                       options.cameraPose[4]};
+    }
+}
 
 bool PrepareDataFolder(const AppOptions& options) {
     if (!options.dataDir.empty()) {
@@ -159,16 +171,7 @@ int RunGame(const AppOptions& options) {
         }
     });
 
-    const bool poseIsFinite = std::all_of(options.cameraPose.begin(), options.cameraPose.end(),
-                                          [](float value) { return std::isfinite(value); });
-    if (!poseIsFinite) {
-        Engine::Log::Warning("Ignoring the camera pose: it has a value that is not a number");
-    } else if (options.cameraPose.size() == 5) {
-        CurrentGameSceneSettings().cameraPose =
-            CameraPose{{options.cameraPose[0], options.cameraPose[1], options.cameraPose[2]},
-                       options.cameraPose[3],
-                       options.cameraPose[4]};
-    }
+    ApplyCameraPose(options);
     const std::string firstScene = options.startScene.empty() ? MenuSceneName : options.startScene;
     if (!Engine::SceneManager::LoadSceneNow(firstScene)) {
         return ExitSceneFailed;

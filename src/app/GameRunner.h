@@ -1,6 +1,11 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+
 #include "app/AppOptions.h"
+#include "engine/Renderer.h"
+#include "engine/Window.h"
 
 namespace Delvemark::App {
 
@@ -12,6 +17,18 @@ enum ExitCode : int {
     ExitDataFolderFailed = 4,
     ExitSceneFailed = 5,
 };
+
+// The window and renderer a run draws with: null ones headless.
+struct Display {
+    std::unique_ptr<Engine::Window> window;
+    std::unique_ptr<Engine::Renderer> renderer;
+};
+// None (logged) when the window cannot be opened.
+std::optional<Display> OpenDisplay(const AppOptions& options);
+
+// Hands --camera to the game scene (a pose with a value that is not a
+// number is ignored, logged).
+void ApplyCameraPose(const AppOptions& options);
 
 // Points the engine at the data folder the options chose; false (logged) when
 // it cannot be created.

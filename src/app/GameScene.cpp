@@ -2,11 +2,12 @@
 #include "app/GameWorld.h"
 #include "app/RenderedChunkSections.h"
 #include "app/Scenes.h"
+#include "content/HudSprites.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
-#include "gameplay/FlyingCamera.h"
 #include "gameplay/Player.h"
+#include "screens/PlayerHud.h"
 
 namespace Delvemark::App {
 
@@ -15,23 +16,18 @@ GameSceneSettings& CurrentGameSceneSettings() {
     return settings;
 }
 
-// The world scene: the open world, the player carrying the main camera, and
-// the HUD as it is built. Until the character motor exists the player flies
-// (or, in a headless walk, follows its scripted route) once it is in control.
-// A camera pose from the command line puts the player there instead of on
-// its saved or new place.
+// The world scene: the open world, the player carrying the main camera (it
+// walks with the character motor, or in a headless walk follows its scripted
+// route), and the HUD. A camera pose from the command line puts the player
+// there, flying, instead of on its saved or new place.
 void BuildGameScene(Engine::Scene& /*scene*/) {
     GameWorldOptions options = CurrentGameWorldOptions();
     if (const auto& pose = CurrentGameSceneSettings().cameraPose) {
         options.session.startPose = StartPose{pose->position, pose->pitchDegrees, pose->yawDegrees};
     }
     const GameWorldObjects world = AddWorldAndPlayer(options);
-    Engine::GameObject& camera =
-        Engine::GameObject::Create("Main Camera", &world.playerObject->transform());
-    camera.AddComponent<Engine::Camera>();
-    if (world.player->motor == nullptr) {
-        world.player->motor = &world.playerObject->AddComponent<FlyingCamera>();
-    }
+    Screens::HudBars& hud = Screens::AddPlayerHud(*world.player);
+    hud.sprites = HudSprites::Create();
 
     Engine::GameObject& overlay = Engine::GameObject::Create("Debug Overlay");
     overlay.AddComponent<DebugOverlay>();

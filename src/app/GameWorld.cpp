@@ -1,10 +1,58 @@
 #include "app/GameWorld.h"
 
 #include "app/RenderedChunkSections.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/physics/CharacterController.h"
+#include "gameplay/CharacterMotor.h"
+#include "gameplay/ColliderEventsSender.h"
+#include "gameplay/FPSInputController.h"
+#include "gameplay/FlyingControls.h"
+#include "gameplay/MouseCapture.h"
+#include "gameplay/MouseLook.h"
 #include "gameplay/Player.h"
 
 namespace Delvemark::App {
+namespace {
+
+using BrennixFramework::MouseLook;
+
+// The capsule: 1.8 blocks tall and 0.6 across, so the player fits through a
+// gap of two blocks and one block wide; its centre is the player's position.
+constexpr float CapsuleHeight = 1.8f;
+constexpr float CapsuleRadius = 0.3f;
+// Half a block: the player walks up steps and slabs, not whole blocks.
+constexpr float StepOffset = 0.55f;
+// The eyes, above the capsule's centre: 1.6 blocks above the feet.
+constexpr float EyeHeight = 0.7f;
+
+// Walking, swimming, climbing and flying, steered by keyboard and mouse.
+void AddMotorAndControls(Engine::GameObject& body, Player& player, MouseLook& cameraLook) {
+    auto& controller = body.AddComponent<Engine::CharacterController>();
+    controller.height = CapsuleHeight;
+    controller.radius = CapsuleRadius;
+    controller.stepOffset = StepOffset;
+    controller.skinWidth = 0.05f;
+    auto& motor = body.AddComponent<Moving::CharacterMotor>();
+    // Out of water until the block the player is in says otherwise.
+    motor.swimming.enabled = false;
+    // A held jump rises 1.3 blocks: onto a block with room to spare, rather
+    // than the 5 blocks of the motor's own default.
+    motor.jumping.extraHeight = 0.3f;
+    auto& input = body.AddComponent<Moving::FPSInputController>();
+    input.canClimbHigher = [&player] { return player.CanClimbHigher(); };
+    auto& flying = body.AddComponent<FlyingControls>();
+    body.AddComponent<ColliderEventsSender>();
+    auto& bodyLook = body.AddComponent<MouseLook>();
+    bodyLook.axes = MouseLook::RotationAxes::MouseX;
+    body.AddComponent<MouseCapture>().player = &player;
+    player.motor = &motor;
+    player.flyingControls = &flying;
+    player.mouseInput = {&bodyLook, &cameraLook};
+}
+
+}  // namespace
 
 GameWorldOptions& CurrentGameWorldOptions() {
     static GameWorldOptions options;
@@ -19,14 +67,23 @@ GameWorldObjects AddWorldAndPlayer(const GameWorldOptions& options) {
     // Advances the chunks' fade-in.
     worldObject.AddComponent<ChunkFadeDriver>();
 
-    objects.playerObject = &Engine::GameObject::Create("Player");
-    objects.player = &objects.playerObject->AddComponent<Player>();
+    Engine::GameObject& body = Engine::GameObject::Create("Player");
+    objects.playerObject = &body;
+    objects.player = &body.AddComponent<Player>();
+    Engine::GameObject& eyes = Engine::GameObject::Create("Main Camera", &body.transform());
+    eyes.transform().SetLocalPosition(glm::vec3(0.0f, EyeHeight, 0.0f));
+    eyes.AddComponent<Engine::Camera>();
+    auto& cameraLook = eyes.AddComponent<MouseLook>();
+    cameraLook.axes = MouseLook::RotationAxes::MouseY;
     if (options.walk) {
-        auto& walk = objects.playerObject->AddComponent<ScriptedWalk>();
+        auto& walk = body.AddComponent<ScriptedWalk>();
         walk.blocksPerSecond = options.walk->blocksPerSecond;
         walk.legs = options.walk->legs;
         walk.repeat = options.walk->repeat;
         objects.player->motor = &walk;
+        objects.player->mouseInput = {&cameraLook};
+    } else {
+        AddMotorAndControls(body, *objects.player, cameraLook);
     }
     objects.session->player = objects.player;
     return objects;

@@ -10,6 +10,7 @@
 #include "app/GameWorld.h"
 #include "app/OptionChecks.h"
 #include "app/Scenes.h"
+#include "app/ScriptedPlay.h"
 #include "app/WorldRun.h"
 #include "engine/DataFolders.h"
 #include "engine/Log.h"
@@ -74,48 +75,71 @@ void RegisterWorldOptions(CLI::App& app, AppOptions& options) {
         *group, "--walk-speed", [run](double value) { run->walkSpeed = static_cast<float>(value); },
         0.0, 1000.0, "blocks per second", "Blocks per second of the walk (default 10)")
         ->needs(walk);
-    group->add_flag("--json", run->json, "Print the walk's figures as one JSON object")
-        ->needs(walk);
+    auto scriptFile = std::make_shared<std::string>();
+    CLI::Option* script =
+        group
+            ->add_option("--script", *scriptFile,
+                         "With --world or --seed: play the steps of FILE on a fixed clock, one a "
+                         "line (wait, look, turn, hold, press, teleport, report, quit; with a "
+                         "window also screenshot); each report prints one JSON line")
+            ->excludes(walk);
+    CLI::Option* json = group->add_flag(
+        "--json", run->json,
+        "With --walk: print the figures as one JSON object; with --script: keep the log off the "
+        "console so that only the reports are printed");
 
-    group->callback(
-        [&options, run, slot, seed, viewDistance, walkSeconds, world, newWorld, view, walk] {
-            if (world->count() > 0) {
-                run->slot = *slot;
-            }
-            if (newWorld->count() > 0) {
-                run->seed = *seed;
-            }
-            if (view->count() > 0) {
-                run->viewDistance = *viewDistance;
-                CurrentGameWorldOptions().session.viewDistance = *viewDistance;
-            }
-            if (walk->count() == 0) {
-                if (run->slot || run->seed) {
-                    // Straight into the game scene, with or without a window.
-                    options.startScene = GameSceneName;
-                    options.command = [&options, run] {
-                        if (!ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), *run)) {
-                            return static_cast<int>(WorldRunNoWorld);
-                        }
-                        return RunGame(options);
-                    };
-                }
-                return;
-            }
+    group->callback([&options, run, slot, seed, viewDistance, walkSeconds, world, newWorld, view,
+                     walk, script, scriptFile, json] {
+        if (world->count() > 0) {
+            run->slot = *slot;
+        }
+        if (newWorld->count() > 0) {
+            run->seed = *seed;
+        }
+        if (view->count() > 0) {
+            run->viewDistance = *viewDistance;
+            CurrentGameWorldOptions().session.viewDistance = *viewDistance;
+        }
+        if (json->count() > 0 && walk->count() == 0 && script->count() == 0) {
+            throw CLI::ValidationError("--json", "needs --walk or --script");
+        }
+        if (script->count() > 0) {
             if (!run->slot && !run->seed) {
-                throw CLI::ValidationError("--walk", "needs --world N or --seed S");
+                throw CLI::ValidationError("--script", "needs --world N or --seed S");
             }
-            run->walkSeconds = *walkSeconds;
-            // Chosen now, before the data folder is prepared and the log opened in it.
-            if (options.dataDir.empty()) {
-                run->temporaryDataFolder = MakeTemporaryDataFolder();
-                if (run->temporaryDataFolder.empty()) {
-                    throw CLI::ValidationError("--walk", "cannot make a temporary data folder");
-                }
-                options.dataDir = run->temporaryDataFolder.string();
+            options.startScene = GameSceneName;
+            options.command = [&options, run, scriptFile] {
+                return RunScriptedPlay(options, *run, *scriptFile, run->json, std::cout);
+            };
+            return;
+        }
+        if (walk->count() == 0) {
+            if (run->slot || run->seed) {
+                // Straight into the game scene, with or without a window.
+                options.startScene = GameSceneName;
+                options.command = [&options, run] {
+                    if (!ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), *run)) {
+                        return static_cast<int>(WorldRunNoWorld);
+                    }
+                    return RunGame(options);
+                };
             }
-            options.command = [run] { return RunWalk(*run, std::cout); };
-        });
+            return;
+        }
+        if (!run->slot && !run->seed) {
+            throw CLI::ValidationError("--walk", "needs --world N or --seed S");
+        }
+        run->walkSeconds = *walkSeconds;
+        // Chosen now, before the data folder is prepared and the log opened in it.
+        if (options.dataDir.empty()) {
+            run->temporaryDataFolder = MakeTemporaryDataFolder();
+            if (run->temporaryDataFolder.empty()) {
+                throw CLI::ValidationError("--walk", "cannot make a temporary data folder");
+            }
+            options.dataDir = run->temporaryDataFolder.string();
+        }
+        options.command = [run] { return RunWalk(*run, std::cout); };
+    });
 }
 
 }  // namespace Delvemark::App

@@ -191,13 +191,33 @@ std::optional<int32_t> ChooseWorldSlot(const std::filesystem::path& dataFolder,
                 slots.StoredWorldSeed(slot).value_or(GameData::DefaultWorldSeed)));
         }
         slots.LoadWorld(slot, preferences, scenes);
-    } else {
-        Engine::Log::Error("No world was chosen: give --world N or --seed S");
+    } else if (options.slot) {
+        Engine::Log::Error(fmt::format("Slot {} is no world's slot", *options.slot));
         return std::nullopt;
+    } else {
+        const int32_t last = preferences.GetInt(Saving::CurrentSaveFile, -1);
+        if (last >= 0 && !slots.IsSlotEmpty(last)) {
+            slot = last;
+            Engine::Log::Info(fmt::format("Continuing the world in slot {}", slot));
+            slots.LoadWorld(slot, preferences, scenes);
+        } else {
+            slot = slots.StartNewGame(preferences, scenes);
+            Engine::Log::Info(fmt::format("Creating a new world in slot {}", slot));
+        }
     }
     // The menu's store would write the shared file as the menu scene ends.
     shared.OnDestroy();
     return slot;
+}
+
+void ContinueTheLastWorld(AppOptions& options) {
+    options.startScene = GameSceneName;
+    options.command = [&options] {
+        if (!ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), WorldRunOptions{})) {
+            return static_cast<int>(WorldRunNoWorld);
+        }
+        return RunGame(options);
+    };
 }
 
 int RunWalk(const WorldRunOptions& options, std::ostream& out) {

@@ -45,9 +45,16 @@ void RegisterWorldOptions(CLI::App& app, AppOptions& options);
 // Picks the slot as the world list does and writes it to the preference
 // "CurrentSaveFile" for the game scene: a new world with `seed` in the
 // lowest free slot, or slot `slot` (a slot without a world becomes a new
-// world there). None, logged, when neither is usable.
+// world there). With neither, the world played last (the slot the
+// preference names, while it holds a world) or else a new world in the
+// lowest free slot. None, logged, when the slot given is unusable.
 std::optional<int32_t> ChooseWorldSlot(const std::filesystem::path& dataFolder,
                                        const WorldRunOptions& options);
+
+// A start without a world option or scene: straight into the game scene on
+// the world played last, or a new one. Until the menus exist this is how a
+// new player gets into a world.
+void ContinueTheLastWorld(AppOptions& options);
 
 // The headless walk; prints to `out`.
 int RunWalk(const WorldRunOptions& options, std::ostream& out);

@@ -17,17 +17,23 @@
 #include "engine/CameraView.h"
 #include "engine/DataFolders.h"
 #include "engine/FileSystem.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/MeshRenderer.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/Shader.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/physics/PhysicsScene.h"
+#include "gameplay/ColliderEventsSender.h"
 #include "gameplay/Player.h"
 #include "generation/FeatureGenerator.h"
 #include "generation/GenerationContext.h"
 #include "lighting/LightingManager.h"
 #include "lighting/TimeOfDayStore.h"
+#include "meshing/BlockRenderer.h"
+#include "meshing/ChunkColliderSource.h"
 #include "meshing/ChunkMeshBuilder.h"
 #include "meshing/ChunkMeshCreator.h"
 #include "persistence/BackgroundSaver.h"
@@ -60,9 +66,11 @@ double PreviousFrameSeconds() {
     return std::max(static_cast<double>(Engine::Time::unscaledDeltaTime()), ShortestFrameSeconds);
 }
 
-// The start values of a player saved at `pose`.
-void PlacePlayerStart(GameData& data, const StartPose& pose, const ChunkManagerSettings& chunks) {
-    data.PlaceStartAt(pose.position,
+// The start values of a player saved where its eyes see from `pose`; the
+// eyes sit `eyes` above the player's position.
+void PlacePlayerStart(GameData& data, const StartPose& pose, const glm::vec3& eyes,
+                      const ChunkManagerSettings& chunks) {
+    data.PlaceStartAt(pose.position - eyes,
                       Engine::CameraMath::Forward(Engine::CameraMath::RotationFromEuler(
                           pose.pitchDegrees, pose.yawDegrees)),
                       chunks.chunkWidth, chunks.chunkHeight, chunks.regionSize);
@@ -131,6 +139,13 @@ struct WorldSession::World {
     bool filingChunks = false;
     std::vector<std::weak_ptr<Chunk>> chunksToFile;
     size_t nextChunkToFile = 0;
+    std::vector<std::shared_ptr<Engine::Material>> chunkMaterials;
+    // The chunks' colliders, queried in place by the world's physics.
+    std::unique_ptr<Engine::PhysicsScene> physics;
+    std::unique_ptr<ChunkColliderSource> colliders;
+    // The block in the player's hand, drawn with the chunks' materials. It
+    // reads light from the chunk manager, so it goes before the manager does.
+    Engine::GameObject* heldBlock = nullptr;
 };
 
 WorldSession::WorldSession() = default;
@@ -217,7 +232,11 @@ bool WorldSession::Open() {
     w.gameData.KeepStartInsideWorld(chunks.chunkWidth, chunks.chunkHeight, chunks.regionSize,
                                     layout.groundLevelChunkY);
     if (settings.startPose) {
-        PlacePlayerStart(w.gameData, *settings.startPose, chunks);
+        const bool eyesOnPlayer = camera != nullptr && player != nullptr &&
+                                  camera->transform().parent() == &player->transform();
+        PlacePlayerStart(w.gameData, *settings.startPose,
+                         eyesOnPlayer ? camera->transform().localPosition() : glm::vec3(0.0f),
+                         chunks);
     }
     // Only the showing of the player's chunk lets the player in, and a chunk
     // above the ground row may hold nothing and never be shown (a player who
@@ -248,7 +267,8 @@ bool WorldSession::Open() {
     // The chunk manager and its threads.
     w.threading.Start();
     ChunkServices services;
-    services.terrain = &w.generation->terrain;
+    services.terrain = settings.terrain ? settings.terrain.get()
+                                        : static_cast<TerrainGeneration*>(&w.generation->terrain);
     services.storage = w.saveLoadChunks.get();
     services.player = player;
     services.threadedRandom = &w.generation->threadedRandom;
@@ -259,8 +279,8 @@ bool WorldSession::Open() {
     // The same scene side with or without a window: the meshes are made
     // either way, only a window draws them.
     ChunkMeshCreator::materialCount = ChunkMaterialCount;
-    services.createSceneSide =
-        MakeRenderedSceneSides(chunks.meshCount, ChunkMaterials::Create(BlockTextures::Create()));
+    w.chunkMaterials = ChunkMaterials::Create(BlockTextures::Create());
+    services.createSceneSide = MakeRenderedSceneSides(chunks.meshCount, w.chunkMaterials);
     w.manager = std::make_unique<ChunkManager>(chunks, services);
     std::optional<int32_t> viewDistance = settings.viewDistance;
     if (!viewDistance && Engine::PlayerPrefs::HasKey(ChunkRangePreference)) {
@@ -285,6 +305,8 @@ bool WorldSession::Open() {
     links.chunkManager = w.manager.get();
     links.gameData = &w.gameData;
     links.worldSettings = &layout;
+    links.saving = &w.saving;
+    links.startFlying = settings.startPose.has_value();
     links.canSpawnIntoWorld = [streaming = w.streaming.get()] {
         return streaming->CanSpawnIntoWorld();
     };
@@ -292,6 +314,13 @@ bool WorldSession::Open() {
         streaming->StartExpandingWorld();
     };
     player->world = links;
+    AddHeldBlock(w);
+    w.physics = std::make_unique<Engine::PhysicsScene>();
+    w.colliders = std::make_unique<ChunkColliderSource>(*w.manager);
+    w.physics->AddSource(*w.colliders);
+    if (auto* sender = player->gameObject().GetComponent<ColliderEventsSender>()) {
+        sender->chunkManager = w.manager.get();
+    }
     player->onEnteredWorld = [this] { enteredAt = Now(); };
     if (w.gameData.newSaveFile) {
         const Index& region = w.gameData.playerStartingRegion;
@@ -315,6 +344,22 @@ bool WorldSession::Open() {
     Engine::Log::Info(fmt::format("Opened world {} with seed {}", w.gameData.saveFileNumber,
                                   w.gameData.worldSeed));
     return true;
+}
+
+// Lower right in the view, in front of the player's eyes.
+void WorldSession::AddHeldBlock(World& w) {
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (camera == nullptr || player == nullptr) {
+        return;
+    }
+    Engine::GameObject& held = Engine::GameObject::Create("Held Block", &camera->transform());
+    held.transform().SetLocalPosition(glm::vec3(0.45f, -0.38f, 0.8f));
+    held.transform().SetLocalScale(glm::vec3(0.3f));
+    auto& renderer = held.AddComponent<Engine::MeshRenderer>();
+    renderer.materials = w.chunkMaterials;
+    player->currentBlockVisuals = &held.AddComponent<BlockRenderer>(*w.manager, w.blockDatabase);
+    held.SetActive(false);
+    w.heldBlock = &held;
 }
 
 void WorldSession::Update() {
@@ -482,13 +527,14 @@ bool WorldSession::SaveWorld(bool quitting) {
     if (w.workers->Running() || w.threading.StartedThreadCount() > 0 || w.saver.Running()) {
         StopWorldThreads(quitting);
     }
-    // The player's place (only on quit), the regions with every chunk that
-    // has unsaved changes, the slot's store, which also records the slot's
-    // play time in the shared file.
+    // The player's keys (whenever the world is saved, so that leaving for
+    // the menu keeps them too), the time of day (on quit), the regions with
+    // every chunk that has unsaved changes, the slot's store, which also
+    // records the slot's play time in the shared file.
+    if (player != nullptr) {
+        player->SavePlayerState(w.saving);
+    }
     if (quitting) {
-        if (player != nullptr) {
-            player->SavePlayerState(w.saving);
-        }
         w.lighting.SaveTimeOfDay(w.timeOfDayStore);
     }
     savedWithThreadsRunning =
@@ -539,7 +585,22 @@ void WorldSession::TearDown() {
     if (player != nullptr) {
         player->world = PlayerWorld{};
         player->onEnteredWorld = nullptr;
+        player->currentBlockVisuals = nullptr;
     }
+    if (w.heldBlock != nullptr) {
+        Engine::DestroyImmediate(*w.heldBlock);
+        w.heldBlock = nullptr;
+    }
+    if (player != nullptr) {
+        if (auto* sender = player->gameObject().GetComponent<ColliderEventsSender>()) {
+            sender->chunkManager = nullptr;
+        }
+    }
+    if (w.physics) {
+        w.physics->RemoveSource(*w.colliders);
+    }
+    w.colliders.reset();
+    w.physics.reset();
     if (BlockDatabase::Instance == &w.blockDatabase) {
         BlockDatabase::Instance = nullptr;
     }

@@ -59,6 +59,10 @@ struct WorldSessionSettings {
     // Main-thread time a periodic save may take from one frame to file the
     // changed chunks; the rest waits for the next frame.
     double saveFrameBudgetSeconds = 0.002;
+    // Set: new chunks are filled by this instead of the world's generator
+    // (test worlds of a known shape). Its sea level and terrain height must
+    // be those of `world`.
+    std::shared_ptr<TerrainGeneration> terrain;
 
     // The game's grid: 16 x 32 x 16 chunks, a starting area of 6 x 6
     // columns over the rows just below, at and above sea level.
@@ -170,6 +174,7 @@ private:
     void BeginBackgroundSave();
     bool FileChangedChunks(std::optional<double> budget);
     void HandOverBackgroundSave();
+    void AddHeldBlock(World& w);
 
     std::unique_ptr<World> world;
     std::optional<double> openedAt;

@@ -13,8 +13,7 @@ namespace {
 // pressed from rest reaches full strength in a third of a second.
 constexpr float AxisSensitivity = 3.0f;
 constexpr float AxisGravity = 3.0f;
-// Mouse axes in the units game code expects: a tenth per pixel or notch.
-constexpr float MouseAxisScale = 0.1f;
+constexpr float MouseAxisScale = InputState::MouseAxisPerPixel;
 
 float Follow(float value, float target, float deltaTime) {
     if (target != 0.0f && value != 0.0f && (target > 0.0f) != (value > 0.0f)) {

@@ -16,6 +16,8 @@ namespace Engine {
 class InputState {
 public:
     static constexpr int MouseButtonCount = 3;
+    // The mouse axes in the units game code expects: a tenth per pixel or notch.
+    static constexpr float MouseAxisPerPixel = 0.1f;
 
     // Start of a frame: clears this frame's presses, releases and deltas.
     void BeginFrame();

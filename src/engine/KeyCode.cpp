@@ -75,7 +75,9 @@ std::string_view KeyName(KeyCode key) {
         "Equals",
         "Comma",
         "Period",
-        "Slash"};
+        "Slash",
+        "KeypadPlus",
+        "KeypadMinus"};
     const auto slot = static_cast<size_t>(key);
     return slot < names.size() ? names[slot] : "Unknown";
 }

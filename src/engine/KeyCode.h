@@ -77,6 +77,8 @@ enum class KeyCode : int32_t {
     Comma,
     Period,
     Slash,
+    KeypadPlus,
+    KeypadMinus,
     Count
 };
 

@@ -1,6 +1,7 @@
 #include "gameplay/Player.h"
 
-#include <array>
+#include <algorithm>
+#include <cmath>
 
 #include <glm/geometric.hpp>
 
@@ -9,13 +10,19 @@
 #include "engine/Log.h"
 #include "engine/MathHelpers.h"
 #include "engine/Transform.h"
+#include "gameplay/FlyingControls.h"
+#include "gameplay/MouseLook.h"
 #include "generation/WorldSettings.h"
 #include "persistence/GameData.h"
-#include "persistence/Saving.h"
 #include "world/Chunk.h"
 #include "world/ChunkManager.h"
 
 namespace Delvemark {
+namespace {
+
+constexpr float DegreesPerRadian = 57.29578f;
+
+}  // namespace
 
 void Player::Start() {
     if (world.chunkManager == nullptr || world.gameData == nullptr ||
@@ -27,11 +34,12 @@ void Player::Start() {
     const GameData& data = *world.gameData;
     const WorldSettings& settings = *world.worldSettings;
     Engine::Transform& body = transform();
+    if (const Engine::Camera* camera = Engine::Camera::Main()) {
+        mainCamera = &camera->transform();
+    }
     if (!data.newSaveFile) {
         glm::vec3 position = data.playerStartingPosition;
-        if (glm::length(data.playerStartingDirection) > 0.0f) {
-            body.SetRotation(Engine::MathHelpers::LookRotation(data.playerStartingDirection));
-        }
+        FaceSavedDirection(data.playerStartingDirection);
         if (position.y < 0.0f) {
             position.y = static_cast<float>(settings.totalWorldHeight + 1);
             lookingForGround = true;
@@ -44,59 +52,58 @@ void Player::Start() {
         body.SetPosition(position);
         lookingForGround = true;
     }
-    lastCameraDirection = CameraForward();
+    LoadStatistics();
+
+    toolAnimation.enabled = false;
+    blockAnimation.enabled = false;
+    // The hand holds what the selected quick-bar slot holds; until the
+    // inventory exists, that is nothing.
+    SetCurrentTool(
+        ToolManager::Instance != nullptr ? ToolManager::Instance->GetTool(nullptr) : Tools(),
+        nullptr);
+
+    // The flying controls switch themselves off as they start.
     if (motor != nullptr) {
-        motor->SetEnabled(false);
+        motor->SetMotorEnabled(false);
     }
-    DisableEnableCamera(false);
     // No per-frame rules until the player is spawned.
     SetEnabled(false);
+    DisableEnableCamera(false);
+    lastCheckedPosition = body.position();
+    SetCameraDirection(CameraForward());
 }
 
-void Player::Update() {
-    lastCameraDirection = CameraForward();
+// The body turns only about the vertical; looking up and down is the camera's.
+void Player::FaceSavedDirection(const glm::vec3& facing) {
+    const float length = glm::length(facing);
+    if (!(length > 0.0f)) {
+        return;
+    }
+    if (glm::length(glm::vec2(facing.x, facing.z)) > 0.0f) {
+        const float yaw = std::atan2(facing.x, facing.z) * DegreesPerRadian;
+        transform().SetRotation(Engine::MathHelpers::Euler(0.0f, yaw, 0.0f));
+    }
+    if (mainCamera != nullptr && mainCamera->parent() == &transform()) {
+        const float pitch =
+            -std::asin(std::clamp(facing.y / length, -1.0f, 1.0f)) * DegreesPerRadian;
+        mainCamera->SetLocalRotation(Engine::MathHelpers::Euler(pitch, 0.0f, 0.0f));
+    }
+    // The mouse look goes on from here rather than snapping level.
+    for (BrennixFramework::MouseLook* look : mouseInput) {
+        if (look != nullptr) {
+            look->SyncFromTransform();
+        }
+    }
 }
 
 glm::vec3 Player::CameraForward() const {
+    if (mainCamera != nullptr) {
+        return mainCamera->forward();
+    }
     if (const Engine::Camera* camera = Engine::Camera::Main()) {
         return camera->transform().forward();
     }
     return transform().forward();
-}
-
-Direction Player::GetDirectionFacing(bool invertFrontAndBack) const {
-    // Left, right, forward, back; a later one wins only when strictly closer.
-    static constexpr std::array<glm::vec3, 4> compass{
-        glm::vec3(-1.0f, 0.0f, 0.0f), glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f),
-        glm::vec3(0.0f, 0.0f, -1.0f)};
-    size_t best = 0;
-    float bestDot = glm::dot(compass[0], lastCameraDirection);
-    for (size_t i = 1; i < compass.size(); i++) {
-        const float dot = glm::dot(compass[i], lastCameraDirection);
-        if (dot > bestDot) {
-            bestDot = dot;
-            best = i;
-        }
-    }
-    Direction facing = Direction::Right;
-    switch (best) {
-        case 0:
-            facing = Direction::Right;
-            break;
-        case 1:
-            facing = Direction::Left;
-            break;
-        case 2:
-            facing = invertFrontAndBack ? Direction::Back : Direction::Front;
-            break;
-        default:
-            facing = invertFrontAndBack ? Direction::Front : Direction::Back;
-            break;
-    }
-    if (lastCameraDirection.y > 0.75f) {
-        return static_cast<Direction>(-static_cast<int32_t>(facing));
-    }
-    return facing;
 }
 
 void Player::MoveToReadyPosition(const std::shared_ptr<Chunk>& playerSpawnChunk,
@@ -163,15 +170,40 @@ void Player::CheckAndSpawnIntoWorld() {
 
 Engine::Routine Player::DelayedSpawnIntoWorld() {
     co_await Engine::WaitForSeconds(spawningDelay);
-    if (motor != nullptr) {
-        motor->SetEnabled(true);
+    if (restoreFlying) {
+        ToggleFlying();
+    }
+    // Flying saved in a world that no longer allows it must not leave the
+    // player without any way to move.
+    if (!IsFlying() && motor != nullptr) {
+        motor->SetMotorEnabled(true);
     }
     DisableEnableCamera(true);
     inControl = true;
+    if (showHud) {
+        showHud(true);
+    }
+}
+
+// The flying controls switch the character motor and its input off while
+// they fly and on again after; a motor of another kind is switched here.
+void Player::ToggleFlying() {
+    if (flyingControls != nullptr && flyingControls->Toggle(enableFlying) && motor != nullptr) {
+        motor->SetMotorEnabled(!IsFlying());
+    }
+    for (Engine::GameObject* button : {FlyUp, FlyDown}) {
+        if (button != nullptr) {
+            button->SetActive(!button->activeSelf());
+        }
+    }
+}
+
+bool Player::IsFlying() const {
+    return flyingControls != nullptr && flyingControls->enabled();
 }
 
 void Player::DisableEnableCamera(bool enable) {
-    for (Engine::Component* look : mouseInput) {
+    for (BrennixFramework::MouseLook* look : mouseInput) {
         if (look != nullptr) {
             look->SetEnabled(enable);
         }
@@ -182,8 +214,6 @@ glm::vec3 Player::Position() const {
     return transform().position();
 }
 
-// The body turns only about the vertical; looking up and down is the
-// camera's (and, until the character motor exists, the flying camera's).
 glm::vec3 Player::Forward() const {
     glm::vec3 forward = transform().forward();
     forward.y = 0.0f;
@@ -204,34 +234,14 @@ Index Player::StartingChunk() const {
     return world.gameData != nullptr ? world.gameData->playerStartingChunk : Index::Invalid;
 }
 
+// The motor forgets its speed, and the distance moved for hunger starts
+// afresh: a rescue or a scripted jump across the world is no walk.
 void Player::Teleport(const glm::vec3& position) {
     transform().SetPosition(position);
-}
-
-void Player::SavePlayerState(Saving& saving) const {
-    if (!inStartingPosition || world.chunkManager == nullptr) {
-        return;
+    lastCheckedPosition = position;
+    if (motor != nullptr) {
+        motor->OnTeleported();
     }
-    const ChunkManager& manager = *world.chunkManager;
-    const glm::vec3 position = Position();
-    Index region;
-    Index chunkIndex;
-    if (const std::shared_ptr<Chunk> chunk = manager.GetPlayersChunk()) {
-        region = chunk->regionIndex;
-        chunkIndex = chunk->chunkIndex;
-    } else {
-        // Its chunk may have gone already; the place is known all the same.
-        chunkIndex = manager.PositionToChunkIndex(Index(position));
-        region = manager.ChunkIndexToRegion(Index(0, 0, 0), chunkIndex);
-    }
-    saving.SetVector3(PositionTag, position);
-    saving.SetVector3(DirectionTag, Forward() * 1000.0f);
-    saving.SetVector3(RegionTag,
-                      glm::vec3(static_cast<float>(region.x), static_cast<float>(region.y),
-                                static_cast<float>(region.z)));
-    saving.SetVector3(ChunkTag,
-                      glm::vec3(static_cast<float>(chunkIndex.x), static_cast<float>(chunkIndex.y),
-                                static_cast<float>(chunkIndex.z)));
 }
 
 }  // namespace Delvemark

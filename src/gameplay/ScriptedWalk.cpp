@@ -54,6 +54,15 @@ void ScriptedWalk::Advance(float seconds) {
     }
 }
 
+glm::vec3 ScriptedWalk::Velocity() const {
+    if (!enabled() || finished || legs.empty()) {
+        return glm::vec3(0.0f);
+    }
+    glm::vec3 ahead = transform().forward();
+    ahead.y = 0.0f;
+    return glm::length(ahead) > 0.0f ? glm::normalize(ahead) * blocksPerSecond : glm::vec3(0.0f);
+}
+
 void ScriptedWalk::Turn(float degrees) {
     transform().SetRotation(Engine::MathHelpers::AngleAxis(degrees, Engine::MathHelpers::Up) *
                             transform().rotation());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "gameplay/PlayerMotor.h"
 
 namespace Delvemark {
 
@@ -17,7 +18,7 @@ struct WalkLeg {
 // Walks the object it sits on (the player) along a fixed route at a fixed
 // speed, level, turning between legs: the player of headless runs, tests
 // and benchmarks. Enabled by the player when it gets control.
-class ScriptedWalk : public Engine::CloneableComponent<ScriptedWalk> {
+class ScriptedWalk : public Engine::CloneableComponent<ScriptedWalk>, public PlayerMotor {
 public:
     float blocksPerSecond = 10.0f;
     std::vector<WalkLeg> legs;
@@ -32,6 +33,12 @@ public:
     void Advance(float seconds);
 
     float DistanceWalked() const { return distanceWalked; }
+
+    // ---- PlayerMotor
+    void SetMotorEnabled(bool enabled) override { SetEnabled(enabled); }
+    bool MotorEnabled() const override { return enabled(); }
+    // Level, along the body's heading, while it walks.
+    glm::vec3 Velocity() const override;
     bool Finished() const { return finished; }
 
 private:

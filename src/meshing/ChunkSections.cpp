@@ -15,6 +15,11 @@ ChunkSections::ChunkSections(Chunk& chunk, int32_t sectionCount, int32_t materia
         section.render.SetSubMeshCount(static_cast<size_t>(std::max(1, materialCount)));
         section.solidCollider.SetSubMeshCount(1);
         section.triggerCollider.SetSubMeshCount(1);
+        section.meshCollider.chunk = &chunk;
+        section.meshCollider.layer = Engine::PhysicsLayers::World;
+        section.triggerMeshCollider.chunk = &chunk;
+        section.triggerMeshCollider.layer = Engine::PhysicsLayers::Triggers;
+        section.triggerMeshCollider.isTrigger = true;
     }
 }
 
@@ -30,6 +35,8 @@ void ChunkSections::DestroyResources() {
         section.render.Clear();
         section.solidCollider.Clear();
         section.triggerCollider.Clear();
+        section.meshCollider.Forget();
+        section.triggerMeshCollider.Forget();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/MeshData.h"
+#include "meshing/ChunkMeshCollider.h"
 #include "world/ChunkServices.h"
 
 namespace Delvemark {
@@ -23,6 +24,9 @@ public:
         Engine::Mesh render;
         Engine::Mesh solidCollider;    // physics layer "World"
         Engine::Mesh triggerCollider;  // physics layer "Triggers"
+        // Physics reads the two collider meshes in place through these.
+        ChunkMeshCollider meshCollider;
+        ChunkMeshCollider triggerMeshCollider;
     };
 
     ChunkSections(Chunk& chunk, int32_t sectionCount, int32_t materialCount);

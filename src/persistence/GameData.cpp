@@ -6,7 +6,10 @@
 
 #include <fmt/format.h>
 
+#include <glm/geometric.hpp>
+
 #include "engine/Log.h"
+#include "framework/BrenMaths.h"
 #include "persistence/SavePaths.h"
 #include "persistence/Saving.h"
 #include "persistence/SlotServices.h"
@@ -107,17 +110,7 @@ bool GameData::Start(Saving& store, PreferenceStore& preferences) {
         return false;
     }
 
-    if (const auto position = SavedVector(store, PositionKey)) {
-        playerStartingPosition = *position;
-    } else {
-        newSaveFile = true;
-    }
-    if (const auto direction = SavedVector(store, DirectionKey)) {
-        playerStartingDirection = *direction / 1000.0f;
-    }
-    if (const auto region = SavedVector(store, RegionKey)) {
-        playerStartingRegion = Index(*region);
-    }
+    ReadPlayerStart(store);
     threadedRandom.Reseed(worldSeed);
     mainThreadRandom.Reseed(worldSeed);
     return true;
@@ -177,7 +170,7 @@ bool GameData::ChooseWorldSeed(Saving& store) {
 
 void GameData::FinishLoadingData(int32_t regionSize, int32_t groundLevelChunkY) {
     const std::optional<glm::vec3> chunk =
-        saving != nullptr ? SavedVector(*saving, ChunkKey) : std::nullopt;
+        saving != nullptr && !newSaveFile ? SavedVector(*saving, ChunkKey) : std::nullopt;
     if (chunk) {
         playerStartingChunk = Index(*chunk);
     } else {
@@ -250,17 +243,56 @@ void GameData::KeepStartInsideWorld(int32_t chunkWidth, int32_t chunkHeight, int
 
 void GameData::PlaceStartAt(const glm::vec3& position, const glm::vec3& direction,
                             int32_t chunkWidth, int32_t chunkHeight, int32_t regionSize) {
-    const auto floorDivide = [](int32_t value, int32_t size) {
-        return value >= 0 ? value / size : -((-(value + 1)) / size) - 1;
-    };
     newSaveFile = false;
     playerStartingPosition = position;
     playerStartingDirection = direction;
     const Index block(position);
-    Index chunk(floorDivide(block.x, chunkWidth), block.y / chunkHeight,
-                floorDivide(block.z, chunkWidth));
+    Index chunk(BrennixFramework::BrenMaths::FloorDivide(block.x, chunkWidth),
+                block.y / chunkHeight,
+                BrennixFramework::BrenMaths::FloorDivide(block.z, chunkWidth));
     playerStartingRegion = ChunkIndexToRegion(Index(0, 0, 0), chunk, regionSize);
     playerStartingChunk = chunk;
+}
+
+// The file may be damaged or edited: a place that is not a number (or a
+// region or chunk that is not) is no place, and the player starts afresh; a
+// facing that is not a number or has no length is no facing.
+void GameData::ReadPlayerStart(Saving& store) {
+    newSaveFile = true;
+    const std::string file = store.SaveFilePath().string();
+    const std::optional<glm::vec3> position = SavedVector(store, PositionKey);
+    if (!position) {
+        if (store.HasKey(ChunkKey) || store.HasKey(RegionKey)) {
+            Engine::Log::Warning(fmt::format(
+                "World {}: the save file {} holds a chunk or region of the player but no "
+                "position; the player starts at the world's start",
+                saveFileNumber, file));
+        }
+        return;
+    }
+    const glm::vec3 region = SavedVector(store, RegionKey).value_or(glm::vec3(0.0f));
+    const glm::vec3 chunk = SavedVector(store, ChunkKey).value_or(glm::vec3(0.0f));
+    if (!AllFinite(*position) || !AllFinite(region) || !AllFinite(chunk)) {
+        Engine::Log::Warning(fmt::format(
+            "World {}: the saved player place in save file {} is not a number; the player "
+            "starts afresh",
+            saveFileNumber, file));
+        return;
+    }
+    newSaveFile = false;
+    playerStartingPosition = *position;
+    playerStartingRegion = Index(region);
+    if (const auto saved = SavedVector(store, DirectionKey)) {
+        const glm::vec3 direction = *saved / 1000.0f;
+        if (AllFinite(direction) && glm::length(direction) > 0.0f) {
+            playerStartingDirection = direction;
+        } else {
+            Engine::Log::Warning(fmt::format(
+                "World {}: the saved player direction in save file {} is unusable; the player "
+                "faces ahead",
+                saveFileNumber, file));
+        }
+    }
 }
 
 int32_t GameData::FeatureSeed(int32_t worldSeed, int32_t x, int32_t y, int32_t z,

@@ -76,6 +76,8 @@ public:
 private:
     bool ChooseWorldSeed(Saving& store);
     void StartAtTheWorldsStart(int32_t regionSize, int32_t groundLevelChunkY);
+    // The player's place and facing, checked: newSaveFile when there is none.
+    void ReadPlayerStart(Saving& store);
 
     Saving* saving = nullptr;
 };

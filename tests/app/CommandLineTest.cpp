@@ -32,15 +32,22 @@ TEST(CommandLineTest, ReadsThePlayOptions) {
     EXPECT_DOUBLE_EQ(options.fixedDelta, 0.02);
     EXPECT_EQ(options.width, 320);
     EXPECT_EQ(options.height, 200);
-    EXPECT_FALSE(options.command);
 }
 
-TEST(CommandLineTest, PlainStartOpensTheWindowUntilThePlayerQuits) {
+TEST(CommandLineTest, PlainStartOpensTheWindowOnAWorldUntilThePlayerQuits) {
     AppOptions options;
     ASSERT_EQ(Parse({}, options), std::nullopt);
     EXPECT_FALSE(options.headless);
     EXPECT_EQ(options.frames, 0);
     EXPECT_TRUE(options.screenshotPath.empty());
+    // Straight into a world: the last one played, or a new one.
+    EXPECT_EQ(options.startScene, "Game");
+    EXPECT_TRUE(options.command);
+
+    AppOptions menu;
+    ASSERT_EQ(Parse({"--scene", "Menu"}, menu), std::nullopt);
+    EXPECT_EQ(menu.startScene, "Menu");
+    EXPECT_FALSE(menu.command);
 }
 
 TEST(CommandLineTest, BadArgumentsStopWithAnErrorCode) {

@@ -15,7 +15,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Transform.h"
 #include "engine/headless/ScriptedWindow.h"
-#include "gameplay/FlyingCamera.h"
+#include "gameplay/Player.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -52,9 +52,9 @@ TEST(DebugOverlayTest, TextShowsRatePositionChunksAndQueues) {
               "queues  generate 4  light 3  mesh 2  build 1");
 }
 
-// The game scene as the window opens it: a flying main camera at the pose
-// from the command line, and an overlay that F3 shows and hides.
-TEST(GameSceneTest, HasAFlyingCameraAtTheGivenPoseAndAnOverlayOnF3) {
+// The game scene as the window opens it: the player's eyes at the pose from
+// the command line, flying there, and an overlay that F3 shows and hides.
+TEST(GameSceneTest, HasThePlayersEyesAtTheGivenPoseAndAnOverlayOnF3) {
     TestSupport::TempFolder folder;
     Engine::PlayerPrefs::UseFile(folder.path / "preferences.json");
     Engine::Runtime runtime;
@@ -70,8 +70,9 @@ TEST(GameSceneTest, HasAFlyingCameraAtTheGivenPoseAndAnOverlayOnF3) {
     Engine::Camera* camera = Engine::Camera::Main();
     ASSERT_NE(camera, nullptr);
     ASSERT_NE(camera->transform().parent(), nullptr);
-    EXPECT_NE(camera->transform().parent()->gameObject().GetComponent<Delvemark::FlyingCamera>(),
-              nullptr);
+    auto* player = camera->transform().parent()->gameObject().GetComponent<Delvemark::Player>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_NE(player->flyingControls, nullptr);
 
     EXPECT_NE(
         Engine::SceneManager::ActiveScene().FindObjectOfType<Delvemark::App::ChunkFadeDriver>(),
@@ -91,6 +92,7 @@ TEST(GameSceneTest, HasAFlyingCameraAtTheGivenPoseAndAnOverlayOnF3) {
     for (int frame = 0; frame < 2; frame++) {
         loop.RunFrame();
     }
+    EXPECT_TRUE(player->world.startFlying);
     EXPECT_NEAR(camera->transform().position().y, 90.0f, 1e-4f);
     EXPECT_NEAR(camera->transform().forward().y, -0.5f, 1e-4f);  // 30 degrees down
     EXPECT_FALSE(panel->enabled());

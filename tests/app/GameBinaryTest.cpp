@@ -70,7 +70,8 @@ TEST(GameBinaryTest, WindowedRunShowsTheSkyAndSavesAScreenshot) {
     std::filesystem::remove(screenshot);
     // SDL, D-Bus and Mesa keep some allocations until exit; they are not ours.
     const std::string run = fmt::format(
-        "ASAN_OPTIONS=detect_leaks=0 {} --frames 5 --width 320 --height 240 --screenshot {} "
+        "ASAN_OPTIONS=detect_leaks=0 {} --scene Menu --frames 5 --width 320 --height 240 "
+        "--screenshot {} "
         "--data-dir {}",
         Binary, screenshot.string(), (folder.path / "data").string());
 

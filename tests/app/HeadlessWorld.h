@@ -9,6 +9,7 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/headless/ScriptedWindow.h"
 #include "gameplay/Player.h"
 #include "gameplay/ScriptedWalk.h"
 #include "support/FramesUntil.h"
@@ -129,9 +131,26 @@ public:
     // As the application quitting: every component hears of it, then the scene goes.
     void Quit() { loop.Shutdown(); }
 
+    // Input as the window delivers it, at the start of the next frame.
+    void SetKeyNextFrame(Engine::KeyCode key, bool down) {
+        window.At(runtime.time.frameCount + 1,
+                  [key, down](Engine::InputState& input) { input.SetKey(key, down); });
+    }
+    void MoveMouseNextFrame(const glm::vec2& pixels) {
+        window.MoveMouse(runtime.time.frameCount + 1, pixels);
+    }
+    // Game seconds of frames (60 a second).
+    void RunSeconds(double seconds) {
+        const int64_t frames = std::llround(seconds * 60.0);
+        for (int64_t i = 0; i < frames; i++) {
+            Frame();
+        }
+    }
+
     Engine::Runtime runtime;
     Engine::FixedClock clock{1.0 / 60.0};
-    Engine::FrameLoop loop{clock};
+    Engine::ScriptedWindow window;
+    Engine::FrameLoop loop{clock, &window};
     bool loaded = false;
 };
 

@@ -167,4 +167,27 @@ TEST(WorldRunTest, ASeedMakesANewWorldThatTheWorldOptionOpensAgain) {
     EXPECT_NE(ReadLog(folder.path).find("Opened world 0 with seed 11"), std::string::npos);
 }
 
+TEST(WorldRunTest, WithoutAWorldOptionTheLastWorldContinuesOrANewOneIsMade) {
+    TestSupport::TempFolder folder;
+    const std::string data = folder.path.string();
+    const std::string run =
+        fmt::format("{} --headless --view-distance 2 --frames 10 --data-dir {}", Binary, data);
+    ASSERT_EQ(RunBinary(run).exitCode, 0) << ReadLog(folder.path);
+    EXPECT_NE(ReadLog(folder.path).find("Creating a new world in slot 0"), std::string::npos);
+    ASSERT_EQ(RunBinary(fmt::format("{} --headless --seed 12 --view-distance 2 --frames 5 "
+                                    "--data-dir {}",
+                                    Binary, data))
+                  .exitCode,
+              0);
+    // The world played last is slot 1 now.
+    ASSERT_EQ(RunBinary(run).exitCode, 0);
+    EXPECT_NE(ReadLog(folder.path).find("Continuing the world in slot 1"), std::string::npos);
+    EXPECT_NE(ReadLog(folder.path).find("Opened world 1 with seed 12"), std::string::npos);
+
+    // A last world that was deleted since: a new one in the lowest free slot.
+    std::filesystem::remove_all(folder.path / "Worlds" / "world1");
+    ASSERT_EQ(RunBinary(run).exitCode, 0);
+    EXPECT_NE(ReadLog(folder.path).find("Creating a new world in slot 1"), std::string::npos);
+}
+
 }  // namespace

@@ -66,10 +66,12 @@ TEST_F(WorldSessionTest, LeavingStopsEveryThreadThenSavesThenTearsDown) {
     for (const auto& chunk : chunks) {
         EXPECT_TRUE(chunk.expired());
     }
-    // Returning to the menu does not write the player's place.
+    // Returning to the menu keeps the player's keys as quitting does.
     Delvemark::Saving store(folder.path);
     store.SetSaveFileNumber(0);
-    EXPECT_FALSE(store.HasKey(Delvemark::Player::PositionTag));
+    EXPECT_TRUE(store.HasKey(Delvemark::Player::PositionTag));
+    EXPECT_TRUE(store.HasKey(Delvemark::Player::HealthTag));
+    EXPECT_EQ(store.GetInt(Delvemark::Player::FlyingTag), 0);
     EXPECT_EQ(store.GetInt("worldSeed"), 77);
 }
 
@@ -92,7 +94,11 @@ TEST_F(WorldSessionTest, APlayerStartingHighInTheAirEntersTheWorld) {
     options.session.startPose = Delvemark::App::StartPose{high, 80.0f, 0.0f};
     HeadlessGame game(options);
     ASSERT_TRUE(InControl(game));
-    EXPECT_EQ(game.Player().Position(), high);
+    // The pose places the eyes; the player's position is a little below them.
+    const glm::vec3 at = game.Player().Position();
+    EXPECT_EQ(at.x, high.x);
+    EXPECT_EQ(at.z, high.z);
+    EXPECT_NEAR(at.y, high.y, 2.0f);
 }
 
 TEST_F(WorldSessionTest, QuittingStopsTheThreadsAndSavesThePlayersPlace) {

@@ -1,112 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <limits>
 
-#include "content/BlockCatalogue.h"
-#include "engine/Clock.h"
-#include "engine/FrameLoop.h"
-#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/MathHelpers.h"
-#include "engine/Runtime.h"
-#include "engine/Transform.h"
-#include "gameplay/Player.h"
+#include "gameplay/PlayerFixture.h"
 #include "gameplay/ScriptedWalk.h"
-#include "generation/WorldSettings.h"
-#include "persistence/GameData.h"
-#include "persistence/Saving.h"
-#include "support/TempFolder.h"
-#include "world/BlockDatabase.h"
-#include "world/Chunk.h"
-#include "world/ChunkManager.h"
 
 namespace {
 
 using Delvemark::BlockType;
 using Delvemark::Chunk;
-using Delvemark::Direction;
 using Delvemark::Index;
 using Delvemark::Player;
 
-// Counts what the player asks of the world.
-struct WorldCalls {
-    bool canSpawn = false;
-    int expansions = 0;
-    int entries = 0;
-};
+using Delvemark::Direction;
+using PlayerTests::PlayerFixture;
 
-// A player over a tiny world of 4 x 8 x 4 chunks (sea level 4) with no
-// chunk yet; chunks are made by the tests.
-class PlayerTest : public ::testing::Test {
-protected:
-    PlayerTest() {
-        Delvemark::FillBlockDatabase(database);
-        database.Start();
-        settings.seaLevel = 4;
-        settings.maxTerrainHeight = 6;
-        settings.Initialise(8);
+using PlayerTest = PlayerFixture;
 
-        Engine::GameObject& body = Engine::GameObject::Create("Player");
-        player = &body.AddComponent<Player>();
-        motor = &body.AddComponent<Delvemark::ScriptedWalk>();
-        player->motor = motor;
-
-        Delvemark::ChunkManagerSettings chunks;
-        chunks.chunkWidth = 4;
-        chunks.chunkHeight = 8;
-        chunks.regionSize = 4;
-        chunks.maxSpawnRange = 4;
-        Delvemark::ChunkServices services;
-        services.player = player;
-        manager = std::make_unique<Delvemark::ChunkManager>(chunks, services);
-        manager->Start();
-
-        gameData.playerStartingRegion = Index(0, 0, 0);
-        gameData.playerStartingChunk = Index(2, 0, 2);
-        gameData.newSaveFile = true;
-        player->world.chunkManager = manager.get();
-        player->world.gameData = &gameData;
-        player->world.worldSettings = &settings;
-        player->world.canSpawnIntoWorld = [this] { return calls.canSpawn; };
-        player->world.startExpandingWorld = [this] { calls.expansions++; };
-        player->onEnteredWorld = [this] { calls.entries++; };
-    }
-    ~PlayerTest() override {
-        loop.Shutdown();
-        Delvemark::BlockDatabase::Instance = nullptr;
-    }
-
-    std::shared_ptr<Chunk> GeneratedChunk(const Index& index) {
-        std::shared_ptr<Chunk> chunk = manager->SpawnChunk(Index(0, 0, 0), index, 0);
-        for (int32_t raw = 0; raw < chunk->BlockCount(); raw++) {
-            chunk->SetBlockRawNoLight(raw, BlockType::Air);
-        }
-        chunk->terrainNeedsGenerated = false;
-        chunk->meshNeedsLight = false;
-        chunk->meshNeedsCalculated = false;
-        chunk->meshNeedsBuilt = false;
-        return chunk;
-    }
-
-    void RunFrames(int count) {
-        for (int i = 0; i < count; i++) {
-            loop.RunFrame();
-        }
-    }
-
-    Engine::Runtime runtime;
-    Engine::FixedClock clock{0.25};
-    Engine::FrameLoop loop{clock};
-    Delvemark::BlockDatabase database;
-    Delvemark::WorldSettings settings;
-    Delvemark::GameData gameData;
-    std::unique_ptr<Delvemark::ChunkManager> manager;
-    Player* player = nullptr;
-    Delvemark::ScriptedWalk* motor = nullptr;
-    WorldCalls calls;
-};
-
-TEST_F(PlayerTest, ANewPlayerWaitsDisabledHighAboveItsColumn) {
+TEST_F(PlayerTest, ANewPlayerWaitsDisabledHighAboveItsColumnWithFullStatistics) {
     player->transform().SetPosition({10.0f, 0.0f, 11.0f});
     RunFrames(1);
     EXPECT_FALSE(player->enabled());
@@ -114,6 +27,12 @@ TEST_F(PlayerTest, ANewPlayerWaitsDisabledHighAboveItsColumn) {
     EXPECT_TRUE(player->lookingForGround);
     EXPECT_FALSE(player->IsInStartingPosition());
     EXPECT_EQ(player->Position(), glm::vec3(10.0f, 11.0f, 11.0f));  // 6 + 4 + 1
+    EXPECT_EQ(player->stats.health, 20.0f);
+    EXPECT_EQ(player->stats.armour, 20.0f);
+    EXPECT_EQ(player->stats.hunger, 20.0f);
+    EXPECT_TRUE(player->stats.isRegeneratingHealth);
+    // The bars wait for the intro.
+    EXPECT_EQ(player->stats.bars.health, 0.0f);
 }
 
 TEST_F(PlayerTest, ARestoredPlayerKeepsItsPlaceUnlessItFellOutOfTheWorld) {
@@ -124,19 +43,21 @@ TEST_F(PlayerTest, ARestoredPlayerKeepsItsPlaceUnlessItFellOutOfTheWorld) {
     };
     for (const Case& c : {Case{{5.0f, 7.5f, -3.0f}, {5.0f, 7.5f, -3.0f}, false},
                           Case{{5.0f, -2.0f, -3.0f}, {5.0f, 11.0f, -3.0f}, true}}) {
-        Engine::GameObject& body = Engine::GameObject::Create("Restored");
-        Player& restored = body.AddComponent<Player>();
-        restored.world = player->world;
+        Engine::GameObject& other = Engine::GameObject::Create("Restored");
+        Player& restored = other.AddComponent<Player>();
+        Link(restored);
         Delvemark::GameData saved;
         saved.newSaveFile = false;
         saved.playerStartingPosition = c.saved;
-        saved.playerStartingDirection = {1.0f, 0.0f, 0.0f};
+        saved.playerStartingDirection = {1.0f, 0.4f, 0.0f};
         restored.world.gameData = &saved;
         RunFrames(1);
         EXPECT_EQ(restored.Position(), c.expected);
         EXPECT_EQ(restored.lookingForGround, c.lookingForGround);
+        // The body turns only about the vertical.
         EXPECT_NEAR(restored.Forward().x, 1.0f, 1e-5f);
-        Engine::DestroyImmediate(body);
+        EXPECT_NEAR(restored.transform().forward().y, 0.0f, 1e-5f);
+        Engine::DestroyImmediate(other);
     }
 }
 
@@ -147,6 +68,7 @@ TEST_F(PlayerTest, PlacementStandsOnTheDryLandFoundOnceAndOnlyOnce) {
     EXPECT_TRUE(player->IsInStartingPosition());
     EXPECT_FALSE(player->lookingForGround);
     EXPECT_EQ(player->Position(), glm::vec3(9.0f, 3.5f, 10.0f));
+    EXPECT_EQ(motor->teleports, 1);
 
     Engine::LogCapture log;
     player->MoveToReadyPosition(chunk, Index(0, 0, 0));
@@ -175,7 +97,7 @@ TEST_F(PlayerTest, WithoutAStartingChunkThePlayerGoesToTheWorldsStart) {
     EXPECT_TRUE(player->lookingForGround);  // the fallback chunk is not there either
 }
 
-TEST_F(PlayerTest, ThePlayerEntersOncePlacedAndTheWorldIsReadyAndGetsControlLater) {
+TEST_F(PlayerTest, ThePlayerEntersOncePlacedAndTheWorldIsReadyAndGetsControlAfterTheDelay) {
     RunFrames(1);
     player->CheckAndSpawnIntoWorld();
     calls.canSpawn = true;
@@ -196,12 +118,87 @@ TEST_F(PlayerTest, ThePlayerEntersOncePlacedAndTheWorldIsReadyAndGetsControlLate
     EXPECT_EQ(calls.entries, 1);
     EXPECT_FALSE(player->IsInControl());
     EXPECT_FALSE(motor->enabled());
+    EXPECT_FALSE(player->HudShown());
 
     RunFrames(5);  // 1.5 s of spawning delay at 0.25 s a frame
     EXPECT_FALSE(player->IsInControl());
+    EXPECT_FALSE(motor->enabled());
     RunFrames(1);
     EXPECT_TRUE(player->IsInControl());
     EXPECT_TRUE(motor->enabled());
+    EXPECT_FALSE(flying->enabled());
+    EXPECT_TRUE(player->HudShown());
+}
+
+TEST_F(PlayerTest, TheBarsFillOverTheIntroThenFollowTheStatistics) {
+    saving.SetFloat(Player::HealthTag, 10.0f);
+    saving.SetFloat(Player::HungerTag, 10.0f);  // neither regenerating nor starving
+    SpawnAndTakeControl();                      // the intro (1 s) is over by now
+    EXPECT_TRUE(player->stats.IntroFinished());
+    EXPECT_FLOAT_EQ(player->stats.bars.health, 0.5f);
+    EXPECT_FLOAT_EQ(player->stats.bars.hunger, 0.5f);
+
+    Delvemark::PlayerStats stats;
+    stats.health = 10.0f;
+    stats.hunger = 20.0f;
+    stats.AdvanceIntro(0.25f, 1.0f);
+    EXPECT_FLOAT_EQ(stats.bars.health, 0.5f * 0.25f);
+    stats.UpdateHealth(-5.0f);  // the intro holds the bars
+    EXPECT_FLOAT_EQ(stats.bars.health, 0.5f * 0.25f);
+    for (int i = 0; i < 4; i++) {
+        stats.AdvanceIntro(0.25f, 1.0f);
+    }
+    EXPECT_TRUE(stats.IntroFinished());
+    EXPECT_FLOAT_EQ(stats.bars.health, 0.25f);
+    stats.UpdateHealth(5.0f);
+    EXPECT_FLOAT_EQ(stats.bars.health, 0.5f);
+}
+
+TEST_F(PlayerTest, SavedFlyingIsRestoredOnlyWhereFlyingIsAllowed) {
+    for (bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed);
+        Engine::GameObject& other = Engine::GameObject::Create("Flyer");
+        Player& flyer = other.AddComponent<Player>();
+        auto& otherMotor = other.AddComponent<PlayerTests::FakeMotor>();
+        auto& otherFlying = other.AddComponent<Delvemark::FlyingControls>();
+        flyer.motor = &otherMotor;
+        flyer.flyingControls = &otherFlying;
+        flyer.enableFlying = allowed;
+        Link(flyer);
+        saving.SetInt(Player::FlyingTag, 1);
+        RunFrames(1);
+        flyer.MoveToReadyPosition(GeneratedChunk(Index(allowed ? 3 : 1, 0, 2)), Index(1, 1, 1));
+        calls.canSpawn = true;
+        flyer.CheckAndSpawnIntoWorld();
+        RunFrames(7);
+        EXPECT_EQ(flyer.IsFlying(), allowed);
+        // Without flying the player must still be able to move.
+        EXPECT_EQ(otherMotor.enabled(), !allowed);
+        Engine::DestroyImmediate(other);
+    }
+}
+
+TEST_F(PlayerTest, FlyingKeySwitchesBetweenMotorAndFlyingOnceInControl) {
+    SpawnAndTakeControl();
+    SetKeyNextFrame(Engine::KeyCode::R, true);
+    RunFrames(1);
+    EXPECT_TRUE(player->IsFlying());
+    EXPECT_FALSE(motor->enabled());
+    SetKeyNextFrame(Engine::KeyCode::R, false);
+    RunFrames(1);
+    SetKeyNextFrame(Engine::KeyCode::R, true);
+    RunFrames(1);
+    EXPECT_FALSE(player->IsFlying());
+    EXPECT_TRUE(motor->enabled());
+
+    // Not allowed: the fly buttons still toggle, the controls do not.
+    Engine::GameObject& up = Engine::GameObject::Create("Fly Up");
+    up.SetActive(false);
+    player->FlyUp = &up;
+    player->enableFlying = false;
+    player->ToggleFlying();
+    EXPECT_FALSE(player->IsFlying());
+    EXPECT_TRUE(up.activeSelf());
 }
 
 TEST_F(PlayerTest, FacingFollowsTheCompassAndLookingUpNegatesIt) {
@@ -213,64 +210,38 @@ TEST_F(PlayerTest, FacingFollowsTheCompassAndLookingUpNegatesIt) {
     const Case cases[] = {
         {{-1.0f, 0.0f, 0.1f}, false, static_cast<int32_t>(Direction::Right)},
         {{1.0f, 0.0f, 0.1f}, false, static_cast<int32_t>(Direction::Left)},
+        {{1.0f, 0.0f, 0.1f}, true, static_cast<int32_t>(Direction::Left)},
         {{0.1f, 0.0f, 1.0f}, false, static_cast<int32_t>(Direction::Front)},
         {{0.1f, 0.0f, 1.0f}, true, static_cast<int32_t>(Direction::Back)},
         {{0.1f, 0.0f, -1.0f}, false, static_cast<int32_t>(Direction::Back)},
         {{0.1f, 0.0f, -1.0f}, true, static_cast<int32_t>(Direction::Front)},
+        // A tie between left and forward goes to the left.
+        {{-0.7071f, 0.0f, 0.7071f}, false, static_cast<int32_t>(Direction::Right)},
         {{0.0f, 0.8f, 0.6f}, true, -5},
-        {{0.0f, 1.0f, 0.0f}, false, -2},  // four equal products: left wins
+        {{0.0f, 0.75f, 0.66f}, false, static_cast<int32_t>(Direction::Front)},  // not steep enough
+        // Straight up: four equal products, left wins, negated.
+        {{0.0f, 1.0f, 0.0f}, false, -2},
+        {{0.0f, 1.0f, 0.0f}, true, -2},
+        // Straight down: the same tie, not negated.
+        {{0.0f, -1.0f, 0.0f}, false, static_cast<int32_t>(Direction::Right)},
     };
     for (const Case& c : cases) {
-        player->lastCameraDirection = c.camera;
+        player->SetCameraDirection(c.camera);
         EXPECT_EQ(static_cast<int32_t>(player->GetDirectionFacing(c.invert)), c.expected)
-            << c.camera.x << "," << c.camera.y << "," << c.camera.z;
+            << c.camera.x << "," << c.camera.y << "," << c.camera.z << " invert " << c.invert;
     }
 }
 
-TEST_F(PlayerTest, OnlyAPlacedPlayerWritesItsPlace) {
-    TestSupport::TempFolder folder;
-    Delvemark::Saving saving(folder.path);
-    saving.SetSaveFileNumber(0);
-    RunFrames(1);
-    player->SavePlayerState(saving);
-    EXPECT_FALSE(saving.HasKey(Player::PositionTag));
-
-    player->MoveToReadyPosition(GeneratedChunk(Index(2, 0, 2)), Index(1, 1, 1));
+TEST_F(PlayerTest, TheFacingFollowsTheCameraEveryFrame) {
+    Engine::GameObject& camera = Engine::GameObject::Create("Main Camera", &player->transform());
+    camera.AddComponent<Engine::Camera>();
+    SpawnAndTakeControl();
     player->transform().SetRotation(Engine::MathHelpers::Euler(0.0f, 90.0f, 0.0f));
-    player->SavePlayerState(saving);
-    EXPECT_EQ(saving.GetVector3(Player::PositionTag), glm::vec3(9.0f, 1.5f, 9.0f));
-    const glm::vec3 direction = saving.GetVector3(Player::DirectionTag);
-    EXPECT_NEAR(direction.x, 1000.0f, 0.01f);
-    EXPECT_NEAR(direction.z, 0.0f, 0.01f);
-    EXPECT_EQ(saving.GetVector3(Player::RegionTag), glm::vec3(0.0f));
-    EXPECT_EQ(saving.GetVector3(Player::ChunkTag), glm::vec3(2.0f, 0.0f, 2.0f));
-
-    // Its chunk gone, the place is still known: chunk (6, 1, -1) is chunk
-    // (2, 1, 3) of region (1, 0, -1).
-    player->Teleport({25.0f, 9.0f, -3.0f});
-    player->SavePlayerState(saving);
-    EXPECT_EQ(saving.GetVector3(Player::RegionTag), glm::vec3(1.0f, 0.0f, -1.0f));
-    EXPECT_EQ(saving.GetVector3(Player::ChunkTag), glm::vec3(2.0f, 1.0f, 3.0f));
-}
-
-TEST(ScriptedWalkTest, WalksEachLegLevelThenTurnsAndStopsAtTheEnd) {
-    Engine::Runtime runtime;
-    Engine::GameObject& body = Engine::GameObject::Create("Walker");
-    body.transform().SetRotation(Engine::MathHelpers::Euler(30.0f, 0.0f, 0.0f));  // looking down
-    auto& walk = body.AddComponent<Delvemark::ScriptedWalk>();
-    walk.blocksPerSecond = 10.0f;
-    walk.legs = {{15.0f, 90.0f}, {5.0f, 0.0f}};
-    walk.repeat = false;
-    walk.Advance(1.0f);
-    EXPECT_NEAR(body.transform().position().z, 10.0f, 1e-4f);
-    EXPECT_NEAR(body.transform().position().y, 0.0f, 1e-4f);
-    walk.Advance(1.0f);  // 5 more ahead, the turn to +x, then 5 along it
-    EXPECT_NEAR(body.transform().position().z, 15.0f, 1e-4f);
-    EXPECT_NEAR(body.transform().position().x, 5.0f, 1e-4f);
-    EXPECT_TRUE(walk.Finished());
-    walk.Advance(1.0f);
-    EXPECT_NEAR(body.transform().position().x, 5.0f, 1e-4f);
-    EXPECT_FLOAT_EQ(walk.DistanceWalked(), 20.0f);
+    RunFrames(1);
+    EXPECT_EQ(player->GetDirectionFacing(false), Direction::Left);  // looking along +x
+    camera.transform().SetLocalRotation(Engine::MathHelpers::Euler(-80.0f, 0.0f, 0.0f));
+    RunFrames(1);
+    EXPECT_EQ(static_cast<int32_t>(player->GetDirectionFacing(false)), -3);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "FakeSlotServices.h"
 #include "TempDataFolder.h"
 #include "engine/Log.h"
@@ -65,6 +67,55 @@ TEST_F(GameDataTest, AStoredWorldRestoresItsStartValues) {
     EXPECT_EQ(gameData.playerStartingDirection, glm::vec3(0, 0, 1));
     EXPECT_EQ(gameData.playerStartingRegion, Index(-1, 0, 3));
     EXPECT_EQ(gameData.playerStartingChunk, Index(5, 4, 2));  // halves to even
+}
+
+TEST_F(GameDataTest, ASavedPlaceOrFacingThatIsNoNumberIsTreatedAsAbsent) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        glm::vec3 position;
+        glm::vec3 direction;
+        glm::vec3 region;
+        glm::vec3 chunk;
+        bool expectNewPlayer;
+        glm::vec3 expectedDirection;
+    };
+    const Case cases[] = {
+        {"good", {1, 20, 3}, {1000, 0, 0}, {0, 0, 0}, {1, 1, 1}, false, {1, 0, 0}},
+        {"position NaN", {1, nan, 3}, {1000, 0, 0}, {0, 0, 0}, {1, 1, 1}, true, {0, 0, 0}},
+        {"position infinite", {inf, 20, 3}, {1000, 0, 0}, {0, 0, 0}, {1, 1, 1}, true, {0, 0, 0}},
+        {"region NaN", {1, 20, 3}, {1000, 0, 0}, {nan, 0, 0}, {1, 1, 1}, true, {0, 0, 0}},
+        {"chunk NaN", {1, 20, 3}, {1000, 0, 0}, {0, 0, 0}, {1, nan, 1}, true, {0, 0, 0}},
+        {"direction NaN", {1, 20, 3}, {nan, 0, 0}, {0, 0, 0}, {1, 1, 1}, false, {0, 0, 0}},
+        {"direction infinite", {1, 20, 3}, {0, -inf, 0}, {0, 0, 0}, {1, 1, 1}, false, {0, 0, 0}},
+        {"direction zero", {1, 20, 3}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, false, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Saving world(folder.path);
+            world.SetSaveFileNumber(0);
+            world.DeleteAll();
+            world.SetVector3("playerPosition", c.position);
+            world.SetVector3("playerDirection", c.direction);
+            world.SetVector3("playerRegion", c.region);
+            world.SetVector3("playerChunk", c.chunk);
+            world.Save();
+        }
+        Engine::LogCapture log;
+        Saving saving(folder.path);
+        GameData gameData;
+        gameData.Start(saving, preferences);
+        gameData.FinishLoadingData(24, 3);
+        EXPECT_EQ(gameData.newSaveFile, c.expectNewPlayer);
+        EXPECT_EQ(gameData.playerStartingDirection, c.expectedDirection);
+        EXPECT_EQ(gameData.playerStartingChunk,
+                  c.expectNewPlayer ? Index(12, 3, 12) : Index(1, 1, 1));
+        const bool good = !c.expectNewPlayer && c.expectedDirection != glm::vec3(0.0f);
+        // (The store itself may warn about a value it could not read, too.)
+        EXPECT_EQ(log.CountContaining("the saved player"), good ? 0u : 1u);
+    }
 }
 
 TEST_F(GameDataTest, ASharedSlotInThePreferencesOpensSlotZero) {

@@ -3,13 +3,16 @@
 #include <epoxy/gl.h>
 
 #include "engine/Camera.h"
+#include "engine/gl/GlUiPass.h"
 
 namespace Engine {
 
-GlRenderer::GlRenderer() {
+GlRenderer::GlRenderer() : uiPass(std::make_unique<Gl::GlUiPass>()) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 }
+
+GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::RenderFrame(const Camera* camera, int width, int height) {
     lastWidth = width;
@@ -19,19 +22,19 @@ void GlRenderer::RenderFrame(const Camera* camera, int width, int height) {
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera) {
-        return;
-    }
     FrameContext frame;
     frame.camera = camera;
     frame.width = width;
     frame.height = height;
-    frame.view = camera->ViewMatrix();
-    frame.projection =
-        camera->ProjectionMatrix(height > 0 ? static_cast<float>(width) / height : 1.0f);
-    for (const auto& pass : passes) {
-        pass->Render(frame);
+    if (camera) {
+        frame.view = camera->ViewMatrix();
+        frame.projection =
+            camera->ProjectionMatrix(height > 0 ? static_cast<float>(width) / height : 1.0f);
+        for (const auto& pass : passes) {
+            pass->Render(frame);
+        }
     }
+    uiPass->Render(frame);
 }
 
 Image GlRenderer::ReadPixels() {

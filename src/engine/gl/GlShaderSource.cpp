@@ -150,4 +150,46 @@ void main() {
 )glsl";
 }
 
+std::string_view UiVertexBody() {
+    return R"glsl(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aTextured;
+
+uniform mat4 uProjection;
+
+out vec2 vUv;
+out vec4 vColor;
+out float vTextured;
+
+void main() {
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+    vTextured = aTextured;
+}
+)glsl";
+}
+
+std::string_view UiFragmentBody() {
+    return R"glsl(
+uniform sampler2D uSprites;
+
+in vec2 vUv;
+in vec4 vColor;
+in float vTextured;
+
+out vec4 fragColor;
+
+void main() {
+    // Plain rectangles and text share the batch of the sprites around them:
+    // they ignore the texture instead of needing one of their own. Sampled
+    // outside any branch, as texture lookups need.
+    vec4 texel = mix(vec4(1.0), texture(uSprites, vUv), vTextured);
+    fragColor = vColor * texel;
+}
+)glsl";
+}
+
 }  // namespace Engine::Gl

@@ -23,5 +23,7 @@ std::string_view ChunkVertexBody();
 std::string_view ChunkFragmentBody();
 std::string_view UnlitColorVertexBody();
 std::string_view UnlitColorFragmentBody();
+std::string_view UiVertexBody();
+std::string_view UiFragmentBody();
 
 }  // namespace Engine::Gl

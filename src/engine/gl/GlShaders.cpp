@@ -66,20 +66,20 @@ GLuint CompileStage(GLenum type, const std::string& source, std::string_view lab
     return shader;
 }
 
-GlProgram Link(GlslDialect dialect, const ProgramRecipe& recipe) {
-    GlProgram program;
-    GLuint vertex = CompileStage(
-        GL_VERTEX_SHADER,
-        BuildShaderSource(dialect, ShaderStage::Vertex, recipe.defines, recipe.vertexBody),
-        recipe.label);
+}  // namespace
+
+GLuint BuildProgram(GlslDialect dialect, std::string_view label, std::string_view vertexBody,
+                    std::string_view fragmentBody, const std::vector<std::string>& defines) {
+    GLuint vertex =
+        CompileStage(GL_VERTEX_SHADER,
+                     BuildShaderSource(dialect, ShaderStage::Vertex, defines, vertexBody), label);
     GLuint fragment = CompileStage(
         GL_FRAGMENT_SHADER,
-        BuildShaderSource(dialect, ShaderStage::Fragment, recipe.defines, recipe.fragmentBody),
-        recipe.label);
+        BuildShaderSource(dialect, ShaderStage::Fragment, defines, fragmentBody), label);
     if (vertex == 0 || fragment == 0) {
         glDeleteShader(vertex);
         glDeleteShader(fragment);
-        return program;
+        return 0;
     }
     GLuint name = glCreateProgram();
     glAttachShader(name, vertex);
@@ -90,9 +90,21 @@ GlProgram Link(GlslDialect dialect, const ProgramRecipe& recipe) {
     GLint ok = GL_FALSE;
     glGetProgramiv(name, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
-        Log::Error(std::string("Linking the ") + std::string(recipe.label) +
+        Log::Error(std::string("Linking the ") + std::string(label) +
                    " shader failed: " + InfoLog(name, true));
         glDeleteProgram(name);
+        return 0;
+    }
+    return name;
+}
+
+namespace {
+
+GlProgram Link(GlslDialect dialect, const ProgramRecipe& recipe) {
+    GlProgram program;
+    const GLuint name =
+        BuildProgram(dialect, recipe.label, recipe.vertexBody, recipe.fragmentBody, recipe.defines);
+    if (name == 0) {
         return program;
     }
     program.name = name;

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -27,6 +28,11 @@ struct GlProgram {
     GLint opacity = -1;
     GLint cutoff = -1;
 };
+
+// Compiles and links one program from its stage bodies (see
+// BuildShaderSource); 0, with the driver's message in the log, on failure.
+GLuint BuildProgram(GlslDialect dialect, std::string_view label, std::string_view vertexBody,
+                    std::string_view fragmentBody, const std::vector<std::string>& defines = {});
 
 // Compiles each shader kind's program on first use and keeps it until the
 // context goes. A program that fails to compile is logged once with the

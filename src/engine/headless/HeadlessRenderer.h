@@ -6,6 +6,7 @@ namespace Engine {
 
 // Renders without a GPU: the frame is the camera's sky colour, which is what
 // the GL renderer shows of an empty scene. Enough for headless screenshots.
+// UI canvases are not drawn; their layout and hit tests need no renderer.
 class HeadlessRenderer final : public Renderer {
 public:
     HeadlessRenderer(int width = 1280, int height = 720) : frameWidth(width), frameHeight(height) {}

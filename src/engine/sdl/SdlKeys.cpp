@@ -58,6 +58,10 @@ KeyCode KeyFromScancode(SDL_Scancode scancode) {
             return KeyCode::Period;
         case SDL_SCANCODE_SLASH:
             return KeyCode::Slash;
+        case SDL_SCANCODE_KP_PLUS:
+            return KeyCode::KeypadPlus;
+        case SDL_SCANCODE_KP_MINUS:
+            return KeyCode::KeypadMinus;
         default:
             return KeyCode::None;
     }

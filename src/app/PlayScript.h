@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Delvemark {
+struct PlayerAction;
+}
+
+namespace Delvemark::App {
+
+// What one line of a play script asks for.
+enum class ScriptVerb {
+    Wait,        // wait SECONDS
+    Look,        // look PITCH YAW (degrees; positive pitch looks down)
+    Turn,        // turn DPITCH DYAW
+    Hold,        // hold ACTION SECONDS
+    Press,       // press ACTION
+    Teleport,    // teleport X Y Z
+    Report,      // report: one JSON line about the player
+    Screenshot,  // screenshot FILE (with a window only)
+    Quit,        // quit: leave the world, saving it
+};
+
+struct ScriptStep {
+    ScriptVerb verb = ScriptVerb::Wait;
+    int line = 0;
+    std::vector<float> numbers;
+    // The bound action of hold and press.
+    const PlayerAction* action = nullptr;
+    // The file of screenshot.
+    std::string path;
+};
+
+struct ScriptError {
+    int line = 0;
+    std::string message;
+};
+
+struct PlayScript {
+    std::vector<ScriptStep> steps;
+    std::optional<ScriptError> error;
+};
+
+// Reads a play script: one step a line, words separated by spaces, `#`
+// starting a comment, blank lines skipped. The first line that cannot be
+// read stops the reading with its number and the reason; `windowed` says
+// whether the steps that need a window (screenshot) may appear.
+PlayScript ParsePlayScript(std::string_view text, bool windowed);
+
+// The verbs a script may use, for help texts.
+std::string ScriptVerbSummary();
+
+}  // namespace Delvemark::App

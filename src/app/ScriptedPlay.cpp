@@ -1,0 +1,315 @@
+#include "app/ScriptedPlay.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <ostream>
+#include <thread>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "app/GameRunner.h"
+#include "app/InputFeedWindow.h"
+#include "app/PlayerLook.h"
+#include "app/Scenes.h"
+#include "app/WorldRun.h"
+#include "app/WorldSession.h"
+#include "engine/Application.h"
+#include "engine/Clock.h"
+#include "engine/DataFolders.h"
+#include "engine/FileSystem.h"
+#include "engine/FrameLoop.h"
+#include "engine/Image.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "gameplay/Player.h"
+#include "gameplay/PlayerActions.h"
+
+namespace Delvemark::App {
+namespace {
+
+constexpr double FrameSeconds = 1.0 / 60.0;
+// Frames run at most this many times faster than real time, so that the
+// world's threads keep up with a player who walks on a fixed clock.
+constexpr double MostTimesRealTime = 4.0;
+// Real seconds the player may take to get into the world.
+constexpr double LongestWaitForControl = 120.0;
+
+nlohmann::json Vector(const glm::vec3& value) {
+    return nlohmann::json::array({value.x, value.y, value.z});
+}
+
+void SetAction(Engine::InputState& input, const PlayerAction& action, bool down) {
+    if (action.mouseButton >= 0) {
+        input.SetMouseButton(action.mouseButton, down);
+    } else {
+        input.SetKey(action.key, down);
+    }
+}
+
+// -180 ... 180: the short way round.
+float ShortestTurn(float degrees) {
+    float turn = std::fmod(degrees, 360.0f);
+    if (turn > 180.0f) {
+        turn -= 360.0f;
+    } else if (turn < -180.0f) {
+        turn += 360.0f;
+    }
+    return turn;
+}
+
+// The log says it on the console unless --json keeps the console for the
+// reports; then the error goes to the error stream alone.
+void ReportScriptProblem(const std::string& message, bool json) {
+    Engine::Log::Error(message);
+    if (json) {
+        std::cerr << message << "\n";
+    }
+}
+
+Player* OpenWorldsPlayer() {
+    WorldSession* session = WorldSession::OpenWorld();
+    return session != nullptr ? session->player : nullptr;
+}
+
+}  // namespace
+
+ScriptPlayer::ScriptPlayer(PlayScript script, Engine::FrameLoop& loop, std::ostream& out)
+    : script(std::move(script)), loop(loop), out(out) {}
+
+double ScriptPlayer::ScriptSeconds() const {
+    return started ? Engine::Time::timeAsDouble() - startedAt : 0.0;
+}
+
+int64_t ScriptPlayer::FramesFor(float seconds) const {
+    return std::max<int64_t>(1, std::llround(static_cast<double>(seconds) / FrameSeconds));
+}
+
+void ScriptPlayer::Feed(Engine::InputState& input) {
+    if (finished) {
+        return;
+    }
+    Player* player = OpenWorldsPlayer();
+    if (!started) {
+        if (player == nullptr || !player->IsInControl()) {
+            return;
+        }
+        started = true;
+        startedAt = Engine::Time::timeAsDouble();
+        Engine::Log::Info(fmt::format("The play script begins with {} steps", script.steps.size()));
+    }
+    if (player == nullptr) {
+        finished = true;
+        return;
+    }
+    while (next < script.steps.size()) {
+        const ScriptStep& step = script.steps[next];
+        if (!inStep) {
+            inStep = true;
+            framesLeft = 0;
+            if (Begin(step, input, *player)) {
+                framesLeft--;
+                return;
+            }
+        } else if (framesLeft > 0) {
+            framesLeft--;
+            return;
+        }
+        End(step, input);
+        inStep = false;
+        next++;
+    }
+    // A script that ends without quitting leaves the world all the same.
+    Engine::Application::Quit();
+    finished = true;
+}
+
+bool ScriptPlayer::Begin(const ScriptStep& step, Engine::InputState& input, Player& player) {
+    switch (step.verb) {
+        case ScriptVerb::Wait:
+            framesLeft = step.numbers[0] > 0.0f ? FramesFor(step.numbers[0]) : 0;
+            return framesLeft > 0;
+        case ScriptVerb::Hold:
+            SetAction(input, *step.action, true);
+            framesLeft = step.numbers[0] > 0.0f ? FramesFor(step.numbers[0]) : 0;
+            return framesLeft > 0;
+        case ScriptVerb::Press:
+            SetAction(input, *step.action, true);
+            framesLeft = FramesFor(PressSeconds);
+            return true;
+        case ScriptVerb::Look: {
+            const PlayerLook now = PlayerLook::Of(player);
+            Look(player, input, step.numbers[0] - now.pitchDegrees,
+                 ShortestTurn(step.numbers[1] - now.yawDegrees));
+            framesLeft = 1;
+            return true;
+        }
+        case ScriptVerb::Turn:
+            Look(player, input, step.numbers[0], step.numbers[1]);
+            framesLeft = 1;
+            return true;
+        case ScriptVerb::Teleport:
+            player.Teleport({step.numbers[0], step.numbers[1], step.numbers[2]});
+            return false;
+        case ScriptVerb::Report:
+            out << Report(player, ScriptSeconds(), step.line).dump() << "\n" << std::flush;
+            return false;
+        case ScriptVerb::Screenshot:
+            pendingScreenshot = step.path;
+            loop.RequestCapture();
+            framesLeft = 1;
+            return true;
+        case ScriptVerb::Quit:
+            Engine::Application::Quit();
+            finished = true;
+            framesLeft = 1;
+            return true;
+    }
+    return false;
+}
+
+void ScriptPlayer::End(const ScriptStep& step, Engine::InputState& input) {
+    if (step.verb == ScriptVerb::Hold || step.verb == ScriptVerb::Press) {
+        SetAction(input, *step.action, false);
+    }
+}
+
+// Through the mouse, as far as the mouse look turns per pixel; the look's
+// own limits (how far up and down it goes) stay in force.
+void ScriptPlayer::Look(Player& player, Engine::InputState& input, float pitchChange,
+                        float yawChange) {
+    const float degreesPerPixel = PlayerLook::DegreesPerPixel(player);
+    if (!(degreesPerPixel > 0.0f)) {
+        Engine::Log::Warning("The player has no mouse look to turn with; the look step is skipped");
+        return;
+    }
+    input.cursorLocked = true;
+    const glm::vec2 pixels(yawChange / degreesPerPixel, -pitchChange / degreesPerPixel);
+    input.AddMouseDelta(pixels);
+    input.SetMousePosition(input.GetMousePosition() + pixels);
+}
+
+void ScriptPlayer::AfterFrame() {
+    if (pendingScreenshot.empty()) {
+        return;
+    }
+    const std::optional<Engine::Image> image = loop.TakeCapture();
+    if (!image || !Engine::WritePng(*image, pendingScreenshot)) {
+        Engine::Log::Error(fmt::format("Failed to write the screenshot {}", pendingScreenshot));
+        screenshotFailed = true;
+    } else {
+        Engine::Log::Info(fmt::format("Saved screenshot {}", pendingScreenshot));
+    }
+    pendingScreenshot.clear();
+}
+
+nlohmann::json ScriptPlayer::Report(const Player& player, double seconds, int line) {
+    nlohmann::json report;
+    report["line"] = line;
+    report["time"] = std::round(seconds * 1000.0) / 1000.0;
+    report["position"] = Vector(player.Position());
+    const PlayerMotor* motor = player.motor;
+    report["velocity"] = Vector(motor != nullptr ? motor->Velocity() : glm::vec3(0.0f));
+    // A flying player touches nothing, whatever the motor last knew.
+    report["grounded"] = motor != nullptr && !player.IsFlying() && motor->IsGrounded();
+    report["inWater"] = motor != nullptr && motor->IsSwimming();
+    report["onLadder"] = motor != nullptr && motor->IsClimbing();
+    report["flying"] = player.IsFlying();
+    report["health"] = player.stats.health;
+    report["armour"] = player.stats.armour;
+    report["hunger"] = player.stats.hunger;
+    report["air"] = player.stats.bars.air;
+    const PlayerLook look = PlayerLook::Of(player);
+    report["facing"] = DirectionToString(player.GetDirectionFacing(false));
+    report["pitch"] = look.pitchDegrees;
+    report["yaw"] = look.yawDegrees;
+    if (const std::optional<LookedAtBlock> block = PlayerLook::BlockLookedAt(player)) {
+        report["lookingAt"] = {
+            {"block", BlockTypeName(block->type)},
+            {"position", {block->position.x, block->position.y, block->position.z}}};
+    } else {
+        report["lookingAt"] = nullptr;
+    }
+    return report;
+}
+
+int RunScriptedPlay(const AppOptions& options, const WorldRunOptions& world,
+                    const std::filesystem::path& scriptFile, bool json, std::ostream& out) {
+    if (json) {
+        Engine::Log::SetConsoleEnabled(false);
+    }
+    const std::optional<std::string> text = Engine::FileSystem::ReadText(scriptFile);
+    if (!text) {
+        const std::string message =
+            fmt::format("Cannot read the play script {}", scriptFile.string());
+        ReportScriptProblem(message, json);
+        return ScriptMalformed;
+    }
+    PlayScript script = ParsePlayScript(*text, !options.headless);
+    if (script.error) {
+        const std::string message = fmt::format("{}:{}: {}", scriptFile.string(),
+                                                script.error->line, script.error->message);
+        ReportScriptProblem(message, json);
+        return ScriptMalformed;
+    }
+    if (!ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), world)) {
+        return WorldRunNoWorld;
+    }
+    std::optional<Display> display = OpenDisplay(options);
+    if (!display) {
+        return ExitWindowFailed;
+    }
+
+    Engine::Runtime runtime;
+    RegisterScenes();
+    ApplyCameraPose(options);
+    Engine::FixedClock clock(FrameSeconds);
+    ScriptPlayer* playing = nullptr;
+    InputFeedWindow window(*display->window, [&playing](Engine::InputState& input) {
+        if (playing != nullptr) {
+            playing->Feed(input);
+        }
+    });
+    Engine::FrameLoop loop(clock, &window, display->renderer.get());
+    ScriptPlayer player(std::move(script), loop, out);
+    playing = &player;
+    if (!Engine::SceneManager::LoadSceneNow(GameSceneName)) {
+        return ExitSceneFailed;
+    }
+
+    const auto begin = std::chrono::steady_clock::now();
+    const auto realSeconds = [&begin] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    };
+    bool gaveUp = false;
+    for (;;) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        const bool running = loop.RunFrame();
+        player.AfterFrame();
+        if (!running) {
+            break;
+        }
+        if (!player.Started() && realSeconds() > LongestWaitForControl) {
+            Engine::Log::Error("The player did not get into the world in time");
+            gaveUp = true;
+            break;
+        }
+        std::this_thread::sleep_until(
+            frameStart + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::duration<double>(FrameSeconds / MostTimesRealTime)));
+    }
+    loop.Shutdown();
+    if (gaveUp || !player.Started()) {
+        return WorldRunNeverEntered;
+    }
+    return player.ScreenshotFailed() ? static_cast<int>(ExitScreenshotFailed)
+                                     : static_cast<int>(ExitOk);
+}
+
+}  // namespace Delvemark::App

@@ -1,0 +1,117 @@
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "app/GameRunner.h"
+#include "engine/Camera.h"
+#include "engine/Image.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
+
+int RunCommand(const std::string& command) {
+    const int status = std::system((command + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool HasProgram(const char* name) {
+    return RunCommand(fmt::format("command -v {}", name)) == 0;
+}
+
+std::string ReadLog(const std::filesystem::path& folder) {
+    std::ifstream stream(folder / "delvemark.log");
+    return std::string(std::istreambuf_iterator<char>(stream), {});
+}
+
+// Pixels of a rectangle (rows from the top) close to a colour.
+int PixelsNear(const Engine::Image& image, int x0, int y0, int x1, int y1, int r, int g, int b) {
+    int count = 0;
+    for (int y = y0; y < y1; y++) {
+        for (int x = x0; x < x1; x++) {
+            const uint8_t* p = image.Pixel(x, y);
+            count += std::abs(p[0] - r) < 24 && std::abs(p[1] - g) < 24 && std::abs(p[2] - b) < 24;
+        }
+    }
+    return count;
+}
+
+// Ground: neither the blues of sky and water nor the HUD's white.
+int GroundPixels(const Engine::Image& image, int y1) {
+    int count = 0;
+    for (int y = 0; y < y1; y++) {
+        for (int x = 0; x < image.width; x++) {
+            const uint8_t* p = image.Pixel(x, y);
+            const bool blue = p[2] > p[0] + 30 && p[2] > p[1];
+            count += !blue;
+        }
+    }
+    return count;
+}
+
+// The game in a window under Xvfb, from the player's eyes: a new player on
+// the world of seed 42 goes to a river near where it spawned and swims up
+// to the surface, looking at the bank. The frame shows the ground of the
+// bank, the crosshair and all four bars, air among them. The picture is
+// kept with the test artefacts.
+TEST(PlayerScreenshotTest, FromThePlayersEyesTheGroundTheCrosshairAndTheFourBarsShow) {
+    constexpr int Width = 640;
+    constexpr int Height = 360;
+    TestSupport::TempFolder folder;
+    const std::filesystem::path artefacts = DELVEMARK_BINARY_DIR "/test-artefacts";
+    std::filesystem::create_directories(artefacts);
+    const std::filesystem::path screenshot = artefacts / "player-eyes.png";
+    std::filesystem::remove(screenshot);
+    {
+        std::ofstream(folder.path / "eyes.txt") << "wait 2\n"
+                                                   "teleport 160 86 182   # over the river\n"
+                                                   "wait 3\n"
+                                                   "look 15 -90\n"
+                                                   "hold jump 0.3         # up to the surface\n"
+                                                   "wait 0.3\n"
+                                                   "report\n"
+                                                   "screenshot "
+                                                << screenshot.string() << "\nquit\n";
+    }
+    // SDL, D-Bus and Mesa keep some allocations until exit; they are not ours.
+    const std::string run = fmt::format(
+        "ASAN_OPTIONS=detect_leaks=0 {} --seed 42 --view-distance 4 --width {} --height {} "
+        "--script {} --data-dir {}",
+        Binary, Width, Height, (folder.path / "eyes.txt").string(),
+        (folder.path / "data").string());
+    int exitCode = 0;
+    if (HasProgram("xvfb-run")) {
+        exitCode = RunCommand("xvfb-run -a -s '-screen 0 1024x768x24' env " + run);
+    } else {
+        exitCode = RunCommand("SDL_VIDEODRIVER=offscreen " + run);
+        if (exitCode == Delvemark::App::ExitWindowFailed) {
+            GTEST_SKIP() << "no X server and no offscreen GL context available";
+        }
+    }
+    ASSERT_EQ(exitCode, 0) << ReadLog(folder.path / "data");
+    std::optional<Engine::Image> image = Engine::ReadPng(screenshot);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, Width);
+    ASSERT_EQ(image->height, Height);
+
+    // The HUD at half its reference size: icons of 9 pixels, health and
+    // hunger on rows 323..331, armour and air on rows 312..320; health and
+    // armour on x 226..315, hunger and air on x 324..413.
+    EXPECT_GT(PixelsNear(*image, 224, 321, 318, 334, 214, 30, 36), 100) << "hearts";
+    EXPECT_GT(PixelsNear(*image, 322, 321, 416, 334, 176, 98, 48), 100) << "drumsticks";
+    EXPECT_GT(PixelsNear(*image, 224, 310, 318, 323, 196, 200, 206), 100) << "armour";
+    EXPECT_GT(PixelsNear(*image, 322, 310, 416, 323, 96, 170, 255), 100) << "bubbles";
+    const uint8_t* centre = image->Pixel(Width / 2, Height / 2);
+    EXPECT_GT(centre[0] + centre[1] + centre[2], 600) << "the crosshair";
+    // The bank: dirt, stone and grass fill much of the view above the bars.
+    EXPECT_GT(GroundPixels(*image, 300), Width * 300 / 6) << "the ground";
+}
+
+}  // namespace
