@@ -145,6 +145,7 @@ const CarvePlans::Column& CarvePlans::ColumnOf(int32_t chunkX, int32_t chunkZ) {
     if (found == columns.end()) {
         if (columns.size() >= capacity) {
             ForgetOlderHalf(columns, [](const Column& kept) { return kept.lastUse; });
+            forgets++;
         }
         Column column;
         for (int32_t row = 0; row <= highestRow; row++) {
@@ -230,14 +231,34 @@ void CarvePlans::CarveInto(NaturalChunk& natural) {
     const int32_t maxX = natural.indexX + natural.width - 1;
     const int32_t maxY = natural.indexY + natural.height - 1;
     const int32_t maxZ = natural.indexZ + natural.width - 1;
-    for (int32_t dz = -reach; dz <= reach; dz++) {
-        for (int32_t dx = -reach; dx <= reach; dx++) {
-            const Column& column = ColumnOf(natural.place.x + dx, natural.place.z + dz);
-            if (column.empty || column.maxX < natural.indexX || column.minX > maxX ||
-                column.maxZ < natural.indexZ || column.minZ > maxZ ||
-                column.maxY < natural.indexY || column.minY > maxY) {
-                continue;
+    // Every column looked up below is kept while the list of them is in use:
+    // the cache forgets only its older half, so it must hold twice as many.
+    const auto side = static_cast<size_t>(2 * reach + 1);
+    capacity = std::max(capacity, 2 * side * side + 64);
+    // The chunks of one column are generated one after another: the plans
+    // that reach the column across are looked up once for all of them.
+    const uint64_t columnKey = ChunkPlace{natural.place.x, 0, natural.place.z}.Key();
+    if (!reachingValid || columnKey != reachingKey || forgottenAt != forgets) {
+        reaching.clear();
+        for (int32_t dz = -reach; dz <= reach; dz++) {
+            for (int32_t dx = -reach; dx <= reach; dx++) {
+                const Column& column = ColumnOf(natural.place.x + dx, natural.place.z + dz);
+                if (!column.empty && column.maxX >= natural.indexX && column.minX <= maxX &&
+                    column.maxZ >= natural.indexZ && column.minZ <= maxZ) {
+                    reaching.push_back(&column);
+                }
             }
+        }
+        reachingKey = columnKey;
+        reachingValid = true;
+        forgottenAt = forgets;
+    }
+    for (const Column* reachingColumn : reaching) {
+        const Column& column = *reachingColumn;
+        if (column.maxY < natural.indexY || column.minY > maxY) {
+            continue;
+        }
+        {
             for (const Plan& plan : column.rows) {
                 if (plan.maxX < natural.indexX || plan.minX > maxX || plan.maxZ < natural.indexZ ||
                     plan.minZ > maxZ || plan.maxY < natural.indexY || plan.minY > maxY) {

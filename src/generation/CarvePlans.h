@@ -103,6 +103,13 @@ private:
     std::unordered_map<uint64_t, Column> columns;
     uint64_t uses = 0;
     int64_t plansMade = 0;
+    // The columns whose plans reach the chunk column carved last (their
+    // entries stay put until the cache forgets some).
+    std::vector<const Column*> reaching;
+    uint64_t reachingKey = 0;
+    bool reachingValid = false;
+    uint64_t forgets = 0;
+    uint64_t forgottenAt = 0;
 };
 
 }  // namespace Delvemark::Generators
