@@ -202,8 +202,9 @@ void TerrainGenerator::CopyNatural(const NaturalChunk& natural, Chunk& chunk) {
         // Sand and water replace what was placed in advance; every other
         // block fills only cells that are still empty.
         const bool overwriteExisting = type == BlockType::Sand || type == BlockType::Water;
-        const Index local = chunk.ConvertBlockIndex(raw);
-        chunk.SetBlockRaw(local.x, local.y, local.z, type, overwriteExisting);
+        if (overwriteExisting || chunk.GetBlockTypeSimple(raw) == BlockType::Uncalculated) {
+            chunk.SetBlockRawNoLight(raw, type);
+        }
     }
     if (natural.terrainMaxBlockHeight > 0) {
         chunk.MaxBlockHeight(natural.terrainMaxBlockHeight);
