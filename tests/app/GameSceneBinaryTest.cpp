@@ -10,16 +10,14 @@
 #include "app/GameRunner.h"
 #include "engine/Camera.h"
 #include "engine/Image.h"
+#include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
+using TestSupport::RunCommand;
 
-int RunCommand(const std::string& command) {
-    const int status = std::system((command + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
 
 std::string ReadLog(const std::filesystem::path& folder) {
     std::ifstream stream(folder / "delvemark.log");

@@ -11,20 +11,15 @@
 #include "app/GameRunner.h"
 #include "engine/Camera.h"
 #include "engine/Image.h"
+#include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
 namespace {
 
+using TestSupport::HasProgram;
+using TestSupport::RunCommand;
+
 const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
-
-int RunCommand(const std::string& command) {
-    const int status = std::system((command + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool HasProgram(const char* name) {
-    return RunCommand(fmt::format("command -v {}", name)) == 0;
-}
 
 std::string ReadLog(const std::filesystem::path& folder) {
     std::ifstream stream(folder / "delvemark.log");

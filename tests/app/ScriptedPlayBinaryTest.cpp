@@ -15,33 +15,15 @@
 #include "app/GameRunner.h"
 #include "app/ScriptedPlay.h"
 #include "engine/Image.h"
+#include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
 namespace {
 
+using Output = TestSupport::CommandOutput;
+const auto& RunBinary = TestSupport::RunCapturingOutput;
+
 const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
-
-struct Output {
-    int exitCode = -1;
-    std::string text;
-};
-
-// Runs a command and keeps what it printed on its standard output.
-Output RunBinary(const std::string& command) {
-    Output output;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) {
-        return output;
-    }
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.text.append(buffer, read);
-    }
-    const int status = ::pclose(pipe);
-    output.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
-}
 
 std::vector<nlohmann::json> Reports(const std::string& text) {
     std::vector<nlohmann::json> reports;

@@ -15,9 +15,13 @@
 #include "app/GameWorld.h"
 #include "app/Scenes.h"
 #include "app/WorldRun.h"
+#include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
 namespace {
+
+using Output = TestSupport::CommandOutput;
+const auto& RunBinary = TestSupport::RunCapturingOutput;
 
 using Delvemark::App::AppOptions;
 
@@ -31,28 +35,6 @@ std::optional<int> Parse(std::vector<std::string> arguments, AppOptions& options
         argv.push_back(argument.data());
     }
     return Delvemark::App::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options);
-}
-
-// Runs a command and keeps what it printed on its standard output.
-struct Output {
-    int exitCode = -1;
-    std::string text;
-};
-
-Output RunBinary(const std::string& command) {
-    Output output;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) {
-        return output;
-    }
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.text.append(buffer, read);
-    }
-    const int status = ::pclose(pipe);
-    output.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
 }
 
 std::string ReadLog(const std::filesystem::path& folder) {

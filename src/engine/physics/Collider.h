@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -55,6 +56,22 @@ struct RaycastHit {
 
     Transform* transform() const { return collider ? collider->AttachedTransform() : nullptr; }
 };
+
+// Makes `hit` the ray's meeting with `face` of `collider` when that lies
+// within maxDistance and nearer than what `hit` holds; true when it did.
+inline bool TakeNearerHit(const ColliderFace& face, const Ray& ray, float maxDistance,
+                          const Collider* collider, RaycastHit& hit) {
+    float distance = 0.0f;
+    if (!FaceQueries::Raycast(face, ray, std::min(maxDistance, hit.distance), distance) ||
+        !(distance < hit.distance)) {
+        return false;
+    }
+    hit.distance = distance;
+    hit.point = ray.GetPoint(distance);
+    hit.normal = face.normal;
+    hit.collider = collider;
+    return true;
+}
 
 // Each query has a number of its own, so that a face a collider indexes in
 // several cells is handed out once per query.

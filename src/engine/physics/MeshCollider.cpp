@@ -364,15 +364,7 @@ bool MeshCollider::RaycastCell(const Mesh& mesh, const glm::vec3& origin,
             continue;
         }
         const ColliderFace face = MakeFace(mesh, primitives[p], origin);
-        float distance = 0.0f;
-        if (FaceQueries::Raycast(face, ray, std::min(maxDistance, hit.distance), distance) &&
-            distance < hit.distance) {
-            hit.distance = distance;
-            hit.point = ray.GetPoint(distance);
-            hit.normal = face.normal;
-            hit.collider = this;
-            improved = true;
-        }
+        improved = TakeNearerHit(face, ray, maxDistance, this, hit) || improved;
     }
     return improved;
 }

@@ -43,15 +43,7 @@ bool ObjectCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit)
     AppendFaces(reach, faces);
     bool improved = false;
     for (const ColliderFace& face : faces) {
-        float distance = 0.0f;
-        if (FaceQueries::Raycast(face, ray, std::min(maxDistance, hit.distance), distance) &&
-            distance < hit.distance) {
-            hit.distance = distance;
-            hit.point = ray.GetPoint(distance);
-            hit.normal = face.normal;
-            hit.collider = this;
-            improved = true;
-        }
+        improved = TakeNearerHit(face, ray, maxDistance, this, hit) || improved;
     }
     return improved;
 }
