@@ -105,12 +105,14 @@ bool WorldStreaming::ExpandWorldSweep(std::stop_token stop) {
         glm::vec3 side = pose.right;
         const int32_t half = range / 2;
         const float groundRow = static_cast<float>(settings.groundLevelChunkY);
-        // A player flying above every block the terrain makes sees the ground
+        // A player flying well above every block the terrain makes sees the ground
         // below, not the empty rows around it: the scan runs as if it stood
         // on the ground row looking level, and then once more a row higher,
         // for the hills that reach above it.
+        // (A few blocks of margin: a player standing on the highest hill is not flying.)
+        constexpr float FlyingMargin = 4.0f;
         const bool aboveTerrain =
-            settings.terrainTop > 0.0f && pose.position.y >= settings.terrainTop;
+            settings.terrainTop > 0.0f && pose.position.y >= settings.terrainTop + FlyingMargin;
         if (aboveTerrain) {
             player.y = groundRow;
             forward = LevelDirection(forward, side);

@@ -84,6 +84,19 @@ inline int ThreadsBeforeAWorld() {
     return ThreadCount();
 }
 
+// The process's thread count once it has settled at `expected`, or what it
+// is after a second of waiting: a thread that has just been joined, or just
+// started, may take a moment to leave or join the system's list.
+inline int ThreadCountSettlingAt(int expected) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    int count = ThreadCount();
+    while (count != expected && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        count = ThreadCount();
+    }
+    return count;
+}
+
 // Chooses the slot as `delvemark --seed` / `--world` do.
 inline std::optional<int32_t> ChooseSlot(const std::filesystem::path& dataFolder,
                                          std::optional<int32_t> seed,

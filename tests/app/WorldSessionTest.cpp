@@ -41,7 +41,7 @@ TEST_F(WorldSessionTest, LeavingStopsEveryThreadThenSavesThenTearsDown) {
     ASSERT_TRUE(InControl(game));
     WorldSession& session = game.Session();
     // Generation, lighting, mesh calculation and world expansion.
-    EXPECT_EQ(ThreadCount(), before + 4);
+    EXPECT_EQ(TestWorld::ThreadCountSettlingAt(before + 4), before + 4);
     std::vector<std::weak_ptr<Delvemark::Chunk>> chunks;
     for (const auto& chunk : game.Manager().AllChunks()) {
         chunks.push_back(chunk);
@@ -49,7 +49,7 @@ TEST_F(WorldSessionTest, LeavingStopsEveryThreadThenSavesThenTearsDown) {
     ASSERT_FALSE(chunks.empty());
 
     session.StopWorldThreads(false);
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(TestWorld::ThreadCountSettlingAt(before), before);
     EXPECT_EQ(session.Threads()->StartedThreadCount(), 0u);
     EXPECT_FALSE(session.Workers()->Running());
     EXPECT_TRUE(session.IsOpen());
@@ -111,7 +111,7 @@ TEST_F(WorldSessionTest, QuittingStopsTheThreadsAndSavesThePlayersPlace) {
         placed = game.Player().Position();
         Engine::LogCapture log;
         game.Quit();
-        EXPECT_EQ(ThreadCount(), before);
+        EXPECT_EQ(TestWorld::ThreadCountSettlingAt(before), before);
         EXPECT_FALSE(log.Contains(Engine::LogLevel::Error, "while its threads still run"));
         EXPECT_EQ(WorldSession::OpenWorld(), nullptr);
     }

@@ -94,7 +94,14 @@ TEST(WorldSoakThreadedTest, WalkingWhileTheViewDistanceChangesEndsWithEverything
             return session.Streaming()->PendingChunkRequests() == 0 &&
                    Delvemark::App::ViewComplete(manager, player);
         })) << Delvemark::App::MissingColumns(manager, player).size()
-            << " columns missing, "
+            << " columns missing (the first at column "
+            << (Delvemark::App::MissingColumns(manager, player).empty()
+                    ? std::string("-")
+                    : fmt::format("{},{}", Delvemark::App::MissingColumns(manager, player)[0].x,
+                                  Delvemark::App::MissingColumns(manager, player)[0].y))
+            << ", the player at "
+            << fmt::format("{:.2f},{:.2f},{:.2f}", player.x, player.y, player.z) << ", view "
+            << manager.MaxSpawnRange() << "), "
             << Delvemark::App::UnshownReachableChunks(manager, player).size()
             << " chunks that could be shown are not";
         remember(manager);
@@ -130,7 +137,7 @@ TEST(WorldSoakThreadedTest, WalkingWhileTheViewDistanceChangesEndsWithEverything
         EXPECT_GT(session.Counters().unloaded, 0u);
         game.Quit();
     }
-    EXPECT_EQ(TestWorld::ThreadCount(), threadsBefore);
+    EXPECT_EQ(TestWorld::ThreadCountSettlingAt(threadsBefore), threadsBefore);
     size_t alive = 0;
     for (const std::weak_ptr<Chunk>& chunk : seen) {
         alive += !chunk.expired();
