@@ -89,8 +89,13 @@ TEST(WorldSoakThreadedTest, WalkingWhileTheViewDistanceChangesEndsWithEverything
         EXPECT_GT(game.Walk()->DistanceWalked(), 60.0f);
 
         game.Walk()->SetEnabled(false);
-        const glm::vec3 player = game.Player().Position();
+        // The view is judged from where the player is now, as the world
+        // streams around it: the motor may still carry it a little after the
+        // walk stops, and a column at the very edge of the view comes into or
+        // out of it with that.
+        glm::vec3 player = game.Player().Position();
         EXPECT_TRUE(game.RunUntil([&] {
+            player = game.Player().Position();
             return session.Streaming()->PendingChunkRequests() == 0 &&
                    Delvemark::App::ViewComplete(manager, player);
         })) << Delvemark::App::MissingColumns(manager, player).size()
@@ -100,8 +105,11 @@ TEST(WorldSoakThreadedTest, WalkingWhileTheViewDistanceChangesEndsWithEverything
                     : fmt::format("{},{}", Delvemark::App::MissingColumns(manager, player)[0].x,
                                   Delvemark::App::MissingColumns(manager, player)[0].y))
             << ", the player at "
-            << fmt::format("{:.2f},{:.2f},{:.2f}", player.x, player.y, player.z) << ", view "
-            << manager.MaxSpawnRange() << "), "
+            << fmt::format("{:.6f},{:.6f},{:.6f}", player.x, player.y, player.z) << ", the world "
+            << "streaming around "
+            << fmt::format("{:.6f},{:.6f}", session.Streaming()->LastKnownPose().position.x,
+                           session.Streaming()->LastKnownPose().position.z)
+            << ", view " << manager.MaxSpawnRange() << "), "
             << Delvemark::App::UnshownReachableChunks(manager, player).size()
             << " chunks that could be shown are not";
         remember(manager);
