@@ -17,12 +17,8 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer: whole suite"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 # Also catches a pointer kept to a local that has gone out of scope.
-# A test that fails is run once more: the soak test's end state (everything in
-# view shown) has been seen to miss now and then under a loaded machine; a
-# real fault fails both runs.
 ASAN_OPTIONS="detect_stack_use_after_return=1" \
-    ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900 \
-    --repeat until-pass:2
+    ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900
 
 echo "== clang-tidy on the files the last change touched"
 scripts/tidy.sh
@@ -34,8 +30,7 @@ if [ -n "$tsan_targets" ]; then
     # shellcheck disable=SC2086
     cmake --build --preset tsan -j "$jobs" --target $tsan_targets
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-        ctest --test-dir build/tsan -L threaded --output-on-failure -j "$jobs" --timeout 900 \
-        --repeat until-pass:2
+        ctest --test-dir build/tsan -L threaded --output-on-failure -j "$jobs" --timeout 900
 fi
 
 echo "== Fuzzers, ${fuzz_seconds} s each"
