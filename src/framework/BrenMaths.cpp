@@ -71,8 +71,8 @@ float BrenMaths::ProportionalOffset(float input, float inputMin, float inputMax)
 
 int32_t BrenMaths::ProportionalOffset(int32_t input, int32_t inputMin, int32_t inputMax,
                                       int32_t outputMin, int32_t outputMax) {
-    // The differences wrap like the original's unchecked int arithmetic; the
-    // products stay in float exactly as written there.
+    // The differences wrap as 32-bit ints do; the products stay in float,
+    // because worlds depend on exactly this rounding.
     const float proportion = static_cast<float>(WrappingSubtract(input, inputMin)) /
                              static_cast<float>(WrappingSubtract(inputMax, inputMin));
     const float scaled = proportion * static_cast<float>(WrappingSubtract(outputMax, outputMin));

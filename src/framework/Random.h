@@ -6,9 +6,8 @@
 namespace BrennixFramework {
 
 // The seeded generator world generation is built on: Knuth's subtractive
-// method, in the exact form of the old seeded generator of the .NET base
-// library. Worlds must match it bit for bit, so all state arithmetic is
-// 32-bit and wraps where the original wrapped.
+// method in its classic 32-bit form. Every world depends on its exact
+// sequence, so all state arithmetic is 32-bit and wraps.
 class Random {
 public:
     explicit Random(int32_t seed = 0);

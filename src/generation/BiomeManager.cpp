@@ -218,7 +218,7 @@ bool BiomeManager::GenerateBiomes(int32_t worldSeed, int32_t offset, int32_t pre
     const size_t first = static_cast<size_t>(std::max(offset, 0));
     const size_t end = std::min(entries, static_cast<size_t>(std::max(previewCount, 0)));
     if (first >= end) {
-        return Fail("the description builds no layer");
+        return Fail("the stack description builds no layer");
     }
 
     bool needsDeepOcean = false;

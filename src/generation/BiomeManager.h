@@ -59,7 +59,7 @@ public:
     BiomeMap biomeMap;
 
     // Builds the whole stack seeded with worldSeed. False, with an error in the
-    // log, when the biomes or the description cannot make a world.
+    // log, when the biomes or the stack description cannot make a world.
     bool Initialise(int32_t worldSeed);
     bool GenerateBiomes(int32_t worldSeed);
     // Builds entries offset ... previewCount - 1 only; the last one built

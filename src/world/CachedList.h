@@ -95,8 +95,8 @@ public:
     // The current storage; entries at and beyond Count are leftovers.
     T* Data() const { return items.load(std::memory_order_acquire); }
 
-    // Tests only against the storage length, like the original: entries at and
-    // beyond Count are leftovers of earlier use. Outside the storage it throws.
+    // Tests only against the storage length: entries at and beyond Count are
+    // leftovers of earlier use, still readable. Outside the storage it throws.
     T& operator[](int32_t i) const {
         const int32_t length = capacity.load(std::memory_order_acquire);
         T* storage = items.load(std::memory_order_acquire);
@@ -117,8 +117,8 @@ public:
         count.store(used + 1);
     }
 
-    // The capacity ends strictly above the total, as the original's growth test
-    // does ("not below" grows).
+    // The capacity ends strictly above the total: a capacity not below the
+    // total still grows.
     void AddRange(const CachedList& other) {
         std::lock_guard lock(threadLock);
         const int32_t added = other.Count();

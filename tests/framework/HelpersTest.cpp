@@ -68,7 +68,7 @@ TEST(ExtensionMethodsTest, NextLongMatchesTheDescription) {
                 ASSERT_LT(value, c.max);
             }
         }
-        // Redraws consumed exactly the bytes the description consumes.
+        // Redraws consumed exactly the bytes the reference generator consumes.
         ASSERT_EQ(random.Next(), reference.Sample());
     }
 }
