@@ -154,8 +154,6 @@ void FeatureGenerator::Generate(Chunk& chunk) {
 
     const ChunkPlace place =
         ChunkPlace::OfOrigin(chunk.indexX, chunk.indexY, chunk.indexZ, width, chunk.Height());
-    const int64_t cellsBefore = carvePlans.plannedCells;
-    const int64_t stopsBefore = carvePlans.stoppedCalls;
     // One fixed order over the chunks around: rows, then z, then x.
     const int32_t topRow = std::min(highestRow, place.row + rowsReachedBelow);
     for (int32_t row = 0; row <= topRow; row++) {
@@ -174,10 +172,10 @@ void FeatureGenerator::Generate(Chunk& chunk) {
         }
     }
 
-    lastChunk = {};
-    lastChunk.carvedCells = carvePlans.plannedCells - cellsBefore;
-    lastChunk.stoppedAtWater = carvePlans.stoppedCalls - stopsBefore;
-    total += lastChunk;
+    // The plans this chunk needed were made as its natural blocks were, before this pass.
+    const CarveCounters now{carvePlans.plannedCells, carvePlans.stoppedCalls};
+    lastChunk = {now.carvedCells - total.carvedCells, now.stoppedAtWater - total.stoppedAtWater};
+    total = now;
     chunksGenerated++;
 }
 

@@ -69,7 +69,8 @@ public:
     // and again. Call once the settings are configured.
     void FitCachesTo(int32_t chunksKept);
 
-    // The carving and writing costs of the chunk generated last, and of all so far.
+    // The carving planned since the chunk before the one generated last (so
+    // for it), and all planned so far.
     CarveCounters lastChunk;
     CarveCounters total;
     int64_t chunksGenerated = 0;

@@ -116,7 +116,7 @@ bool WorldStreaming::ExpandWorldSweep(std::stop_token stop) {
         if (aboveTerrain) {
             player.y = groundRow;
             forward = LevelDirection(forward, side);
-            side = glm::vec3(-forward.z, 0.0f, forward.x) * -1.0f;
+            side = glm::vec3(forward.z, 0.0f, -forward.x);  // the level right axis
         }
         const Phase firstPass[] = {
             {forward, side, 0, std::min(player.y, groundRow)},
