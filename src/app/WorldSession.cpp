@@ -321,7 +321,10 @@ bool WorldSession::Open() {
     if (auto* sender = player->gameObject().GetComponent<ColliderEventsSender>()) {
         sender->chunkManager = w.manager.get();
     }
-    player->onEnteredWorld = [this] { enteredAt = Now(); };
+    player->onEnteredWorld = [this, slot = w.gameData.saveFileNumber] {
+        enteredAt = Now();
+        Engine::Log::Info(fmt::format("The player entered world {}", slot));
+    };
     if (w.gameData.newSaveFile) {
         const Index& region = w.gameData.playerStartingRegion;
         const Index& chunk = w.gameData.playerStartingChunk;

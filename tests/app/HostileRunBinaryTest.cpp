@@ -61,7 +61,9 @@ pid_t StartWalkAndWait(const std::filesystem::path& folder, const char* saveInte
         ::_exit(127);
     }
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (ReadFile(folder / "delvemark.log").find("Opened world") == std::string::npos &&
+    // Until the player is in: only then is there a place of its to save.
+    while (ReadFile(folder / "delvemark.log").find("The player entered world") ==
+               std::string::npos &&
            std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
