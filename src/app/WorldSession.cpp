@@ -32,6 +32,8 @@
 #include "generation/GenerationContext.h"
 #include "lighting/LightingManager.h"
 #include "lighting/TimeOfDayStore.h"
+#include "lighting/Water.h"
+#include "lighting/WaterManager.h"
 #include "meshing/BlockRenderer.h"
 #include "meshing/ChunkColliderSource.h"
 #include "meshing/ChunkMeshBuilder.h"
@@ -92,6 +94,18 @@ private:
     Saving& saving;
 };
 
+// The behaviours of block kinds that the world itself carries: water.
+class WorldBlockBehaviours final : public BlockBehaviours {
+public:
+    explicit WorldBlockBehaviours(Water& water) : water(water) {}
+    BlockBehaviour* GetEventsForBlock(const Block& block) override {
+        return block.eventType == BlockEventType::Water ? &water : nullptr;
+    }
+
+private:
+    Water& water;
+};
+
 }  // namespace
 
 std::atomic<WorldSession*> WorldSession::openWorld{nullptr};
@@ -128,6 +142,10 @@ struct WorldSession::World {
     std::unique_ptr<Generators::GenerationContext> generation;
     std::unique_ptr<Generators::FeatureGenerator> features;
     LightingManager lighting;
+    // Flowing water: its heights (read by the mesh worker) and its spreading.
+    WaterManager waterHeights;
+    Water water{waterHeights};
+    WorldBlockBehaviours behaviours{water};
     BrennixFramework::Threading threading;
     std::unique_ptr<ChunkManager> manager;
     std::unique_ptr<ChunkWorkers> workers;
@@ -263,6 +281,7 @@ bool WorldSession::Open() {
     }
     w.saveLoadChunks = std::make_unique<SaveLoadChunks>(w.regionData);
     w.saveLoadChunks->Start();
+    w.waterHeights.Start(paths.worldFolder / WaterManager::WaterFileName);
 
     // The chunk manager and its threads.
     w.threading.Start();
@@ -273,8 +292,12 @@ bool WorldSession::Open() {
     services.player = player;
     services.threadedRandom = &w.generation->threadedRandom;
     services.lighting = &w.lighting;
-    services.createMeshBuilder = [](ChunkManager& manager, bool instant) {
-        return ChunkMeshBuilder::Create(manager, instant);
+    services.water = &w.water;
+    services.behaviours = &w.behaviours;
+    services.createMeshBuilder = [heights = &w.waterHeights](ChunkManager& manager, bool instant) {
+        MeshingServices meshing;
+        meshing.water = heights;
+        return ChunkMeshBuilder::Create(manager, instant, meshing);
     };
     // The same scene side with or without a window: the meshes are made
     // either way, only a window draws them.
@@ -384,6 +407,8 @@ void WorldSession::Update() {
         pose = PlayerPose{player->Position(), player->Forward(), player->Right()};
     }
     w.streaming->Update(pose ? &*pose : nullptr, PreviousFrameSeconds());
+    w.water.RunDueSpreads(Engine::Time::timeAsDouble());
+    w.waterHeights.Update(Engine::Time::deltaTime());
 
     if (w.filingChunks) {
         if (FileChangedChunks(settings.saveFrameBudgetSeconds)) {
@@ -473,6 +498,7 @@ void WorldSession::HandOverBackgroundSave() {
         player->SavePlayerState(w.saving);
     }
     w.lighting.SaveTimeOfDay(w.timeOfDayStore);
+    w.waterHeights.SaveWaterData();
     w.saver.Hand(
         BackgroundSaver::Job{w.gameData.saveFileNumber, &w.regionData, w.saving.TakeSnapshot()});
 }
@@ -566,6 +592,8 @@ bool WorldSession::SaveWorld(bool quitting) {
         failure += "; the save file is left as it was, so that it still matches the regions";
     } else if (const Engine::FileWrite store = w.saving.SaveAndRecordPlayTime(); !store.written) {
         failure = store.failure;
+    } else if (!w.waterHeights.SaveWaterData()) {
+        failure = fmt::format("{}: writing the water heights", w.waterHeights.GetPath());
     }
     if (!failure.empty()) {
         Engine::Log::Error(fmt::format("Could not save world {}: {}", slot, failure));
@@ -625,6 +653,14 @@ ChunkWorkers* WorldSession::Workers() const {
 
 WorldStreaming* WorldSession::Streaming() const {
     return world ? world->streaming.get() : nullptr;
+}
+
+WaterManager* WorldSession::WaterHeights() const {
+    return world ? &world->waterHeights : nullptr;
+}
+
+Water* WorldSession::WaterFlow() const {
+    return world ? &world->water : nullptr;
 }
 
 GameData* WorldSession::Data() const {

@@ -20,6 +20,8 @@ class Threading;
 namespace Delvemark {
 class ChunkWorkers;
 class GameData;
+class Water;
+class WaterManager;
 class Player;
 class WorldStreaming;
 }  // namespace Delvemark
@@ -157,6 +159,8 @@ public:
     ChunkWorkers* Workers() const;
     WorldStreaming* Streaming() const;
     GameData* Data() const;
+    WaterManager* WaterHeights() const;
+    Water* WaterFlow() const;
     BrennixFramework::Threading* Threads() const;
     const WorldSettings* Layout() const;
     // While open the figures now; afterwards those at the moment it was left.

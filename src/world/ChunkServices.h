@@ -119,6 +119,8 @@ public:
     virtual void CheckIfCanExpand(const BlockInfo& blockInfo) = 0;
     // The water rule run for each neighbour of a destroyed block.
     virtual void UpdateNearbyWater(const Index& neighbourIndex, BlockInfo& destroyed) = 0;
+    // Flowing water at the world position was overwritten (any thread).
+    virtual void EraseWaterHeight(const Index& /*worldIndex*/) {}
 };
 
 // Dropped items.

@@ -154,6 +154,11 @@ void Chunk::SetBlockSimple(int32_t rawIndex, BlockType data, bool overwriteExist
 
     const Index local = ConvertBlockIndex(rawIndex);
     const Index world(indexX + local.x, indexY + local.y, indexZ + local.z);
+    // Flowing water keeps its height only while it flows: a later water block
+    // in the same cell starts from nothing.
+    if (old == BlockType::PlayerPlacedWater && data != BlockType::PlayerPlacedWater) {
+        manager.services.water->EraseWaterHeight(world);
+    }
     BlockObjectSpawning& objects = *manager.services.objects;
     if (data == BlockType::Air) {
         objects.DestroyLightSource(world);
