@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "gameplay/Player.h"
+#include "meshing/MiniMap.h"
 #include "screens/PlayerHud.h"
 
 namespace Delvemark::App {
@@ -15,6 +16,20 @@ GameSceneSettings& CurrentGameSceneSettings() {
     static GameSceneSettings settings;
     return settings;
 }
+
+namespace {
+
+// In the HUD's top right corner; it shows and hides with the HUD.
+void AddMiniMap(Screens::HudBars& hud, Player& player, int32_t groundLevelChunkY) {
+    auto& map = hud.gameObject().AddComponent<MiniMap>();
+    map.groundLevelChunkY = groundLevelChunkY;
+    map.playerPosition = [&player] { return player.transform().position(); };
+    map.playerHeading = [&player] { return player.transform().eulerAngles().y; };
+    map.playerEnabled = [&player] { return player.isActiveAndEnabled(); };
+    map.hudNode = [&hud] { return hud.Overlay(); };
+}
+
+}  // namespace
 
 // The world scene: the open world, the player carrying the main camera (it
 // walks with the character motor, or in a headless walk follows its scripted
@@ -28,6 +43,7 @@ void BuildGameScene(Engine::Scene& /*scene*/) {
     const GameWorldObjects world = AddWorldAndPlayer(options);
     Screens::HudBars& hud = Screens::AddPlayerHud(*world.player);
     hud.sprites = HudSprites::Create();
+    AddMiniMap(hud, *world.player, options.session.world.groundLevelChunkY);
 
     Engine::GameObject& overlay = Engine::GameObject::Create("Debug Overlay");
     overlay.AddComponent<DebugOverlay>();

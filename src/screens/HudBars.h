@@ -75,6 +75,8 @@ public:
     BrennixFramework::IconProgressBar* HungerBar() const { return hungerBar.get(); }
     BrennixFramework::IconProgressBar* OxygenBar() const { return oxygenBar.get(); }
     Engine::UiNode* Crosshair() const { return crosshair; }
+    // The node the overlay's parts hang from; null until the component has started.
+    Engine::UiNode* Overlay() const { return overlay; }
 
 private:
     void SetShown(bool shown);
