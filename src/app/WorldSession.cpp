@@ -7,6 +7,7 @@
 
 #include "app/EnginePreferences.h"
 #include "app/RenderedChunkSections.h"
+#include "content/AnimalModels.h"
 #include "content/BiomeLayerStack.h"
 #include "content/BlockCatalogue.h"
 #include "content/BlockTextures.h"
@@ -27,10 +28,13 @@
 #include "engine/Transform.h"
 #include "engine/physics/PhysicsScene.h"
 #include "gameplay/ColliderEventsSender.h"
+#include "gameplay/Herd.h"
+#include "gameplay/HerdManager.h"
 #include "gameplay/Player.h"
 #include "generation/FeatureGenerator.h"
 #include "generation/GenerationContext.h"
 #include "lighting/LightingManager.h"
+#include "lighting/ObjectSpawningManager.h"
 #include "lighting/TimeOfDayStore.h"
 #include "lighting/Water.h"
 #include "lighting/WaterManager.h"
@@ -164,6 +168,12 @@ struct WorldSession::World {
     // The block in the player's hand, drawn with the chunks' materials. It
     // reads light from the chunk manager, so it goes before the manager does.
     Engine::GameObject* heldBlock = nullptr;
+    // The herds of the chunks: requested by generation and loading, made here.
+    Engine::GameObject* herdsObject = nullptr;
+    HerdManager* herds = nullptr;
+    // The scene lights of light-giving blocks and the objects blocks carry.
+    Engine::GameObject* blockObjectsObject = nullptr;
+    ObjectSpawningManager* blockObjects = nullptr;
 };
 
 WorldSession::WorldSession() = default;
@@ -230,7 +240,8 @@ bool WorldSession::Open() {
         TearDown();
         return false;
     }
-    w.features = std::make_unique<Generators::FeatureGenerator>(*w.generation, nullptr);
+    AddHerds(w);
+    w.features = std::make_unique<Generators::FeatureGenerator>(*w.generation, w.herds);
     Content::ConfigureDecoration(*w.features);
     if (!settings.carving) {
         w.features->decorator.cavesEnabled = false;
@@ -279,7 +290,7 @@ bool WorldSession::Open() {
          {dataFolder, paths.worldsFolder, paths.worldFolder}) {
         Engine::FileSystem::RemoveAbandonedTemporaryFiles(folder);
     }
-    w.saveLoadChunks = std::make_unique<SaveLoadChunks>(w.regionData);
+    w.saveLoadChunks = std::make_unique<SaveLoadChunks>(w.regionData, w.herds);
     w.saveLoadChunks->Start();
     w.waterHeights.Start(paths.worldFolder / WaterManager::WaterFileName);
 
@@ -294,9 +305,15 @@ bool WorldSession::Open() {
     services.lighting = &w.lighting;
     services.water = &w.water;
     services.behaviours = &w.behaviours;
-    services.createMeshBuilder = [heights = &w.waterHeights](ChunkManager& manager, bool instant) {
+    Engine::GameObject& blockObjects = Engine::GameObject::Create("Block Lights");
+    w.blockObjectsObject = &blockObjects;
+    w.blockObjects = &blockObjects.AddComponent<ObjectSpawningManager>();
+    services.objects = w.blockObjects;
+    services.createMeshBuilder = [heights = &w.waterHeights, objects = w.blockObjects](
+                                     ChunkManager& manager, bool instant) {
         MeshingServices meshing;
         meshing.water = heights;
+        meshing.objects = objects;
         return ChunkMeshBuilder::Create(manager, instant, meshing);
     };
     // The same scene side with or without a window: the meshes are made
@@ -310,6 +327,15 @@ bool WorldSession::Open() {
         viewDistance = Engine::PlayerPrefs::GetInt(ChunkRangePreference);
     }
     w.manager->Start(viewDistance);
+    w.herds->surroundings->chunks = w.manager.get();
+    w.blockObjects->chunks = w.manager.get();
+    w.herds->animalTemplates = [&w](AnimalTypes type) {
+        return AnimalModels::Create(type, w.blockDatabase, w.chunkMaterials);
+    };
+    w.herds->surroundings->dropItem =
+        [manager = w.manager.get()](Enums::ItemType type, int32_t count, const glm::vec3& at) {
+            manager->services.pickUps->SpawnPickUp(type, BlockType::Uncalculated, count, at, true);
+        };
     w.features->FitCachesTo(w.manager->MaxSpawnRange() + w.manager->unloadExtraRange);
     Engine::RenderSettings::Current().FogForViewDistance(
         static_cast<float>(w.manager->MaxSpawnRange() * chunks.chunkWidth));
@@ -370,6 +396,16 @@ bool WorldSession::Open() {
     Engine::Log::Info(fmt::format("Opened world {} with seed {}", w.gameData.saveFileNumber,
                                   w.gameData.worldSeed));
     return true;
+}
+
+void WorldSession::AddHerds(World& w) {
+    Engine::GameObject& object = Engine::GameObject::Create("Herds");
+    w.herdsObject = &object;
+    w.herds = &object.AddComponent<HerdManager>();
+    w.herds->worldSeed = w.gameData.worldSeed;
+    w.herds->surroundings->playerPosition = [this] {
+        return player != nullptr ? player->Position() : glm::vec3(1e9f);
+    };
 }
 
 // Lower right in the view, in front of the player's eyes.
@@ -610,6 +646,21 @@ void WorldSession::TearDown() {
     }
     lastCounters = Counters();
     World& w = *world;
+    // The scene may already have destroyed the herds' and the lights'
+    // objects (a scene being unloaded): only live ones are touched, and the
+    // chunks stop calling them before any goes.
+    if (w.herds != nullptr && HerdManager::Instance != w.herds) {
+        w.herds = nullptr;
+        w.herdsObject = nullptr;
+    }
+    if (w.blockObjects != nullptr && ObjectSpawningManager::Instance != w.blockObjects) {
+        w.blockObjects = nullptr;
+        w.blockObjectsObject = nullptr;
+    }
+    if (w.manager) {
+        w.manager->services.objects = nullptr;
+        w.manager->services.WithDefaults();
+    }
     if (w.streaming) {
         w.streaming->Reset();
     }
@@ -621,6 +672,28 @@ void WorldSession::TearDown() {
     if (w.heldBlock != nullptr) {
         Engine::DestroyImmediate(*w.heldBlock);
         w.heldBlock = nullptr;
+    }
+    // The animals may outlive the world by a frame: they find no ground.
+    if (w.herds != nullptr) {
+        w.herds->surroundings->chunks = nullptr;
+        w.herds->surroundings->playerPosition = nullptr;
+        w.herds->surroundings->dropItem = nullptr;
+        if (w.manager) {
+            for (const std::shared_ptr<Chunk>& chunk : w.manager->AllChunks()) {
+                for (const std::shared_ptr<ChunkHerd>& herd : chunk->Herds()) {
+                    herd->ChunkRemoved();
+                }
+            }
+        }
+        Engine::Destroy(*w.herdsObject);
+        w.herds = nullptr;
+        w.herdsObject = nullptr;
+    }
+    if (w.blockObjects != nullptr) {
+        w.blockObjects->chunks = nullptr;
+        Engine::Destroy(*w.blockObjectsObject);
+        w.blockObjects = nullptr;
+        w.blockObjectsObject = nullptr;
     }
     if (player != nullptr) {
         if (auto* sender = player->gameObject().GetComponent<ColliderEventsSender>()) {
@@ -661,6 +734,14 @@ WaterManager* WorldSession::WaterHeights() const {
 
 Water* WorldSession::WaterFlow() const {
     return world ? &world->water : nullptr;
+}
+
+ObjectSpawningManager* WorldSession::BlockObjects() const {
+    return world ? world->blockObjects : nullptr;
+}
+
+HerdManager* WorldSession::Herds() const {
+    return world ? world->herds : nullptr;
 }
 
 GameData* WorldSession::Data() const {

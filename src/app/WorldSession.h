@@ -20,6 +20,8 @@ class Threading;
 namespace Delvemark {
 class ChunkWorkers;
 class GameData;
+class HerdManager;
+class ObjectSpawningManager;
 class Water;
 class WaterManager;
 class Player;
@@ -161,6 +163,8 @@ public:
     GameData* Data() const;
     WaterManager* WaterHeights() const;
     Water* WaterFlow() const;
+    HerdManager* Herds() const;
+    ObjectSpawningManager* BlockObjects() const;
     BrennixFramework::Threading* Threads() const;
     const WorldSettings* Layout() const;
     // While open the figures now; afterwards those at the moment it was left.
@@ -179,6 +183,7 @@ private:
     bool FileChangedChunks(std::optional<double> budget);
     void HandOverBackgroundSave();
     void AddHeldBlock(World& w);
+    void AddHerds(World& w);
 
     std::unique_ptr<World> world;
     std::optional<double> openedAt;

@@ -233,14 +233,19 @@ struct LightRow {
     float range;
     uint32_t colour;  // 0xRRGGBBAA
     float height;     // light position above the cell centre
+    // One light in the block's cell (a torch), or, for a full block, one in
+    // each of the six cells around it, lit only where that cell is open.
+    bool single;
 };
 
 constexpr LightRow lights[] = {
-//   block          intensity range colour       height
-    {B::Torch,      1.2f,     8.0f, 0xFFB464FF, 0.2f},
-    {B::FurnaceLit, 0.8f,     5.0f, 0xFF8C3CFF, 0.0f},
-    {B::Lava,       1.0f,     6.0f, 0xFF6A28FF, 0.0f},
+//   block          intensity range colour       height single
+    {B::Torch,      1.2f,     8.0f, 0xFFB464FF, 0.2f,  true},
+    {B::FurnaceLit, 0.8f,     5.0f, 0xFF8C3CFF, 0.0f,  false},
+    {B::Lava,       1.0f,     6.0f, 0xFF6A28FF, 0.0f,  false},
 };
+// The engine's kind of light for block lights.
+constexpr int32_t PointLight = 2;
 // clang-format on
 
 static_assert(std::size(rows) == BlockTypeCount, "one catalogue row per block type");
@@ -306,7 +311,8 @@ std::vector<Block> BuildBlockCatalogue() {
     }
     for (const LightRow& light : lights) {
         Block& block = blocks[static_cast<size_t>(light.type)];
-        block.singleLight = true;
+        block.singleLight = light.single;
+        block.lightType = PointLight;
         block.lightIntensity = light.intensity;
         block.lightRange = light.range;
         block.lightColour = Colour(light.colour);

@@ -219,6 +219,12 @@ bool Chunk::RemoveChunk() {
     }
     RemoveFromWorld();
     manager.chunksRemoved.fetch_add(1, std::memory_order_relaxed);
+    // What lives with the chunk goes with it: its herds, and the lights and
+    // objects of its blocks (a reload queues them again).
+    for (const std::shared_ptr<ChunkHerd>& herd : Herds()) {
+        herd->ChunkRemoved();
+    }
+    manager.services.objects->ForgetChunk(*this);
     ClearMeshBuilderData();
     try {
         std::lock_guard guard(ChunkManager::ChunkBuilderThreadLock);

@@ -93,6 +93,8 @@ public:
     virtual void DisableLightData(const Index& worldIndex, Chunk& chunk,
                                   const Index& localPosition) = 0;
     virtual void SpawnObject(const BlockInfo& blockInfo, const Block& block) = 0;
+    // The chunk left the world (main thread): its lights and objects go.
+    virtual void ForgetChunk(const Chunk& /*chunk*/) {}
 };
 
 // The behaviour object of one BlockEventType.
@@ -171,6 +173,8 @@ public:
     virtual int32_t AnimalType() const = 0;
     virtual int32_t MemberCount() const = 0;
     virtual glm::vec3 LocalPosition() const = 0;
+    // The chunk left the world (main thread): the herd goes with it.
+    virtual void ChunkRemoved() {}
 };
 
 struct ChunkServices {

@@ -1,8 +1,9 @@
 #pragma once
 
-// A small flat world for water: 8 x 8 x 8 chunks, 2 x 2 columns of them, stone
-// up to world row 2 and air above, the real catalogue, the water manager and
-// the water behaviour wired in as the world's water and water blocks' events.
+// A small flat world for water and block lights: 8 x 8 x 8 chunks, 2 x 2
+// columns of them, stone up to world row 2 and air above, the real catalogue,
+// the water manager and the water behaviour wired in as the world's water and
+// water blocks' events, and optionally the block lights.
 
 #include <memory>
 
@@ -26,7 +27,7 @@ public:
     static constexpr int32_t Width = 8;
     static constexpr int32_t Ground = 2;  // highest stone row
 
-    explicit WaterWorld(int32_t columns = 2) {
+    explicit WaterWorld(int32_t columns = 2, BlockObjectSpawning* objects = nullptr) {
         Engine::Log::SetConsoleEnabled(false);
         FillBlockDatabase(database);
         database.Start();
@@ -43,6 +44,7 @@ public:
         services.water = &water;
         services.behaviours = &behaviours;
         services.player = &player;
+        services.objects = objects;
         auto log = builderLog;
         services.createMeshBuilder = [log](ChunkManager&,
                                            bool) -> std::unique_ptr<ChunkMeshManager> {
@@ -52,11 +54,14 @@ public:
         manager->Start();
         for (int32_t x = 0; x < columns; x++) {
             for (int32_t z = 0; z < columns; z++) {
-                std::shared_ptr<Chunk> chunk =
-                    manager->SpawnChunk(Index(0, 0, 0), Index(x, 0, z), 0);
-                manager->GenerateChunkTerrain(*chunk, 0);
+                Generate(Index(x, 0, z));
             }
         }
+    }
+    std::shared_ptr<Chunk> Generate(const Index& chunkIndex) {
+        std::shared_ptr<Chunk> chunk = manager->SpawnChunk(Index(0, 0, 0), chunkIndex, 0);
+        manager->GenerateChunkTerrain(*chunk, 0);
+        return chunk;
     }
     ~WaterWorld() {
         manager.reset();

@@ -2,7 +2,15 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "engine/GameObject.h"
+#include "engine/Light.h"
 #include "engine/Shader.h"
+#include "engine/Transform.h"
 
 namespace Engine::Gl {
 
@@ -10,6 +18,38 @@ void ReadShaderGlobals(FrameUniforms& frame) {
     frame.timeOfDay = Shader::GetGlobalFloat("_TimeOfDay", 1.0f);
     frame.waterOffset = glm::vec2(Shader::GetGlobalFloat("_WaterOffsetX", 0.0f),
                                   Shader::GetGlobalFloat("_WaterOffsetY", 0.0f));
+}
+
+void ChoosePointLights(FrameUniforms& frame, const glm::vec3& cameraPosition) {
+    struct Candidate {
+        float distance;
+        const Light* light;
+        glm::vec3 position;
+    };
+    static thread_local std::vector<Candidate> candidates;
+    candidates.clear();
+    for (const Light* light : Light::Enabled()) {
+        if (light->type != LightType::Point || !light->gameObject().activeInHierarchy() ||
+            light->intensity <= 0.0f || light->range <= 0.0f) {
+            continue;
+        }
+        const glm::vec3 position = light->transform().position();
+        const glm::vec3 offset = position - cameraPosition;
+        // A light farther than its range from the camera can still light
+        // what the camera sees, so nearness counts from the edge of its reach.
+        candidates.push_back({glm::length(offset) - light->range, light, position});
+    }
+    const size_t count = std::min<size_t>(candidates.size(), FrameUniforms::MaxPointLights);
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(count),
+                      candidates.end(), [](const Candidate& a, const Candidate& b) {
+                          return a.distance < b.distance;
+                      });
+    frame.pointLightCount = static_cast<int>(count);
+    for (size_t i = 0; i < count; i++) {
+        const Light& light = *candidates[i].light;
+        frame.pointLightPositions[i] = glm::vec4(candidates[i].position, light.range);
+        frame.pointLightColours[i] = glm::vec4(glm::vec3(light.color) * light.intensity, 1.0f);
+    }
 }
 
 MaterialState StateFor(const Material& material) {
@@ -56,6 +96,13 @@ bool GlChunkMaterials::Apply(const Material& material) {
         glUniform4fv(program->fogColor, 1, glm::value_ptr(frame.fogColor));
         glUniform2f(program->fogRange, frame.fogRange.x, frame.fogRange.y);
         glUniform1i(program->blocks, 0);
+        glUniform1i(program->pointLightCount, frame.pointLightCount);
+        if (frame.pointLightCount > 0) {
+            glUniform4fv(program->pointLightPositions, frame.pointLightCount,
+                         glm::value_ptr(frame.pointLightPositions[0]));
+            glUniform4fv(program->pointLightColours, frame.pointLightCount,
+                         glm::value_ptr(frame.pointLightColours[0]));
+        }
     }
     glUniform1f(program->opacity, material.GetFloat("_Opacity", 1.0f));
     glUniform1f(program->cutoff, material.GetFloat("_Cutoff", 0.5f));

@@ -19,7 +19,17 @@ struct FrameUniforms {
     glm::vec4 fogColor{1.0f};
     // (start, end) in blocks; end <= start turns fog off.
     glm::vec2 fogRange{0.0f};
+    // The point lights drawn this frame: position and range, colour times
+    // intensity. At most MaxPointLights.
+    static constexpr int MaxPointLights = 8;
+    int pointLightCount = 0;
+    glm::vec4 pointLightPositions[MaxPointLights]{};
+    glm::vec4 pointLightColours[MaxPointLights]{};
 };
+
+// The enabled point lights nearest `cameraPosition`, at most MaxPointLights
+// of them, nearest first, into `frame`.
+void ChoosePointLights(FrameUniforms& frame, const glm::vec3& cameraPosition);
 
 // Reads the shader globals the chunk materials use ("_TimeOfDay",
 // "_WaterOffsetX", "_WaterOffsetY"); a missing time of day means full day.

@@ -57,6 +57,7 @@ void GlSceneRenderer::Draw(const glm::mat4& view, const glm::mat4& projection,
         settings.fogEnabled ? glm::vec2(settings.fogStart, settings.fogEnd) : glm::vec2(0.0f);
     const glm::mat4 clipFromWorld = frame.projection * frame.view;
     const glm::vec3 cameraPosition = glm::vec3(glm::inverse(view)[3]);
+    ChoosePointLights(frame, cameraPosition);
 
     calls.clear();
     for (const DrawItem& item : items) {

@@ -42,9 +42,12 @@ out vec4 vColor;
 out float vLight;
 out float vShade;
 out float vViewDistance;
+out vec3 vWorldPosition;
+out vec3 vWorldNormal;
 
 void main() {
     vec4 worldPosition = uModel * vec4(aPosition, 1.0);
+    vWorldPosition = worldPosition.xyz;
     vec4 viewPosition = uView * worldPosition;
     gl_Position = uProjection * viewPosition;
     vUv = aUv0;
@@ -56,6 +59,7 @@ void main() {
     // A fixed shade per face direction keeps block edges readable where the
     // sky light alone is flat: tops brightest, bottoms darkest.
     vec3 n = normalize(mat3(uModel) * aNormal);
+    vWorldNormal = n;
     float side = mix(0.78, 0.9, abs(n.z));
     vShade = n.y >= 0.0 ? mix(side, 1.0, n.y) : mix(side, 0.55, -n.y);
     vViewDistance = length(viewPosition.xyz);
@@ -71,12 +75,32 @@ uniform vec4 uFogColor;
 uniform vec2 uFogRange;
 uniform float uOpacity;
 uniform float uCutoff;
+uniform int uPointLightCount;
+uniform vec4 uPointLightPositions[8];
+uniform vec4 uPointLightColours[8];
 
 in vec3 vUv;
 in vec4 vColor;
 in float vLight;
 in float vShade;
 in float vViewDistance;
+in vec3 vWorldPosition;
+in vec3 vWorldNormal;
+
+// Light of the block lights (torches, furnaces) on this fragment: each fades
+// to nothing at its range and lights faces turned towards it.
+vec3 PointLighting() {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < uPointLightCount; i++) {
+        vec3 toLight = uPointLightPositions[i].xyz - vWorldPosition;
+        float range = max(uPointLightPositions[i].w, 0.001);
+        float distance = length(toLight);
+        float fade = clamp(1.0 - distance / range, 0.0, 1.0);
+        float facing = distance > 0.001 ? max(dot(vWorldNormal, toLight / distance), 0.0) : 1.0;
+        sum += uPointLightColours[i].rgb * fade * fade * (0.35 + 0.65 * facing);
+    }
+    return sum;
+}
 
 out vec4 fragColor;
 
@@ -107,7 +131,8 @@ void main() {
     // Sky light from the vertex, dimmed by the time of day; a small floor
     // keeps unlit caves from turning into flat black.
     float brightness = max(vLight * uTimeOfDay, 0.04);
-    vec3 colour = texel.rgb * vColor.rgb * vShade * brightness;
+    vec3 lit = min(vec3(brightness) * vShade + PointLighting(), vec3(1.2));
+    vec3 colour = texel.rgb * vColor.rgb * lit;
     float fogAmount = 0.0;
     if (uFogRange.y > uFogRange.x) {
         fogAmount = clamp((vViewDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);

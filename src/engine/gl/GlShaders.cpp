@@ -118,6 +118,9 @@ GlProgram Link(GlslDialect dialect, const ProgramRecipe& recipe) {
     program.fogRange = glGetUniformLocation(name, "uFogRange");
     program.opacity = glGetUniformLocation(name, "uOpacity");
     program.cutoff = glGetUniformLocation(name, "uCutoff");
+    program.pointLightCount = glGetUniformLocation(name, "uPointLightCount");
+    program.pointLightPositions = glGetUniformLocation(name, "uPointLightPositions");
+    program.pointLightColours = glGetUniformLocation(name, "uPointLightColours");
     return program;
 }
 

@@ -27,6 +27,9 @@ struct GlProgram {
     GLint fogRange = -1;
     GLint opacity = -1;
     GLint cutoff = -1;
+    GLint pointLightCount = -1;
+    GLint pointLightPositions = -1;
+    GLint pointLightColours = -1;
 };
 
 // Compiles and links one program from its stage bodies (see
