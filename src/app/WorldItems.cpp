@@ -1,6 +1,7 @@
 #include "app/WorldItems.h"
 
 #include "content/ItemCatalogue.h"
+#include "items/Item.h"
 #include "persistence/GameData.h"
 #include "persistence/Saving.h"
 
@@ -10,6 +11,11 @@ WorldItems::WorldItems() {
     Content::FillItemDatabase(database);
     database.randomValue = [] {
         return static_cast<float>(GameData::mainThreadRandom.NextDouble());
+    };
+    database.dropItem = [this](Enums::ItemType type, BlockType blockType, int32_t count,
+                               const glm::vec3& position) {
+        Item& item = Item::Spawn(database, type, blockType, count, position);
+        item.playerPosition = playerPosition;
     };
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+#include <glm/vec3.hpp>
+
 #include "items/ItemDatabase.h"
 
 namespace Delvemark {
@@ -13,6 +17,8 @@ struct WorldItems {
     WorldItems();
 
     ItemDatabase database;
+    // Where the player is, for dropped items to fly to.
+    std::function<glm::vec3()> playerPosition;
 
     // A new world gets the starting lists; a stored one reads its stacks.
     void Start(Saving& saving, bool newWorld);

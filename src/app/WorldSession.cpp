@@ -318,6 +318,7 @@ bool WorldSession::Open() {
         streaming->StartExpandingWorld();
     };
     player->world = links;
+    w.items.playerPosition = [player = player] { return player->Position(); };
     w.items.Start(w.saving, w.gameData.newSaveFile);
     AddHeldBlock(w);
     w.physics = std::make_unique<Engine::PhysicsScene>();

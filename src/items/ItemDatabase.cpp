@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "items/Item.h"
 #include "persistence/Saving.h"
 
 namespace Delvemark {
@@ -18,6 +19,9 @@ ItemDatabase::ItemDatabase() {
 }
 
 ItemDatabase::~ItemDatabase() {
+    for (Item* item : drops) {
+        item->Detach();
+    }
     if (Instance == this) {
         Instance = nullptr;
     }
@@ -368,6 +372,14 @@ void ItemDatabase::SpawnPickUp(ItemType type, BlockType blockType, int32_t count
     if (dropItem) {
         dropItem(type, blockType, count, at);
     }
+}
+
+void ItemDatabase::RememberDrop(Item& item) {
+    drops.push_back(&item);
+}
+
+void ItemDatabase::ForgetDrop(Item& item) {
+    std::erase(drops, &item);
 }
 
 // ---- helpers

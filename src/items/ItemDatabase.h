@@ -17,6 +17,7 @@
 
 namespace Delvemark {
 
+class Item;
 class Saving;
 
 // The item definitions and the player's two inventories: the main inventory
@@ -137,6 +138,12 @@ public:
     void SpawnPickUp(Enums::ItemType type, BlockType blockType, int32_t count,
                      const glm::vec3& position, bool randomisePosition) override;
 
+    // The dropped items lying in the world, which lose their way to the
+    // inventories when the database goes.
+    void RememberDrop(Item& item);
+    void ForgetDrop(Item& item);
+    size_t DropCount() const { return drops.size(); }
+
     // ---- the store
     // The whole inventory: "itemCount", every main stack, every quick-bar slot.
     void Save();
@@ -158,6 +165,7 @@ private:
     std::optional<ItemData> StoredStack(int32_t type, int32_t blockType, int32_t count,
                                         std::string_view place, int32_t index);
 
+    std::vector<Item*> drops;
     int32_t selectedQuickBarSlot = 0;
     uint64_t lastStackId = 0;
 };
