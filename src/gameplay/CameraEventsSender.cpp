@@ -5,9 +5,6 @@
 #include "engine/Transform.h"
 #include "engine/physics/PhysicsScene.h"
 #include "gameplay/BlockEventHands.h"
-#include "gameplay/ContainerBlocks.h"
-#include "gameplay/Door.h"
-#include "gameplay/GrowingBlocks.h"
 #include "meshing/ChunkMeshCollider.h"
 #include "world/BlockDatabase.h"
 #include "world/Chunk.h"
@@ -31,23 +28,7 @@ bool HoldsBucket() {
 // so the look never reached an animal; both masks name "MOBs".
 CameraEventsSender::CameraEventsSender()
     : layerMask(Engine::LayerMask::GetMask({"World", "MOBs"})),
-      transparentLayerMask(Engine::LayerMask::GetMask({"World", "Triggers", "MOBs"})) {
-    auto at = [this](BlockEventType type) -> std::unique_ptr<BlockEvents>& {
-        return eventData[static_cast<size_t>(type)];
-    };
-    at(BlockEventType::Default) = std::make_unique<BlockEvents>();
-    // Water's own behaviour (scooping with a bucket) comes with flowing
-    // water; until then it behaves like any block.
-    at(BlockEventType::Water) = std::make_unique<BlockEvents>();
-    at(BlockEventType::Chest) = std::make_unique<GameItems::Chest>();
-    at(BlockEventType::CraftingBench) = std::make_unique<GameItems::CraftingBench>();
-    at(BlockEventType::Sapling) = std::make_unique<GameItems::Sapling>();
-    at(BlockEventType::Seed) = std::make_unique<GameItems::Seed>();
-    at(BlockEventType::Door) = std::make_unique<Door>();
-    at(BlockEventType::Furnace) = std::make_unique<GameItems::Furnace>();
-    at(BlockEventType::Ladder) = std::make_unique<Ladder>();
-    at(BlockEventType::FencePost) = std::make_unique<BlockEvents>();
-}
+      transparentLayerMask(Engine::LayerMask::GetMask({"World", "Triggers", "MOBs"})) {}
 
 void CameraEventsSender::Start() {
     if (selectedBlockMesh != nullptr) {
@@ -71,11 +52,7 @@ void CameraEventsSender::Update() {
 }
 
 BlockEvents* CameraEventsSender::GetBlockEvents(const Block& data) {
-    if (data.type == BlockType::Last) {
-        return nullptr;
-    }
-    const auto slot = static_cast<size_t>(data.eventType);
-    return slot < eventData.size() ? eventData[slot].get() : nullptr;
+    return (eventData != nullptr ? *eventData : BlockEventTable::Shared()).Find(data);
 }
 
 BlockBehaviour* CameraEventsSender::GetEventsForBlock(const Block& data) {

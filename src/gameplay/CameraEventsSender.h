@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -9,7 +8,7 @@
 #include "engine/SingletonComponent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsLayers.h"
-#include "gameplay/BlockEvents.h"
+#include "gameplay/BlockEventTable.h"
 #include "world/Block.h"
 #include "world/BlockInfo.h"
 #include "world/ChunkServices.h"
@@ -34,14 +33,13 @@ class ChunkMeshCollider;
 class CameraEventsSender : public Engine::SingletonComponent<CameraEventsSender>,
                            public BlockBehaviours {
 public:
-    static constexpr size_t EventTypeCount = static_cast<size_t>(BlockEventType::Last);
-
     float interactionRange = 4.0f;
     // The selection box; its configured scale is the behaviours' selector scale. Not owned.
     Engine::GameObject* selectedBlockMesh = nullptr;
     // Where the ray starts and points; the main camera when not set. Not owned.
     Engine::Transform* eye = nullptr;
-    std::array<std::unique_ptr<BlockEvents>, EventTypeCount> eventData;
+    // The behaviours by event type; the shared table when not set. Not owned.
+    BlockEventTable* eventData = nullptr;
 
     Engine::RaycastHit lastRaycastHit;
     // The chunk of the last hit, resolved anew by every cast: a chunk kept
