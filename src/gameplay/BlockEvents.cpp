@@ -123,7 +123,8 @@ void BlockEvents::PlaceFromLook(BlockInfo& blockInfo) {
     if (!blockInfo.chunk) {
         return;
     }
-    std::optional<BlockInfo> target = WorldBlock{Index(outside)}.Resolve(blockInfo.chunk->Manager());
+    std::optional<BlockInfo> target =
+        WorldBlock{Index(outside)}.Resolve(blockInfo.chunk->Manager());
     if (!target) {
         return;
     }

@@ -63,10 +63,9 @@ void DurabilityManager::ChangeDurability(BlockInfo& blockInfo, float durabilityC
         return;
     }
     const Index world = blockInfo.worldIndex();
-    const auto found = std::find_if(data.begin(), data.end(),
-                                    [&world](const DurabilityData& entry) {
-                                        return entry.index == world;
-                                    });
+    const auto found =
+        std::find_if(data.begin(), data.end(),
+                     [&world](const DurabilityData& entry) { return entry.index == world; });
     if (found != data.end()) {
         found->durability -= durabilityChange;
         if (found->durability > 0.0f) {
@@ -98,8 +97,7 @@ void DurabilityManager::ShowDamageEffect(bool showDamage, DurabilityData& entry,
                                          const BlockInfo& blockInfo) {
     if (showDamage) {
         if (entry.damageEffect == nullptr && damageEffectTemplate != nullptr) {
-            Engine::GameObject& overlay =
-                Engine::Instantiate(*damageEffectTemplate, &transform());
+            Engine::GameObject& overlay = Engine::Instantiate(*damageEffectTemplate, &transform());
             overlay.transform().SetPosition(entry.index.ToVector3());
             overlay.SetActive(true);
             entry.damageEffect = overlay.GetComponent<BlockDamageEffect>();

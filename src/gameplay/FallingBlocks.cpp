@@ -106,7 +106,7 @@ void FallingBlocksSpawner::SpawnFallingColumn(const FallingColumn& column) {
     if (column.types.empty()) {
         return;
     }
-    Engine::GameObject& object = Engine::GameObject::Create("Falling Blocks");
+    Engine::GameObject& object = Engine::GameObject::Create("Falling Blocks", parent);
     object.transform().SetPosition(column.position);
     FallingBlocks& falling = object.AddComponent<FallingBlocks>();
     falling.chunkManager = chunkManager;

@@ -58,6 +58,8 @@ class FallingBlocksSpawner final : public FallingBlocksSpawning {
 public:
     // Not owned; set before any column falls.
     const ChunkManager* chunkManager = nullptr;
+    // The falling objects go with it, so none outlives the world. Not owned.
+    Engine::Transform* parent = nullptr;
     // Dresses a new falling object (its renderer); none leaves it undrawn.
     std::function<void(Engine::GameObject& object, const FallingColumn& column)> dress;
 

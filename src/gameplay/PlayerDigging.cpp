@@ -21,9 +21,9 @@ void Player::BlockClicked(BlockInfo& block) {
     }
     const Block& definition = block.GetBlock();
     UpdateHunger(-definition.hungerDecreaseValue);
-    const BlockSubType subType =
-        BlockDatabase::Instance != nullptr ? BlockDatabase::Instance->GetBlockSubType(definition.type)
-                                           : BlockSubType::Shovelled;
+    const BlockSubType subType = BlockDatabase::Instance != nullptr
+                                     ? BlockDatabase::Instance->GetBlockSubType(definition.type)
+                                     : BlockSubType::Shovelled;
     float damage = strengthMultiplier;
     if (currentTool.type == ToolType::Hoe) {
         if (definition.type == BlockType::TilledDirt) {

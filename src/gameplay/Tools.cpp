@@ -4,6 +4,13 @@
 
 namespace Delvemark {
 
+const char* ToolTypeName(ToolType type) {
+    static constexpr std::array<const char*, 10> names{
+        "None", "Block", "Weapon", "Pickaxe", "Axe", "Spade", "Hoe", "Bucket", "Sheers", "Last"};
+    const auto index = static_cast<size_t>(type);
+    return index < names.size() ? names[index] : "Unknown";
+}
+
 void Tools::Copy(const Tools& tool) {
     type = tool.type;
     maxDurability = tool.maxDurability;

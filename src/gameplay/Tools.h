@@ -11,6 +11,9 @@ namespace Delvemark {
 
 struct ItemData;
 
+// The category's name ("Pickaxe"); "Unknown" outside the enumeration.
+const char* ToolTypeName(ToolType type);
+
 // What an item is as a tool: its category and how hard it hits each way a
 // block is worked. Tools do not wear out.
 struct Tools {

@@ -80,17 +80,18 @@ std::vector<Index> TreeManager::GrowNow(const WorldBlock& cell) {
     if (type != BlockType::OakSapling) {
         // Something else took the cell meanwhile (dug out, built over): no tree.
         if (BlockDatabase::Find(type).eventType == BlockEventType::Sapling) {
-            Engine::Log::Error(fmt::format("No tree type set for this sapling! Type: {} Double "
-                                           "click this error and add the sapling to the switch "
-                                           "statement",
-                                           BlockTypeName(type)));
+            Engine::Log::Error(
+                fmt::format("No tree type set for this sapling! Type: {} Double "
+                            "click this error and add the sapling to the switch "
+                            "statement",
+                            BlockTypeName(type)));
         }
         return {};
     }
     Chunk& chunk = *sapling->chunk;
     RecordingWriter writer(chunk);
-    trees->Generate(sapling->index.x, sapling->index.y, sapling->index.z, writer,
-                    TreeType::Oak, random);
+    trees->Generate(sapling->index.x, sapling->index.y, sapling->index.z, writer, TreeType::Oak,
+                    random);
     for (const Index& written : writer.written) {
         std::shared_ptr<Chunk> reached = chunkManager->GetChunk(Index(0, 0, 0), written);
         if (!reached || reached->IsRemoved()) {

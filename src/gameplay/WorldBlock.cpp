@@ -10,10 +10,9 @@ std::optional<BlockInfo> WorldBlock::Resolve(const ChunkManager& manager) const 
     using BrennixFramework::BrenMaths;
     const int32_t width = manager.chunkWidth;
     const int32_t height = manager.chunkHeight;
-    std::shared_ptr<Chunk> chunk =
-        manager.GetChunk(Index(0, 0, 0), BrenMaths::FloorDivide(world.x, width),
-                         BrenMaths::FloorDivide(world.y, height),
-                         BrenMaths::FloorDivide(world.z, width));
+    std::shared_ptr<Chunk> chunk = manager.GetChunk(
+        Index(0, 0, 0), BrenMaths::FloorDivide(world.x, width),
+        BrenMaths::FloorDivide(world.y, height), BrenMaths::FloorDivide(world.z, width));
     if (!chunk || chunk->IsRemoved()) {
         return std::nullopt;
     }

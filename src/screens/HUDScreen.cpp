@@ -89,8 +89,8 @@ void HUDScreen::CheckForTools() {
     const ItemData* item = GetCurrentItem();
     const Tools bareHand;
     const Tools& tool = ToolManager::Instance == nullptr ? bareHand
-                        : item != nullptr              ? ToolManager::Instance->GetTool(item)
-                                                       : ToolManager::Instance->GetTool(nullptr);
+                        : item != nullptr                ? ToolManager::Instance->GetTool(item)
+                                                         : ToolManager::Instance->GetTool(nullptr);
     player->SetCurrentTool(tool, item);
 }
 
