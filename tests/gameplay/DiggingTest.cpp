@@ -36,10 +36,14 @@ TEST_F(DiggingTest, ABlockBreaksInTheHitsAndTimeItsDurabilityAndTheToolGive) {
         size_t hits;
     };
     const Case cases[] = {
-        {BlockType::Stone, ItemType::None, 8},       {BlockType::Stone, ItemType::StonePickaxe, 4},
-        {BlockType::Stone, ItemType::IronPickaxe, 2}, {BlockType::Stone, ItemType::IronSpade, 8},
-        {BlockType::Dirt, ItemType::None, 3},        {BlockType::Dirt, ItemType::IronSpade, 1},
-        {BlockType::OakWood, ItemType::StoneAxe, 3},  {BlockType::Sand, ItemType::StoneSpade, 2},
+        {BlockType::Stone, ItemType::None, 8},
+        {BlockType::Stone, ItemType::StonePickaxe, 4},
+        {BlockType::Stone, ItemType::IronPickaxe, 2},
+        {BlockType::Stone, ItemType::IronSpade, 8},
+        {BlockType::Dirt, ItemType::None, 3},
+        {BlockType::Dirt, ItemType::IronSpade, 1},
+        {BlockType::OakWood, ItemType::StoneAxe, 3},
+        {BlockType::Sand, ItemType::StoneSpade, 2},
         {BlockType::Grass, ItemType::StonePickaxe, 3},
     };
     for (const Case& c : cases) {

@@ -140,7 +140,8 @@ TEST_F(GrowthTest, AFallingColumnLandsOnTheNearestRow) {
         for (int32_t y = 3; y < 8; y++) {
             Put(5, y, 6, BlockType::Air);
         }
-        FallingBlocks& falling = Engine::GameObject::Create("Falling").AddComponent<FallingBlocks>();
+        FallingBlocks& falling =
+            Engine::GameObject::Create("Falling").AddComponent<FallingBlocks>();
         falling.chunkManager = manager.get();
         falling.targetChunkX = centre->indexX;
         falling.targetChunkZ = centre->indexZ;

@@ -96,8 +96,8 @@ protected:
 
     // The cell at world (x, y, z), in whichever chunk holds it.
     BlockInfo World(int32_t x, int32_t y, int32_t z) {
-        return BlockInfo(Index(x - centre->indexX, y - centre->indexY, z - centre->indexZ),
-                         centre, true);
+        return BlockInfo(Index(x - centre->indexX, y - centre->indexY, z - centre->indexZ), centre,
+                         true);
     }
     BlockType TypeAt(int32_t x, int32_t y, int32_t z) { return World(x, y, z).GetBlockType(); }
     void Put(int32_t x, int32_t y, int32_t z, BlockType type) {

@@ -66,11 +66,11 @@ TEST_F(QuickBarTest, TheWheelWrapsAroundTheQuickBarAndNumberKeysPickASlot) {
         int32_t selected;
     };
     const Step steps[] = {
-        {1.0f, Engine::KeyCode::None, last},      // up from the first: the last
-        {-1.0f, Engine::KeyCode::None, 0},        // down from the last: the first
-        {-1.0f, Engine::KeyCode::None, 1},        //
-        {0.0f, Engine::KeyCode::Alpha5, 4},       // "5" picks slot 5
-        {0.0f, Engine::KeyCode::Alpha1, 0},       //
+        {1.0f, Engine::KeyCode::None, last},  // up from the first: the last
+        {-1.0f, Engine::KeyCode::None, 0},    // down from the last: the first
+        {-1.0f, Engine::KeyCode::None, 1},    //
+        {0.0f, Engine::KeyCode::Alpha5, 4},   // "5" picks slot 5
+        {0.0f, Engine::KeyCode::Alpha1, 0},   //
     };
     for (const Step& step : steps) {
         if (step.notches != 0.0f) {
