@@ -1,14 +1,17 @@
 #include "app/GameWorld.h"
 
 #include "app/RenderedChunkSections.h"
+#include "content/FoodCatalogue.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/physics/CharacterController.h"
+#include "gameplay/BuffManager.h"
 #include "gameplay/CharacterMotor.h"
 #include "gameplay/ColliderEventsSender.h"
 #include "gameplay/FPSInputController.h"
 #include "gameplay/FlyingControls.h"
+#include "gameplay/FoodManager.h"
 #include "gameplay/MouseCapture.h"
 #include "gameplay/MouseLook.h"
 #include "gameplay/Player.h"
@@ -70,6 +73,11 @@ GameWorldObjects AddWorldAndPlayer(const GameWorldOptions& options) {
     Engine::GameObject& body = Engine::GameObject::Create("Player");
     objects.playerObject = &body;
     objects.player = &body.AddComponent<Player>();
+    // What food fills and grants, and the buffs it gives the player.
+    auto& food = body.AddComponent<FoodManager>();
+    auto& buffs = body.AddComponent<BuffManager>();
+    Content::ConfigureFood(food, buffs);
+    buffs.player = objects.player;
     Engine::GameObject& eyes = Engine::GameObject::Create("Main Camera", &body.transform());
     eyes.transform().SetLocalPosition(glm::vec3(0.0f, EyeHeight, 0.0f));
     eyes.AddComponent<Engine::Camera>();

@@ -7,6 +7,8 @@
 
 #include "app/EnginePreferences.h"
 #include "app/RenderedChunkSections.h"
+#include "app/WorldHands.h"
+#include "app/WorldItems.h"
 #include "content/AnimalModels.h"
 #include "content/BiomeLayerStack.h"
 #include "content/BlockCatalogue.h"
@@ -31,6 +33,7 @@
 #include "gameplay/Herd.h"
 #include "gameplay/HerdManager.h"
 #include "gameplay/Player.h"
+#include "gameplay/WaterEvents.h"
 #include "generation/FeatureGenerator.h"
 #include "generation/GenerationContext.h"
 #include "lighting/LightingManager.h"
@@ -98,18 +101,6 @@ private:
     Saving& saving;
 };
 
-// The behaviours of block kinds that the world itself carries: water.
-class WorldBlockBehaviours final : public BlockBehaviours {
-public:
-    explicit WorldBlockBehaviours(Water& water) : water(water) {}
-    BlockBehaviour* GetEventsForBlock(const Block& block) override {
-        return block.eventType == BlockEventType::Water ? &water : nullptr;
-    }
-
-private:
-    Water& water;
-};
-
 }  // namespace
 
 std::atomic<WorldSession*> WorldSession::openWorld{nullptr};
@@ -143,13 +134,17 @@ struct WorldSession::World {
     RegionData regionData;
     std::unique_ptr<SaveLoadChunks> saveLoadChunks;
     BlockDatabase blockDatabase;
+    // Before the chunk manager, which drops items into it.
+    WorldItems items;
+    // The behaviours and falling blocks the chunk manager calls, and the
+    // player's hands on the world.
+    WorldHands hands;
     std::unique_ptr<Generators::GenerationContext> generation;
     std::unique_ptr<Generators::FeatureGenerator> features;
     LightingManager lighting;
     // Flowing water: its heights (read by the mesh worker) and its spreading.
     WaterManager waterHeights;
     Water water{waterHeights};
-    WorldBlockBehaviours behaviours{water};
     BrennixFramework::Threading threading;
     std::unique_ptr<ChunkManager> manager;
     std::unique_ptr<ChunkWorkers> workers;
@@ -303,8 +298,11 @@ bool WorldSession::Open() {
     services.player = player;
     services.threadedRandom = &w.generation->threadedRandom;
     services.lighting = &w.lighting;
+    services.pickUps = &w.items.database;
+    services.behaviours = &w.hands.behaviours;
+    services.fallingBlocks = &w.hands.falling;
     services.water = &w.water;
-    services.behaviours = &w.behaviours;
+    WaterEvents::flow = &w.water;
     Engine::GameObject& blockObjects = Engine::GameObject::Create("Block Lights");
     w.blockObjectsObject = &blockObjects;
     w.blockObjects = &blockObjects.AddComponent<ObjectSpawningManager>();
@@ -363,7 +361,11 @@ bool WorldSession::Open() {
         streaming->StartExpandingWorld();
     };
     player->world = links;
+    w.items.playerPosition = [player = player] { return player->Position(); };
+    w.items.Start(w.saving, w.gameData.newSaveFile);
     AddHeldBlock(w);
+    w.hands.Start(*w.manager, w.blockDatabase, w.items.database, w.features->trees, *player,
+                  w.chunkMaterials);
     w.physics = std::make_unique<Engine::PhysicsScene>();
     w.colliders = std::make_unique<ChunkColliderSource>(*w.manager);
     w.physics->AddSource(*w.colliders);
@@ -443,6 +445,9 @@ void WorldSession::Update() {
         pose = PlayerPose{player->Position(), player->Forward(), player->Right()};
     }
     w.streaming->Update(pose ? &*pose : nullptr, PreviousFrameSeconds());
+    if (player != nullptr) {
+        w.hands.Update(*player);
+    }
     w.water.RunDueSpreads(Engine::Time::timeAsDouble());
     w.waterHeights.Update(Engine::Time::deltaTime());
 
@@ -533,6 +538,7 @@ void WorldSession::HandOverBackgroundSave() {
     if (player != nullptr) {
         player->SavePlayerState(w.saving);
     }
+    w.items.Save(w.saving);
     w.lighting.SaveTimeOfDay(w.timeOfDayStore);
     w.waterHeights.SaveWaterData();
     w.saver.Hand(
@@ -599,6 +605,7 @@ bool WorldSession::SaveWorld(bool quitting) {
     if (player != nullptr) {
         player->SavePlayerState(w.saving);
     }
+    w.items.Save(w.saving);
     if (quitting) {
         w.lighting.SaveTimeOfDay(w.timeOfDayStore);
     }
@@ -657,6 +664,9 @@ void WorldSession::TearDown() {
         w.blockObjects = nullptr;
         w.blockObjectsObject = nullptr;
     }
+    if (WaterEvents::flow == &w.water) {
+        WaterEvents::flow = nullptr;
+    }
     if (w.manager) {
         w.manager->services.objects = nullptr;
         w.manager->services.WithDefaults();
@@ -664,6 +674,7 @@ void WorldSession::TearDown() {
     if (w.streaming) {
         w.streaming->Reset();
     }
+    w.hands.TearDown();
     if (player != nullptr) {
         player->world = PlayerWorld{};
         player->onEnteredWorld = nullptr;

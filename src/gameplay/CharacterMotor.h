@@ -97,6 +97,8 @@ public:
     bool IsClimbing() const override { return climbing.enabled; }
     float MaxForwardSpeed() const override { return movement.maxForwardSpeed; }
     void SetMaxForwardSpeed(float speed) override { movement.maxForwardSpeed = speed; }
+    void SetJumpMultiplier(float multiplier) override { jumping.jumpingMultiplier = multiplier; }
+    void SetSpeedMultiplier(float multiplier) override { movement.speedMultiplier = multiplier; }
     void OnTeleported() override { Halt(); }
 
     float MaxSpeedInDirection(const glm::vec3& desiredMovementDirection) const;

@@ -33,6 +33,7 @@ class MouseLook;
 
 namespace Delvemark {
 
+class BlockInfo;
 class BlockRenderer;
 class Chunk;
 class FlyingControls;
@@ -152,6 +153,9 @@ public:
     void UpdateOxygen(float timeUnderwater);
     bool CanGetHungry() const;
     void Eat(const Food& food);
+    // Eats one of a stack of food (true), which the caller saves; any other
+    // item is left alone.
+    bool ConsumeItem(ItemData& item);
     // A landing at this vertical speed (negative while falling): fall damage
     // by the statistics' table. Not while flying.
     void TakeFallDamage(float verticalSpeed);
@@ -163,6 +167,15 @@ public:
     // Told once per landing, however many faces the capsule touched on the
     // way down: the fall damage is charged here, once.
     void OnLanded(const Moving::Landing& landing) override;
+
+    // ---- hitting blocks (PlayerDigging.cpp)
+    // One hit on the block: costs fullness and wears it down by the held
+    // tool's strength for the way the block is worked, times the strength
+    // buff. A hoe tills grass and dirt at once and leaves tilled dirt alone.
+    void BlockClicked(BlockInfo& block);
+    // The whole strength a hit with this tool deals to a block worked that
+    // way (the tool's strength truncated to a whole number first).
+    static float HitDamage(const Tools& tool, BlockSubType subType, float strengthMultiplier);
 
     // ---- the held item
     // Switches the held model and its swing to the tool of `item` (none:

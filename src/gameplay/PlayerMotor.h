@@ -25,6 +25,9 @@ public:
     // The top walking speed ahead; debug keys change it.
     virtual float MaxForwardSpeed() const { return 0.0f; }
     virtual void SetMaxForwardSpeed(float /*speed*/) {}
+    // Buffs: the jump's height and the walking speed, times these.
+    virtual void SetJumpMultiplier(float /*multiplier*/) {}
+    virtual void SetSpeedMultiplier(float /*multiplier*/) {}
 
     // The body was put somewhere else: whatever speed it had is forgotten, so
     // that a rescued or teleported player does not arrive still falling.

@@ -16,6 +16,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/physics/CharacterController.h"
+#include "gameplay/BuffManager.h"
 #include "gameplay/FallRescue.h"
 #include "gameplay/Player.h"
 #include "generation/WorldSettings.h"
@@ -32,13 +33,6 @@ namespace {
 // times and time under water are unaffected by the time scale.
 float Now() {
     return Engine::Time::unscaledTime();
-}
-
-const char* ToolTypeName(ToolType type) {
-    static constexpr std::array<const char*, 10> names{
-        "None", "Block", "Weapon", "Pickaxe", "Axe", "Spade", "Hoe", "Bucket", "Sheers", "Last"};
-    const auto index = static_cast<size_t>(type);
-    return index < names.size() ? names[index] : "Unknown";
 }
 
 }  // namespace
@@ -170,6 +164,24 @@ void Player::Eat(const Food& food) {
         std::max(stats.timeWithoutHungerIncreasing, food.timeWithoutHunger);
     stats.lastTimePlayerAte = Now();
     UpdateHunger(food.hungerDropValue);
+    if (BuffManager::Instance != nullptr) {
+        for (BuffType buff : food.buffTypes) {
+            BuffManager::Instance->ApplyBuff(buff);
+        }
+    }
+}
+
+bool Player::ConsumeItem(ItemData& item) {
+    if (item.count <= 0 || item.superGroup() != Enums::SuperGroups::Food) {
+        return false;
+    }
+    const Food* food = FoodManager::Current().GetFood(&item);
+    if (food == nullptr || food->type == FoodType::None) {
+        return false;
+    }
+    Eat(*food);
+    item.count -= 1;
+    return true;
 }
 
 // Charged once, from the motor's landing, rather than for every contact of

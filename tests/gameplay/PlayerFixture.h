@@ -50,6 +50,10 @@ public:
     float MaxForwardSpeed() const override { return maxForwardSpeed; }
     void SetMaxForwardSpeed(float speed) override { maxForwardSpeed = speed; }
     void OnTeleported() override { teleports++; }
+    float jumpMultiplier = 1.0f;
+    float speedMultiplier = 1.0f;
+    void SetJumpMultiplier(float multiplier) override { jumpMultiplier = multiplier; }
+    void SetSpeedMultiplier(float multiplier) override { speedMultiplier = multiplier; }
 };
 
 // Counts what the player asks of the world.
