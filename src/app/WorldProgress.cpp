@@ -24,7 +24,8 @@ int32_t ColumnZ(const Chunk& chunk, int32_t regionSize) {
 }
 
 bool Generated(const std::shared_ptr<Chunk>& chunk) {
-    return chunk && !chunk->terrainNeedsGenerated && !chunk->needsRemoved && !chunk->IsRemoved();
+    return chunk && !chunk->pipeline.TerrainNeedsGenerated() && !chunk->pipeline.NeedsRemoved() &&
+           !chunk->IsRemoved();
 }
 
 // The world-expansion scan's reach: the chunk column's index against the
@@ -41,8 +42,9 @@ bool WithinViewDistance(const ChunkManager& manager, const glm::vec3& playerPosi
 }  // namespace
 
 bool IsShown(const Chunk& chunk) {
-    return !chunk.terrainNeedsGenerated && !chunk.meshNeedsLight && !chunk.meshNeedsCalculated &&
-           !chunk.meshNeedsBuilt && chunk.lightingCalculated;
+    return !chunk.pipeline.TerrainNeedsGenerated() && !chunk.pipeline.MeshNeedsLight() &&
+           !chunk.pipeline.MeshNeedsCalculated() && !chunk.pipeline.MeshNeedsBuilt() &&
+           chunk.pipeline.LightingCalculated();
 }
 
 bool IsEmptySky(const Chunk& chunk) {

@@ -450,7 +450,8 @@ bool WorldSession::FileChangedChunks(std::optional<double> budget) {
         }
         const std::shared_ptr<Chunk> chunk = w.chunksToFile[w.nextChunkToFile].lock();
         // A chunk still being generated has nothing whole to save yet.
-        if (!chunk || chunk->IsRemoved() || chunk->terrainNeedsGenerated || !chunk->needsSaved) {
+        if (!chunk || chunk->IsRemoved() || chunk->pipeline.TerrainNeedsGenerated() ||
+            !chunk->pipeline.NeedsSaved()) {
             continue;
         }
         // The record is a copy made here, while no worker can be writing the
@@ -458,7 +459,7 @@ bool WorldSession::FileChangedChunks(std::optional<double> budget) {
         // mark and goes with the next save. The mark is cleared before the
         // copy, so a change that lands meanwhile marks it again.
         std::unique_lock busy(chunk->workerLock, std::try_to_lock);
-        if (busy.owns_lock() && chunk->needsSaved.exchange(false)) {
+        if (busy.owns_lock() && chunk->pipeline.TakeUnsaved()) {
             storage.Save(*chunk);
         }
     }

@@ -193,7 +193,7 @@ void TerrainGenerator::CopyNatural(const NaturalChunk& natural, Chunk& chunk) {
         if (natural.carved[static_cast<size_t>(raw)]) {
             // A carved cell is emptied whatever the chunk held already.
             chunk.SetBlockRawNoLight(raw, BlockType::Air);
-            chunk.reLightChunk = true;
+            chunk.pipeline.MarkCarved();
             continue;
         }
         if (type == BlockType::Uncalculated) {

@@ -19,7 +19,7 @@ using Delvemark::Index;
 // Records which chunks got their first light, in order.
 class RecordingLighting : public Delvemark::ChunkLighting {
 public:
-    void CalculateLight(Chunk&, bool) override {}
+    bool CalculateLight(Chunk&, bool) override { return false; }
     void PopulateInitialLightLevels(Chunk& chunk) override { populated.push_back(&chunk); }
     float LightValueToIntensity(float light) const override { return light; }
     int32_t MaxLight() const override { return 16; }
