@@ -204,7 +204,7 @@ bool WorldSession::Open() {
     FillBlockDatabase(w.blockDatabase);
     w.blockDatabase.Start();
     w.generation = std::make_unique<Generators::GenerationContext>(
-        w.gameData.worldSeed, settings.world, chunks.chunkWidth, chunks.chunkHeight);
+        w.gameData.Seed(), settings.world, chunks.chunkWidth, chunks.chunkHeight);
     Content::ConfigureWorldGeneration(w.generation->biomeManager);
     if (!w.generation->Initialise()) {
         Engine::Log::Error(fmt::format("World {} cannot be generated; it stays closed",
@@ -330,9 +330,9 @@ bool WorldSession::Open() {
         const Index& chunk = w.gameData.playerStartingChunk;
         // The block column in the middle of the chunk.
         const auto centre = [&](int32_t regionCoordinate, int32_t chunkCoordinate) {
-            const int32_t column =
-                (regionCoordinate * chunks.regionSize + chunkCoordinate) * chunks.chunkWidth +
-                chunks.chunkWidth / 2;
+            const int64_t column = FirstBlockOfChunk(regionCoordinate, chunkCoordinate,
+                                                     chunks.regionSize, chunks.chunkWidth) +
+                                   chunks.chunkWidth / 2;
             return static_cast<float>(column);
         };
         player->transform().SetPosition(

@@ -12,7 +12,7 @@ GeneratedWorld::GeneratedWorld(const Settings& settings) {
     FillBlockDatabase(database);
     database.Start();
     context = std::make_unique<Generators::GenerationContext>(
-        settings.seed, WorldSettings{}, settings.chunkWidth, settings.chunkHeight);
+        WorldSeed(settings.seed), WorldSettings{}, settings.chunkWidth, settings.chunkHeight);
     ConfigureWorldGeneration(context->biomeManager);
     if (!context->Initialise()) {
         error = "the biome layer stack or the terrain settings cannot make a world";

@@ -33,7 +33,7 @@ struct TerrainWorld {
     TerrainWorld(int32_t seed, int32_t chunkWidth, int32_t chunkHeight,
                  const std::function<void(Delvemark::Biomes::Biome&)>& changeBiome = {},
                  const WorldSettings& settings = {})
-        : context(seed, settings, chunkWidth, chunkHeight) {
+        : context(Delvemark::WorldSeed(seed), settings, chunkWidth, chunkHeight) {
         Delvemark::Content::ConfigureWorldGeneration(context.biomeManager);
         if (changeBiome) {
             for (auto& biome : context.biomeManager.biomes) {
