@@ -1,5 +1,7 @@
 #include "app/WorldHands.h"
 
+#include "app/WorldItems.h"
+
 #include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Transform.h"
@@ -43,11 +45,11 @@ void WorldHands::Start(ChunkManager& chunkManager, const BlockDatabase& database
     durability = &hold.AddComponent<DurabilityManager>();
     crops = &hold.AddComponent<CropManager>();
     crops->chunkManager = &chunkManager;
-    crops->random = BrennixFramework::Random(GameData::mainThreadRandom.Next());
+    crops->random = BrennixFramework::Random(MainThreadRandom().Next());
     trees = &hold.AddComponent<TreeManager>();
     trees->chunkManager = &chunkManager;
     trees->trees = &treeGenerator;
-    trees->random = BrennixFramework::Random(GameData::mainThreadRandom.Next());
+    trees->random = BrennixFramework::Random(MainThreadRandom().Next());
     hud = &hold.AddComponent<Screens::HUDScreen>();
     hud->items = &items;
     hud->player = &player;

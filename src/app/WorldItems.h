@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/Random.h"
+
 #include <functional>
 
 #include <glm/vec3.hpp>
@@ -7,6 +9,10 @@
 #include "items/ItemDatabase.h"
 
 namespace Delvemark {
+
+// The main thread's generator for drops, growth and other chances of play,
+// seeded once per process.
+BrennixFramework::Random& MainThreadRandom();
 
 class Saving;
 
