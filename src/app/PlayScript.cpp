@@ -44,6 +44,9 @@ const std::vector<VerbRule>& Rules() {
         {"place", ScriptVerb::Place, {}, "place"},
         {"select", ScriptVerb::Select, {Argument::Count}, "select N"},
         {"give", ScriptVerb::Give, {Argument::Word, Argument::Count}, "give ITEM COUNT"},
+        {"eat", ScriptVerb::Eat, {}, "eat"},
+        {"night", ScriptVerb::Night, {}, "night"},
+        {"attack", ScriptVerb::Attack, {}, "attack"},
     };
     return rules;
 }

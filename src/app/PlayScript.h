@@ -27,6 +27,9 @@ enum class ScriptVerb {
     Place,       // place: use the selected quick-bar item once
     Select,      // select N: choose quick-bar slot N (1 the leftmost)
     Give,        // give ITEM COUNT: put items into the inventory
+    Eat,         // eat: eat one of the selected quick-bar stack
+    Night,       // night: the open world's midnight
+    Attack,      // attack: hit the nearest animal within reach
 };
 
 struct ScriptStep {

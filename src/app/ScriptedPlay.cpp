@@ -13,6 +13,7 @@
 #include "app/GameRunner.h"
 #include "app/InputFeedWindow.h"
 #include "app/ItemGiving.h"
+#include "app/LivingWorldPlay.h"
 #include "app/PlayerLook.h"
 #include "app/Scenes.h"
 #include "app/WorldRun.h"
@@ -224,6 +225,15 @@ bool ScriptPlayer::Begin(const ScriptStep& step, Engine::InputState& input, Play
                           static_cast<int32_t>(step.numbers[0]));
             }
             return false;
+        case ScriptVerb::Eat:
+            EatSelected(player);
+            return false;
+        case ScriptVerb::Night:
+            MakeNight();
+            return false;
+        case ScriptVerb::Attack:
+            AttackNearestAnimal(player);
+            return false;
     }
     return false;
 }
@@ -295,6 +305,7 @@ nlohmann::json ScriptPlayer::Report(const Player& player, double seconds, int li
         report["lookingAt"] = nullptr;
     }
     AddHandsToReport(player, report);
+    AddLivingWorldToReport(player, report);
     return report;
 }
 

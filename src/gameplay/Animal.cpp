@@ -229,7 +229,7 @@ void Animal::Move(const glm::vec3& offset, float deltaTime) {
     }
     LookAhead();
     bool rising = false;
-    if (inFrontOfWall && canjump) {
+    if (inFrontOfWall && canjump && position.y < groundHeight + HighestClimb) {
         position += jump * deltaTime;
         rising = true;
     }
@@ -245,12 +245,14 @@ void Animal::FindGround(float deltaTime, bool rising) {
         // Stands on the block: the feet rest on its top.
         const float top = std::round(below.y) + 0.5f;
         position.y = std::max(position.y, top);
+        groundHeight = position.y;
         return;
     }
     const float fallen = position.y - FallSpeed * deltaTime;
     const glm::vec3 landing(position.x, fallen - FootSlack, position.z);
     if (IsSolid(landing)) {
         position.y = std::round(landing.y) + 0.5f;
+        groundHeight = position.y;
     } else {
         position.y = fallen;
     }

@@ -50,6 +50,9 @@ public:
     static constexpr float LifeSeconds = 80.0f;
     // Downward speed while nothing holds it up, blocks per second.
     static constexpr float FallSpeed = 6.0f;
+    // The highest a hop rises above the ground it left: a wall of two blocks
+    // is climbed, a tree trunk is not.
+    static constexpr float HighestClimb = 2.2f;
 
     AnimalTypes type = AnimalTypes::None;
     State state = State::Idle;
@@ -121,6 +124,8 @@ private:
     bool IsSolid(const glm::vec3& at) const;
     void LookAhead();
     float stateTimeLeft = 0.0f;
+    // The feet's height when last on the ground.
+    float groundHeight = -1e9f;
     bool dead = false;
     bool onScene = false;
 };

@@ -100,6 +100,13 @@ TEST_F(AnimalWorld, HopsAOneBlockWallAndClimbsWhileTouchingAHigherOne) {
     EXPECT_LT(climber.position.x, 9.6f);  // still at the wall
     EXPECT_TRUE(climber.inFrontOfWall);
     EXPECT_GT(climber.position.y, Feet + 1.0f);  // rising past the first block
+    Walk(climber, {1.0f, 0.0f, 0.0f}, 60);
+    EXPECT_GT(climber.position.x, 10.6f);  // and over the second
+
+    Wall(14, 4);  // a trunk is not climbed
+    Walk(climber, {1.0f, 0.0f, 0.0f}, 300);
+    EXPECT_LT(climber.position.x, 13.6f);
+    EXPECT_LT(climber.position.y, Feet + 2.0f + Animal::HighestClimb + 0.1f);
 }
 
 TEST_F(AnimalWorld, AHitAnimalFleesOrChasesByItsTemper) {
