@@ -2,6 +2,7 @@
 #include "app/GameWorld.h"
 #include "app/RenderedChunkSections.h"
 #include "app/Scenes.h"
+#include "app/WorldSession.h"
 #include "content/HudSprites.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -20,9 +21,13 @@ GameSceneSettings& CurrentGameSceneSettings() {
 namespace {
 
 // In the HUD's top right corner; it shows and hides with the HUD.
-void AddMiniMap(Screens::HudBars& hud, Player& player, int32_t groundLevelChunkY) {
+void AddMiniMap(Screens::HudBars& hud, Player& player) {
     auto& map = hud.gameObject().AddComponent<MiniMap>();
-    map.groundLevelChunkY = groundLevelChunkY;
+    map.groundLevel = [] {
+        const WorldSession* session = WorldSession::OpenWorld();
+        const WorldSettings* layout = session != nullptr ? session->Layout() : nullptr;
+        return layout != nullptr ? layout->groundLevelChunkY : 0;
+    };
     map.playerPosition = [&player] { return player.transform().position(); };
     map.playerHeading = [&player] { return player.transform().eulerAngles().y; };
     map.playerEnabled = [&player] { return player.isActiveAndEnabled(); };
@@ -43,7 +48,7 @@ void BuildGameScene(Engine::Scene& /*scene*/) {
     const GameWorldObjects world = AddWorldAndPlayer(options);
     Screens::HudBars& hud = Screens::AddPlayerHud(*world.player);
     hud.sprites = HudSprites::Create();
-    AddMiniMap(hud, *world.player, options.session.world.groundLevelChunkY);
+    AddMiniMap(hud, *world.player);
 
     Engine::GameObject& overlay = Engine::GameObject::Create("Debug Overlay");
     overlay.AddComponent<DebugOverlay>();

@@ -28,8 +28,8 @@ Look LookOf(AnimalTypes type) {
             return {BlockType::WoolColorYellow,
                     BlockType::WoolColorOrange,
                     BlockType::WoolColorBrown,
-                    {0.5f, 0.4f, 0.6f},
-                    0.25f,
+                    {0.7f, 0.6f, 0.9f},
+                    0.4f,
                     false};
         case AnimalTypes::Lumewool:
             return {BlockType::WoolColorWhite,

@@ -222,14 +222,16 @@ void Animal::LookAhead() {
 void Animal::Move(const glm::vec3& offset, float deltaTime) {
     const glm::vec3 feet(0.0f, FootSlack, 0.0f);
     const glm::vec3 next = position + glm::vec3(offset.x, 0.0f, offset.z);
-    // A wall at the feet stops the step: the animal touches it.
-    canjump = IsSolid(next + feet) || IsSolid(next + glm::vec3(0.0f, 1.0f, 0.0f) + feet);
+    // A wall at the feet stops the step: the animal touches it. Animals are
+    // less than a block tall, so leaves a block above do not.
+    canjump = IsSolid(next + feet);
     if (!canjump) {
         position = next;
     }
     LookAhead();
     bool rising = false;
-    if (inFrontOfWall && canjump && position.y < groundHeight + HighestClimb) {
+    const bool embedded = IsSolid(position + feet);
+    if (inFrontOfWall && canjump && !embedded && position.y < groundHeight + HighestClimb) {
         position += jump * deltaTime;
         rising = true;
     }
@@ -238,6 +240,12 @@ void Animal::Move(const glm::vec3& offset, float deltaTime) {
 
 void Animal::FindGround(float deltaTime, bool rising) {
     if (rising) {
+        return;
+    }
+    // Feet inside a block (a herd placed where a tree grew since): out on
+    // top of it, a block a frame.
+    if (IsSolid(position + glm::vec3(0.0f, FootSlack, 0.0f))) {
+        position.y = std::round(position.y + FootSlack) + 0.5f;
         return;
     }
     const glm::vec3 below = position - glm::vec3(0.0f, FootSlack, 0.0f);

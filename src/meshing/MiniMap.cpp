@@ -88,6 +88,9 @@ void MiniMap::Refresh() {
     const Index chunkIndex = manager->PositionToChunkIndex(Index(column.x, 0, column.y));
     Index local(column.x, 0, column.y);
     local.NegativeClamp(chunkWidth);
+    if (groundLevel) {
+        groundLevelChunkY = groundLevel();
+    }
     const std::shared_ptr<Chunk> chunk =
         manager->GetChunk(Index(0, 0, 0), Index(chunkIndex.x, groundLevelChunkY, chunkIndex.z));
     if (!chunk) {

@@ -49,7 +49,9 @@ public:
 
     // The world (none: the open world's manager) and the player.
     ChunkManager* chunkManager = nullptr;
+    // The chunk row holding sea level, once the world knows it.
     int32_t groundLevelChunkY = 0;
+    std::function<int32_t()> groundLevel;
     std::function<glm::vec3()> playerPosition;
     std::function<float()> playerHeading;  // degrees about y
     std::function<bool()> playerEnabled;
