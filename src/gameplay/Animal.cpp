@@ -244,7 +244,8 @@ void Animal::FindGround(float deltaTime, bool rising) {
     }
     // Feet inside a block (a herd placed where a tree grew since): out on
     // top of it, a block a frame.
-    if (IsSolid(position + glm::vec3(0.0f, FootSlack, 0.0f))) {
+    const glm::vec3 feet = position + glm::vec3(0.0f, FootSlack, 0.0f);
+    if (BlockAt(feet) != BlockType::Uncalculated && IsSolid(feet)) {
         position.y = std::round(position.y + FootSlack) + 0.5f;
         return;
     }
