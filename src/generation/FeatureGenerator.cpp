@@ -92,7 +92,8 @@ const NaturalChunk* FeatureGenerator::Natural(ChunkPlace place) {
     if (found == naturals.end()) {
         auto natural = std::make_unique<NaturalChunk>();
         natural->Reset(place, space.chunkWidth, space.chunkHeight);
-        context.terrain.GenerateNatural(*natural);
+        const TerrainPrediction::ChunkColumn& columns = prediction.ColumnsOf(place.x, place.z);
+        context.terrain.GenerateNatural(*natural, columns.ground, columns.biomes);
         carvePlans.CarveInto(*natural);
         naturalsMade++;
         found = naturals.emplace(key, KeptNatural{std::move(natural), 0}).first;

@@ -143,11 +143,23 @@ bool TerrainGenerator::FitsChunk(const Chunk& chunk) const {
 
 void TerrainGenerator::GenerateNatural(NaturalChunk& natural) {
     PrepareColumns(natural.indexX, natural.indexZ);
+    const auto cells = static_cast<size_t>(chunkWidth) * static_cast<size_t>(chunkWidth);
+    scratchHeights.resize(cells);
+    scratchBiomes.resize(cells);
     for (int32_t z = 0; z < chunkWidth; z++) {
         for (int32_t x = 0; x < chunkWidth; x++) {
-            natural.biomes[static_cast<size_t>(x + z * chunkWidth)] = ColumnBiome(x, z);
+            const auto cell = static_cast<size_t>(x + z * chunkWidth);
+            scratchHeights[cell] = GroundHeight(x, z);
+            scratchBiomes[cell] = ColumnBiome(x, z);
         }
     }
+    GenerateNatural(natural, scratchHeights, scratchBiomes);
+}
+
+void TerrainGenerator::GenerateNatural(NaturalChunk& natural,
+                                       const std::vector<double>& groundHeights,
+                                       const std::vector<Biomes::Biome*>& columnBiomes) {
+    natural.biomes = columnBiomes;
     ChangeRandomSeed(threadedRandom, worldSeed, natural.indexX, natural.indexY, natural.indexZ,
                      TerrainRandomSeed);
     const int32_t terrainTop = settings.seaLevel + settings.maxTerrainHeight;
@@ -159,18 +171,19 @@ void TerrainGenerator::GenerateNatural(NaturalChunk& natural) {
         // only ever thin out upwards, so nothing lies above it. (Every chunk
         // stops there, the first one a world makes too, so untouched cells
         // are stored alike whatever was generated before.)
-        if (GenerateRow(natural, y)) {
+        if (GenerateRow(natural, groundHeights.data(), y)) {
             natural.terrainMaxBlockHeight = y + 1;
             break;
         }
     }
 }
 
-bool TerrainGenerator::GenerateRow(NaturalChunk& natural, int32_t y) {
+bool TerrainGenerator::GenerateRow(NaturalChunk& natural, const double* groundHeights, int32_t y) {
     bool emptyRow = true;
     for (int32_t x = 0; x < chunkWidth; x++) {
         for (int32_t z = 0; z < chunkWidth; z++) {
-            if (GenerateBlock(natural, x, y, z) != BlockType::Air) {
+            const double ground = groundHeights[static_cast<size_t>(x + z * chunkWidth)];
+            if (GenerateBlock(natural, ground, x, y, z) != BlockType::Air) {
                 emptyRow = false;
             }
         }
@@ -178,9 +191,10 @@ bool TerrainGenerator::GenerateRow(NaturalChunk& natural, int32_t y) {
     return emptyRow;
 }
 
-BlockType TerrainGenerator::GenerateBlock(NaturalChunk& natural, int32_t x, int32_t y, int32_t z) {
+BlockType TerrainGenerator::GenerateBlock(NaturalChunk& natural, double groundHeight, int32_t x,
+                                          int32_t y, int32_t z) {
     Biomes::Biome& biome = *natural.biomes[static_cast<size_t>(x + z * chunkWidth)];
-    biome.groundHeight = heightMap[static_cast<size_t>(MapCell(x, z))];
+    biome.groundHeight = groundHeight;
     const BlockType currentBlock = biome.GetBlock(natural.indexY + y, threadedRandom, settings);
     natural.Set(static_cast<size_t>(natural.Raw(x, y, z)), currentBlock);
     return currentBlock;

@@ -16,36 +16,46 @@ TerrainPrediction::TerrainPrediction(TerrainGenerator& terrain, int32_t chunkWid
                                      int32_t seaLevel)
     : terrain(terrain), chunkWidth(chunkWidth), seaLevel(seaLevel) {}
 
-const TerrainPrediction::Column& TerrainPrediction::At(int32_t worldX, int32_t worldZ) {
-    const int32_t chunkX = BrenMaths::FloorDivide(worldX, chunkWidth);
-    const int32_t chunkZ = BrenMaths::FloorDivide(worldZ, chunkWidth);
+const TerrainPrediction::ChunkColumn& TerrainPrediction::ColumnsOf(int32_t chunkX, int32_t chunkZ) {
     const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(chunkX)) |
                          (static_cast<uint64_t>(static_cast<uint32_t>(chunkZ)) << 32);
-    if (last == nullptr || key != lastKey) {
-        auto found = chunkColumns.find(key);
-        if (found == chunkColumns.end()) {
-            if (chunkColumns.size() >= capacity) {
-                ForgetOlderHalf(chunkColumns, [](const Kept& kept) { return kept.lastUse; });
-                last = nullptr;
-            }
-            // The terrain pass's own steps: biomes, heights and smoothing.
-            terrain.PrepareColumns(chunkX * chunkWidth, chunkZ * chunkWidth);
-            std::vector<Column> columns(static_cast<size_t>(chunkWidth * chunkWidth));
-            for (int32_t z = 0; z < chunkWidth; z++) {
-                for (int32_t x = 0; x < chunkWidth; x++) {
-                    columns[static_cast<size_t>(x + z * chunkWidth)] = {terrain.GroundHeight(x, z),
-                                                                        terrain.ColumnBiome(x, z)};
-                }
-            }
-            found = chunkColumns.emplace(key, Kept{std::move(columns), 0}).first;
-        }
-        found->second.lastUse = ++uses;
-        lastKey = key;
-        last = &found->second.columns;
+    if (last != nullptr && key == lastKey) {
+        return *last;
     }
-    const int32_t x = worldX - BrenMaths::FloorDivide(worldX, chunkWidth) * chunkWidth;
-    const int32_t z = worldZ - BrenMaths::FloorDivide(worldZ, chunkWidth) * chunkWidth;
-    return (*last)[static_cast<size_t>(x + z * chunkWidth)];
+    auto found = chunkColumns.find(key);
+    if (found == chunkColumns.end()) {
+        if (chunkColumns.size() >= capacity) {
+            ForgetOlderHalf(chunkColumns, [](const ChunkColumn& kept) { return kept.lastUse; });
+        }
+        // The terrain pass's own steps: biomes, heights and smoothing.
+        terrain.PrepareColumns(chunkX * chunkWidth, chunkZ * chunkWidth);
+        ChunkColumn made;
+        const auto cells = static_cast<size_t>(chunkWidth * chunkWidth);
+        made.ground.resize(cells);
+        made.biomes.resize(cells);
+        for (int32_t z = 0; z < chunkWidth; z++) {
+            for (int32_t x = 0; x < chunkWidth; x++) {
+                const auto cell = static_cast<size_t>(x + z * chunkWidth);
+                made.ground[cell] = terrain.GroundHeight(x, z);
+                made.biomes[cell] = terrain.ColumnBiome(x, z);
+            }
+        }
+        columnsMade++;
+        found = chunkColumns.emplace(key, std::move(made)).first;
+    }
+    found->second.lastUse = ++uses;
+    lastKey = key;
+    last = &found->second;
+    return found->second;
+}
+
+TerrainPrediction::Column TerrainPrediction::At(int32_t worldX, int32_t worldZ) {
+    const int32_t chunkX = BrenMaths::FloorDivide(worldX, chunkWidth);
+    const int32_t chunkZ = BrenMaths::FloorDivide(worldZ, chunkWidth);
+    const ChunkColumn& columns = ColumnsOf(chunkX, chunkZ);
+    const auto cell = static_cast<size_t>((worldX - chunkX * chunkWidth) +
+                                          (worldZ - chunkZ * chunkWidth) * chunkWidth);
+    return {columns.ground[cell], columns.biomes[cell]};
 }
 
 int32_t TerrainPrediction::NaturalGround(int32_t worldX, int32_t worldZ) {
@@ -54,7 +64,7 @@ int32_t TerrainPrediction::NaturalGround(int32_t worldX, int32_t worldZ) {
 }
 
 bool TerrainPrediction::MayBeWaterOrSand(int32_t worldX, int32_t worldY, int32_t worldZ) {
-    const Column& column = At(worldX, worldZ);
+    const Column column = At(worldX, worldZ);
     const double y = static_cast<double>(worldY);
     // The terrain's water rule, exactly.
     if (worldY < seaLevel && column.ground < y && column.ground < static_cast<double>(seaLevel)) {

@@ -31,28 +31,37 @@ public:
     // the band it may reach counts).
     bool MayBeWaterOrSand(int32_t worldX, int32_t worldY, int32_t worldZ);
 
+    // The smoothed ground heights and the biomes of every column of one
+    // chunk column (x + z * chunkWidth), exactly as the terrain pass works
+    // them out: the natural chunks of every row of the column are made from
+    // them. Valid until the next call that may work out another column.
+    struct ChunkColumn {
+        std::vector<double> ground;
+        std::vector<Biomes::Biome*> biomes;
+        uint64_t lastUse = 0;
+    };
+    const ChunkColumn& ColumnsOf(int32_t chunkX, int32_t chunkZ);
+
     // Chunk columns kept; the less recently used half is forgotten beyond it.
     size_t capacity = 1024;
+    // Chunk columns worked out, including again after being forgotten.
+    int64_t columnsMade = 0;
 
 private:
     struct Column {
-        double ground = 0.0;
-        const Biomes::Biome* biome = nullptr;
+        double ground;
+        const Biomes::Biome* biome;
     };
-    struct Kept {
-        std::vector<Column> columns;
-        uint64_t lastUse = 0;
-    };
-    const Column& At(int32_t worldX, int32_t worldZ);
+    Column At(int32_t worldX, int32_t worldZ);
 
     TerrainGenerator& terrain;
     int32_t chunkWidth;
     int32_t seaLevel;
     // Columns of the chunk columns looked at, by chunk column.
-    std::unordered_map<uint64_t, Kept> chunkColumns;
+    std::unordered_map<uint64_t, ChunkColumn> chunkColumns;
     uint64_t uses = 0;
     uint64_t lastKey = 0;
-    const std::vector<Column>* last = nullptr;
+    const ChunkColumn* last = nullptr;
 };
 
 }  // namespace Delvemark::Generators
