@@ -108,8 +108,35 @@ public:
     float HillinessRatio() const;
 
     // The natural block at worldY of the column whose groundHeight is set.
+    // Defined here: the terrain asks for nearly every cell it makes.
     BlockType GetBlock(int32_t worldY, BrennixFramework::Random& random,
-                       const WorldSettings& settings) const;
+                       const WorldSettings& settings) const {
+        const auto y = static_cast<double>(worldY);
+        if (worldY < settings.maxBedrockLevel) {
+            if (worldY <= 0) {
+                return BlockType::Bedrock;
+            }
+            if (random.Next(settings.maxBedrockLevel) == 0) {
+                return BlockType::Bedrock;
+            }
+        }
+        if (worldY < settings.seaLevel && groundHeight < y && groundHeight < settings.seaLevel) {
+            return BlockType::Water;
+        }
+        // Drawn for every block that gets this far, so the stone line is ragged.
+        const int32_t dirtDepth =
+            minDirtLayerHeight + random.Next(maxDirtLayerHeight - minDirtLayerHeight);
+        if (y < groundHeight - dirtDepth) {
+            return stoneBlock;
+        }
+        if (y < groundHeight - 1.0) {
+            return dirtBlock;
+        }
+        if (y < groundHeight) {
+            return grassBlock;
+        }
+        return BlockType::Air;
+    }
 
     // Reason the record cannot be used (a per-kind group of unequal length, a
     // dirt band that bounds a draw below 0), or empty.

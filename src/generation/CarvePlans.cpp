@@ -43,7 +43,13 @@ public:
         planned.verticalRadius = step.verticalRadius;
         planned.minX = Narrow(step.minX), planned.maxX = Narrow(step.maxX);
         planned.minZ = Narrow(step.minZ), planned.maxZ = Narrow(step.maxZ);
-        planned.firstRow = Narrow(step.firstRow), planned.endRow = Narrow(step.endRow);
+        // Only the rows the shape may take are kept.
+        if (step.shape == CarveStep::Shape::Tunnel) {
+            planned.firstRow = Narrow(step.HighestRow());
+            planned.endRow = Narrow(step.LowestRow() - 1);
+        } else {
+            planned.firstRow = Narrow(step.firstRow), planned.endRow = Narrow(step.endRow);
+        }
         planned.shape = step.shape;
         planned.profile = -1;
         if (step.shape == CarveStep::Shape::Ravine) {

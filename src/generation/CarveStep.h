@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace Delvemark::Generators {
@@ -41,9 +42,24 @@ struct CarveStep {
     // planner keeps one copy of each profile.
     int32_t profileId = 0;
 
-    // The lowest and highest local row the step may carve.
-    int32_t LowestRow() const { return shape == Shape::Tunnel ? endRow + 1 : firstRow; }
-    int32_t HighestRow() const { return shape == Shape::Tunnel ? firstRow : endRow - 1; }
+    // The lowest and highest local row the step may carve. A tunnel's shape
+    // takes only rows less than its vertical radius from its height, which
+    // the rows it walks (local, the height world-wide) often lie far from;
+    // a block's margin keeps the rounding of the shape test inside.
+    int32_t LowestRow() const {
+        if (shape == Shape::Ravine) {
+            return firstRow;
+        }
+        const auto nearest = static_cast<int32_t>(std::floor(y - verticalRadius)) - 1;
+        return endRow + 1 > nearest ? endRow + 1 : nearest;
+    }
+    int32_t HighestRow() const {
+        if (shape == Shape::Ravine) {
+            return endRow - 1;
+        }
+        const auto farthest = static_cast<int32_t>(std::floor(y + verticalRadius)) + 1;
+        return firstRow < farthest ? firstRow : farthest;
+    }
 };
 
 // Whether the step's shape takes the cell in row `row` of a column whose
@@ -115,6 +131,8 @@ void ForEachCarvedCellIn(const CarveStep& step, const CellBox& box, Visit visit)
 // or water, and the cells before it are carved.
 template <class Visit>
 bool ForEachCarvedCell(const CarveStep& step, Visit visit) {
+    const int32_t lowestRow = step.LowestRow();
+    const int32_t highestRow = step.HighestRow();
     for (int32_t bx = step.minX; bx <= step.maxX; bx++) {
         const double dx = (static_cast<double>(bx) - step.x) / step.radius;
         for (int32_t bz = step.minZ; bz <= step.maxZ; bz++) {
@@ -124,7 +142,7 @@ bool ForEachCarvedCell(const CarveStep& step, Visit visit) {
                 continue;
             }
             if (step.shape == CarveStep::Shape::Tunnel) {
-                for (int32_t row = step.firstRow; row > step.endRow; row--) {
+                for (int32_t row = highestRow; row >= lowestRow; row--) {
                     if (ShapeTakes(step, horizontal, row) && !visit(bx, row, bz)) {
                         return false;
                     }

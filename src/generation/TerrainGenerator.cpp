@@ -171,6 +171,7 @@ void TerrainGenerator::GenerateNatural(NaturalChunk& natural,
         // only ever thin out upwards, so nothing lies above it. (Every chunk
         // stops there, the first one a world makes too, so untouched cells
         // are stored alike whatever was generated before.)
+        natural.terrainRows = y + 1;
         if (GenerateRow(natural, groundHeights.data(), y)) {
             natural.terrainMaxBlockHeight = y + 1;
             break;
@@ -202,7 +203,11 @@ BlockType TerrainGenerator::GenerateBlock(NaturalChunk& natural, double groundHe
 
 void TerrainGenerator::CopyNatural(const NaturalChunk& natural, Chunk& chunk) {
     chunk.biomeData = natural.biomes;
-    for (int32_t raw = 0; raw < chunk.BlockCount(); raw++) {
+    // Above the rows the terrain wrote and the carvers reached every cell is
+    // untouched, and stays as the chunk has it.
+    const int32_t rows = std::max(natural.terrainRows, natural.carvedMaxBlockHeight);
+    const int32_t cells = std::min(chunk.BlockCount(), rows * natural.width * natural.width);
+    for (int32_t raw = 0; raw < cells; raw++) {
         const BlockType type = natural.At(static_cast<size_t>(raw));
         if (natural.carved[static_cast<size_t>(raw)]) {
             // A carved cell is emptied whatever the chunk held already.
