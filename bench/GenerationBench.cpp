@@ -113,6 +113,16 @@ void BM_FullGenerationStreamed(benchmark::State& state) {
     state.counters["feature_lists"] =
         static_cast<double>(world.generator->featureListsMade) / chunks;
     state.counters["plans"] = static_cast<double>(world.generator->carvePlans.PlansMade()) / chunks;
+    // What the caches hold at the end, in MiB.
+    const Generators::FeatureGenerator::CacheSizes sizes = world.generator->KeptBytes();
+    const auto mebibytes = [](size_t bytes) {
+        return static_cast<double>(bytes) / (1024.0 * 1024.0);
+    };
+    state.counters["cache_MiB"] = mebibytes(sizes.Total());
+    state.counters["features_MiB"] = mebibytes(sizes.featureLists);
+    state.counters["naturals_MiB"] = mebibytes(sizes.naturals);
+    state.counters["plans_MiB"] = mebibytes(sizes.carvePlans);
+    state.counters["columns_MiB"] = mebibytes(sizes.terrainColumns);
 }
 
 void BM_FullGenerationSurfaceChunk(benchmark::State& state) {

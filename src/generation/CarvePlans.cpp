@@ -228,6 +228,20 @@ CarvePlans::Column& CarvePlans::ColumnOf(int32_t chunkX, int32_t chunkZ) {
     return found->second;
 }
 
+size_t CarvePlans::KeptBytes() const {
+    size_t bytes = 0;
+    for (const auto& [key, column] : columns) {
+        bytes += sizeof(key) + sizeof(Column) + 2 * sizeof(void*);
+        for (const Plan& plan : column.rows) {
+            bytes += sizeof(Plan) + plan.steps.capacity() * sizeof(PlannedStep);
+            for (const std::vector<float>& profile : plan.profiles) {
+                bytes += sizeof(profile) + profile.capacity() * sizeof(float);
+            }
+        }
+    }
+    return bytes;
+}
+
 CarveStep CarvePlans::Unpack(const Plan& plan, const PlannedStep& planned) const {
     CarveStep step;
     step.shape = planned.shape;

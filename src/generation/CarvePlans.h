@@ -50,6 +50,8 @@ public:
     // forgotten, and outlines worked out.
     int64_t PlansMade() const { return plansMade; }
     int64_t OutlinesMade() const { return outlinesMade; }
+    // About how many bytes the kept outlines and plans take.
+    size_t KeptBytes() const;
     size_t capacity = 1024;
 
     // Cells carved and carve calls ended while planning, since the start.

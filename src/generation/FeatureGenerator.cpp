@@ -73,10 +73,13 @@ void FeatureGenerator::FitCachesTo(int32_t chunksKept) {
     };
     const auto rows = static_cast<size_t>(highestRow + 1);
     const int32_t carverReach = carvePlans.ReachInChunks();
-    // Plans of every chunk within a carver's reach of a kept chunk; the
-    // terrain of every column such a carver may run through.
+    // Outlines and plans of every chunk within a carver's reach of a kept
+    // chunk. The terrain of the columns those carvers run through is looked
+    // at once, as a plan is made (plans are made only for carvers that reach
+    // a chunk being carved): the columns kept are those of the chunks
+    // around, which the natural chunks of every row use again.
     carvePlans.capacity = square(chunksKept + carverReach) + 64;
-    prediction.capacity = square(chunksKept + 2 * carverReach) + 256;
+    prediction.capacity = square(chunksKept + carverReach) + 256;
     // Features of every chunk whose features reach a kept chunk, and the
     // natural chunks of those whose decorators read them.
     featureCapacity = square(chunksKept + featureReach) * rows + 256;
@@ -93,7 +96,10 @@ const NaturalChunk* FeatureGenerator::Natural(ChunkPlace place) {
         auto natural = std::make_unique<NaturalChunk>();
         natural->Reset(place, space.chunkWidth, space.chunkHeight);
         const TerrainPrediction::ChunkColumn& columns = prediction.ColumnsOf(place.x, place.z);
-        context.terrain.GenerateNatural(*natural, columns.ground, columns.biomes);
+        for (size_t cell = 0; cell < natural->biomes.size(); cell++) {
+            natural->biomes[cell] = prediction.BiomeOf(columns, cell);
+        }
+        context.terrain.GenerateNatural(*natural, columns.ground);
         carvePlans.CarveInto(*natural);
         naturalsMade++;
         found = naturals.emplace(key, KeptNatural{std::move(natural), 0}).first;
@@ -123,6 +129,26 @@ const FeatureList& FeatureGenerator::FeaturesOf(ChunkPlace place) {
     }
     found->second.lastUse = ++uses;
     return found->second;
+}
+
+FeatureGenerator::CacheSizes FeatureGenerator::KeptBytes() const {
+    CacheSizes sizes;
+    for (const auto& [key, kept] : naturals) {
+        const NaturalChunk& natural = *kept.chunk;
+        sizes.naturals += sizeof(key) + sizeof(kept) + sizeof(NaturalChunk) + 2 * sizeof(void*) +
+                          natural.blocks.capacity() + natural.carved.capacity() / 8 +
+                          natural.biomes.capacity() * sizeof(void*);
+    }
+    for (const auto& [key, list] : features) {
+        sizes.featureLists += sizeof(key) + sizeof(list) + 2 * sizeof(void*) +
+                              list.writes.capacity() * sizeof(FeatureList::Write) +
+                              list.targets.capacity() * sizeof(FeatureList::Target) +
+                              list.placements.capacity() * sizeof(FeatureList::Placement) +
+                              list.herds.capacity() * sizeof(FeatureList::Herd);
+    }
+    sizes.carvePlans = carvePlans.KeptBytes();
+    sizes.terrainColumns = prediction.KeptBytes();
+    return sizes;
 }
 
 void FeatureGenerator::ForgetOldest() {

@@ -143,23 +143,19 @@ bool TerrainGenerator::FitsChunk(const Chunk& chunk) const {
 
 void TerrainGenerator::GenerateNatural(NaturalChunk& natural) {
     PrepareColumns(natural.indexX, natural.indexZ);
-    const auto cells = static_cast<size_t>(chunkWidth) * static_cast<size_t>(chunkWidth);
-    scratchHeights.resize(cells);
-    scratchBiomes.resize(cells);
+    scratchHeights.resize(static_cast<size_t>(chunkWidth) * static_cast<size_t>(chunkWidth));
     for (int32_t z = 0; z < chunkWidth; z++) {
         for (int32_t x = 0; x < chunkWidth; x++) {
             const auto cell = static_cast<size_t>(x + z * chunkWidth);
             scratchHeights[cell] = GroundHeight(x, z);
-            scratchBiomes[cell] = ColumnBiome(x, z);
+            natural.biomes[cell] = ColumnBiome(x, z);
         }
     }
-    GenerateNatural(natural, scratchHeights, scratchBiomes);
+    GenerateNatural(natural, scratchHeights);
 }
 
 void TerrainGenerator::GenerateNatural(NaturalChunk& natural,
-                                       const std::vector<double>& groundHeights,
-                                       const std::vector<Biomes::Biome*>& columnBiomes) {
-    natural.biomes = columnBiomes;
+                                       const std::vector<double>& groundHeights) {
     ChangeRandomSeed(threadedRandom, worldSeed, natural.indexX, natural.indexY, natural.indexZ,
                      TerrainRandomSeed);
     const int32_t terrainTop = settings.seaLevel + settings.maxTerrainHeight;

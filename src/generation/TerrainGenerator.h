@@ -72,10 +72,10 @@ public:
     // The terrain's blocks and biomes of the chunk `natural` was reset for,
     // before any carving: a function of the seed and the chunk's place alone.
     void GenerateNatural(NaturalChunk& natural);
-    // The same, from the column heights and biomes PrepareColumns would give
-    // (x + z * chunkWidth): every row of a chunk column shares them.
-    void GenerateNatural(NaturalChunk& natural, const std::vector<double>& groundHeights,
-                         const std::vector<Biomes::Biome*>& columnBiomes);
+    // The same, from the column heights PrepareColumns would give (x + z *
+    // chunkWidth), with the column biomes already in `natural`: every row of
+    // a chunk column shares them.
+    void GenerateNatural(NaturalChunk& natural, const std::vector<double>& groundHeights);
     // Writes a chunk's natural blocks into a chunk being generated: carved
     // cells always, Sand and Water over anything, the rest into empty cells.
     static void CopyNatural(const NaturalChunk& natural, Chunk& chunk);
@@ -118,7 +118,6 @@ private:
     NaturalSource* naturals = nullptr;
     NaturalChunk scratch;
     std::vector<double> scratchHeights;
-    std::vector<Biomes::Biome*> scratchBiomes;
 };
 
 }  // namespace Delvemark::Generators

@@ -35,11 +35,21 @@ const TerrainPrediction::ChunkColumn& TerrainPrediction::ColumnsOf(int32_t chunk
         made.biomes.resize(cells);
         for (int32_t z = 0; z < chunkWidth; z++) {
             for (int32_t x = 0; x < chunkWidth; x++) {
-                const auto cell = static_cast<size_t>(x + z * chunkWidth);
-                made.ground[cell] = terrain.GroundHeight(x, z);
-                made.biomes[cell] = terrain.ColumnBiome(x, z);
+                made.ground[static_cast<size_t>(x + z * chunkWidth)] = terrain.GroundHeight(x, z);
             }
         }
+        // Filled again should the table start afresh on the way: one chunk
+        // column's biomes always fit it.
+        uint64_t startedAt = 0;
+        do {
+            startedAt = tableStarts;
+            for (int32_t z = 0; z < chunkWidth; z++) {
+                for (int32_t x = 0; x < chunkWidth; x++) {
+                    made.biomes[static_cast<size_t>(x + z * chunkWidth)] =
+                        BiomeIndex(terrain.ColumnBiome(x, z));
+                }
+            }
+        } while (startedAt != tableStarts);
         columnsMade++;
         found = chunkColumns.emplace(key, std::move(made)).first;
     }
@@ -49,13 +59,37 @@ const TerrainPrediction::ChunkColumn& TerrainPrediction::ColumnsOf(int32_t chunk
     return found->second;
 }
 
+uint8_t TerrainPrediction::BiomeIndex(Biomes::Biome* biome) {
+    const auto found = std::find(biomeTable.begin(), biomeTable.end(), biome);
+    if (found != biomeTable.end()) {
+        return static_cast<uint8_t>(found - biomeTable.begin());
+    }
+    if (biomeTable.size() > 255) {
+        // More biome records than a byte counts: start afresh, forgetting
+        // the columns that count in the old table.
+        chunkColumns.clear();
+        last = nullptr;
+        biomeTable.clear();
+        tableStarts++;
+    }
+    biomeTable.push_back(biome);
+    return static_cast<uint8_t>(biomeTable.size() - 1);
+}
+
 TerrainPrediction::Column TerrainPrediction::At(int32_t worldX, int32_t worldZ) {
     const int32_t chunkX = BrenMaths::FloorDivide(worldX, chunkWidth);
     const int32_t chunkZ = BrenMaths::FloorDivide(worldZ, chunkWidth);
     const ChunkColumn& columns = ColumnsOf(chunkX, chunkZ);
     const auto cell = static_cast<size_t>((worldX - chunkX * chunkWidth) +
                                           (worldZ - chunkZ * chunkWidth) * chunkWidth);
-    return {columns.ground[cell], columns.biomes[cell]};
+    return {columns.ground[cell], BiomeOf(columns, cell)};
+}
+
+size_t TerrainPrediction::KeptBytes() const {
+    const auto cells = static_cast<size_t>(chunkWidth * chunkWidth);
+    const size_t perColumn =
+        sizeof(ChunkColumn) + 2 * sizeof(void*) + cells * (sizeof(double) + sizeof(uint8_t));
+    return chunkColumns.size() * perColumn;
 }
 
 int32_t TerrainPrediction::NaturalGround(int32_t worldX, int32_t worldZ) {

@@ -37,15 +37,23 @@ public:
     // them. Valid until the next call that may work out another column.
     struct ChunkColumn {
         std::vector<double> ground;
-        std::vector<Biomes::Biome*> biomes;
+        // Each column's biome as its place in `biomeTable` (a world has a
+        // few dozen biomes at most), so a kept chunk column stays small.
+        std::vector<uint8_t> biomes;
         uint64_t lastUse = 0;
     };
     const ChunkColumn& ColumnsOf(int32_t chunkX, int32_t chunkZ);
+    Biomes::Biome* BiomeOf(const ChunkColumn& column, size_t cell) const {
+        return biomeTable[column.biomes[cell]];
+    }
 
     // Chunk columns kept; the less recently used half is forgotten beyond it.
     size_t capacity = 1024;
     // Chunk columns worked out, including again after being forgotten.
     int64_t columnsMade = 0;
+    // Chunk columns kept now, and about how many bytes they take.
+    size_t ColumnCount() const { return chunkColumns.size(); }
+    size_t KeptBytes() const;
 
 private:
     struct Column {
@@ -58,7 +66,11 @@ private:
     int32_t chunkWidth;
     int32_t seaLevel;
     // Columns of the chunk columns looked at, by chunk column.
+    uint8_t BiomeIndex(Biomes::Biome* biome);
+
     std::unordered_map<uint64_t, ChunkColumn> chunkColumns;
+    std::vector<Biomes::Biome*> biomeTable;
+    uint64_t tableStarts = 0;
     uint64_t uses = 0;
     uint64_t lastKey = 0;
     const ChunkColumn* last = nullptr;
