@@ -59,15 +59,32 @@ public:
             }
             planned.profile = Narrow(static_cast<int32_t>(plan.profiles.size()) - 1);
         }
-        const bool open = ForEachCarvedCell(step, [&](int32_t x, int32_t y, int32_t z) {
-            if (StopsCarving(x, y, z)) {
-                planned.stops = true;
-                planned.stopX = Narrow(x), planned.stopY = Narrow(y), planned.stopZ = Narrow(z);
-                return false;
+        // The terrain of a column is looked up once for all its cells, and
+        // only once one of them is taken.
+        TerrainPrediction::Column column{};
+        bool looked = false;
+        int32_t columnX = 0, columnZ = 0;
+        const auto enterColumn = [&](int32_t x, int32_t z) {
+            looked = false;
+            columnX = x, columnZ = z;
+        };
+        const auto stops = [&](int32_t y) {
+            if (!looked) {
+                column = prediction.At(origin.indexX + columnX, origin.indexZ + columnZ);
+                looked = true;
             }
-            accepted++;
-            return true;
-        });
+            return prediction.MayBeWaterOrSand(column, origin.indexY + y);
+        };
+        const bool open =
+            ForEachCarvedCell(step, enterColumn, [&](int32_t x, int32_t y, int32_t z) {
+                if (stops(y)) {
+                    planned.stops = true;
+                    planned.stopX = Narrow(x), planned.stopY = Narrow(y), planned.stopZ = Narrow(z);
+                    return false;
+                }
+                accepted++;
+                return true;
+            });
         plan.steps.push_back(planned);
         return open;
     }

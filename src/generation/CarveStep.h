@@ -128,9 +128,10 @@ void ForEachCarvedCellIn(const CarveStep& step, const CellBox& box, Visit visit)
 // visit(x, y, z) for every cell the step carves, in the order the carvers
 // always took them (columns x-major, then rows); stops, returning false, when
 // visit does. This order matters: a carve call ends at the first cell of sand
-// or water, and the cells before it are carved.
-template <class Visit>
-bool ForEachCarvedCell(const CarveStep& step, Visit visit) {
+// or water, and the cells before it are carved. enterColumn(x, z) is called
+// before the rows of every column inside the step's circle.
+template <class EnterColumn, class Visit>
+bool ForEachCarvedCell(const CarveStep& step, EnterColumn enterColumn, Visit visit) {
     const int32_t lowestRow = step.LowestRow();
     const int32_t highestRow = step.HighestRow();
     for (int32_t bx = step.minX; bx <= step.maxX; bx++) {
@@ -141,6 +142,7 @@ bool ForEachCarvedCell(const CarveStep& step, Visit visit) {
             if (!(horizontal < 1.0)) {
                 continue;
             }
+            enterColumn(bx, bz);
             if (step.shape == CarveStep::Shape::Tunnel) {
                 for (int32_t row = highestRow; row >= lowestRow; row--) {
                     if (ShapeTakes(step, horizontal, row) && !visit(bx, row, bz)) {
@@ -157,6 +159,12 @@ bool ForEachCarvedCell(const CarveStep& step, Visit visit) {
         }
     }
     return true;
+}
+
+template <class Visit>
+bool ForEachCarvedCell(const CarveStep& step, Visit visit) {
+    return ForEachCarvedCell(
+        step, [](int32_t, int32_t) {}, visit);
 }
 
 }  // namespace Delvemark::Generators

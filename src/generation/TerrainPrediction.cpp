@@ -98,7 +98,10 @@ int32_t TerrainPrediction::NaturalGround(int32_t worldX, int32_t worldZ) {
 }
 
 bool TerrainPrediction::MayBeWaterOrSand(int32_t worldX, int32_t worldY, int32_t worldZ) {
-    const Column column = At(worldX, worldZ);
+    return MayBeWaterOrSand(At(worldX, worldZ), worldY);
+}
+
+bool TerrainPrediction::MayBeWaterOrSand(const Column& column, int32_t worldY) const {
     const double y = static_cast<double>(worldY);
     // The terrain's water rule, exactly.
     if (worldY < seaLevel && column.ground < y && column.ground < static_cast<double>(seaLevel)) {

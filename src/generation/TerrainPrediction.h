@@ -31,6 +31,15 @@ public:
     // the band it may reach counts).
     bool MayBeWaterOrSand(int32_t worldX, int32_t worldY, int32_t worldZ);
 
+    // One column's ground height and biome, for looking at many of its
+    // blocks: the same answers as above.
+    struct Column {
+        double ground;
+        const Biomes::Biome* biome;
+    };
+    Column At(int32_t worldX, int32_t worldZ);
+    bool MayBeWaterOrSand(const Column& column, int32_t worldY) const;
+
     // The smoothed ground heights and the biomes of every column of one
     // chunk column (x + z * chunkWidth), exactly as the terrain pass works
     // them out: the natural chunks of every row of the column are made from
@@ -56,12 +65,6 @@ public:
     size_t KeptBytes() const;
 
 private:
-    struct Column {
-        double ground;
-        const Biomes::Biome* biome;
-    };
-    Column At(int32_t worldX, int32_t worldZ);
-
     TerrainGenerator& terrain;
     int32_t chunkWidth;
     int32_t seaLevel;
