@@ -108,9 +108,14 @@ public:
     float HillinessRatio() const;
 
     // The natural block at worldY of the column whose groundHeight is set.
-    // Defined here: the terrain asks for nearly every cell it makes.
     BlockType GetBlock(int32_t worldY, BrennixFramework::Random& random,
                        const WorldSettings& settings) const {
+        return BlockAt(worldY, groundHeight, random, settings);
+    }
+    // The same for a column whose ground lies at `ground`. Defined here: the
+    // terrain asks for nearly every cell it makes.
+    BlockType BlockAt(int32_t worldY, double ground, BrennixFramework::Random& random,
+                      const WorldSettings& settings) const {
         const auto y = static_cast<double>(worldY);
         if (worldY < settings.maxBedrockLevel) {
             if (worldY <= 0) {
@@ -120,19 +125,19 @@ public:
                 return BlockType::Bedrock;
             }
         }
-        if (worldY < settings.seaLevel && groundHeight < y && groundHeight < settings.seaLevel) {
+        if (worldY < settings.seaLevel && ground < y && ground < settings.seaLevel) {
             return BlockType::Water;
         }
         // Drawn for every block that gets this far, so the stone line is ragged.
         const int32_t dirtDepth =
             minDirtLayerHeight + random.Next(maxDirtLayerHeight - minDirtLayerHeight);
-        if (y < groundHeight - dirtDepth) {
+        if (y < ground - dirtDepth) {
             return stoneBlock;
         }
-        if (y < groundHeight - 1.0) {
+        if (y < ground - 1.0) {
             return dirtBlock;
         }
-        if (y < groundHeight) {
+        if (y < ground) {
             return grassBlock;
         }
         return BlockType::Air;

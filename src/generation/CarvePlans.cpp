@@ -322,11 +322,16 @@ void CarvePlans::CarveInto(NaturalChunk& natural) {
     // the cache forgets only its older half, so it must hold twice as many.
     const auto side = static_cast<size_t>(2 * reach + 1);
     capacity = std::max(capacity, 2 * side * side + 64);
-    // The chunks of one column are generated one after another: the columns
-    // whose carvers may reach the column across are looked up once for all of them.
+    // The columns whose carvers may reach a chunk column are looked up once
+    // for all its chunks, and for the natural chunks around worked out meanwhile.
     const uint64_t columnKey = ChunkPlace{natural.place.x, 0, natural.place.z}.Key();
-    if (!reachingValid || columnKey != reachingKey || forgottenAt != forgets) {
-        reaching.clear();
+    if (forgottenAt != forgets) {
+        reachingByColumn.clear();
+        forgottenAt = forgets;
+    }
+    auto found = reachingByColumn.find(columnKey);
+    if (found == reachingByColumn.end()) {
+        std::vector<Column*> reaching;
         for (int32_t dz = -reach; dz <= reach; dz++) {
             for (int32_t dx = -reach; dx <= reach; dx++) {
                 Column& column = ColumnOf(natural.place.x + dx, natural.place.z + dz);
@@ -335,10 +340,15 @@ void CarvePlans::CarveInto(NaturalChunk& natural) {
                 }
             }
         }
-        reachingKey = columnKey;
-        reachingValid = true;
-        forgottenAt = forgets;
+        // Columns forgotten on the way leave the other lists pointing at
+        // nothing (this one holds only columns just looked up, which stay).
+        if (forgottenAt != forgets || reachingByColumn.size() >= 64) {
+            reachingByColumn.clear();
+            forgottenAt = forgets;
+        }
+        found = reachingByColumn.emplace(columnKey, std::move(reaching)).first;
     }
+    const std::vector<Column*>& reaching = found->second;
     const int32_t maxX = chunk.maxX, maxY = chunk.maxY, maxZ = chunk.maxZ;
     for (Column* column : reaching) {
         if (!column->outline.Overlaps(chunk)) {

@@ -137,9 +137,11 @@ private:
     int64_t outlinesMade = 0;
     // The columns whose plans reach the chunk column carved last (their
     // entries stay put until the cache forgets some).
-    std::vector<Column*> reaching;
-    uint64_t reachingKey = 0;
-    bool reachingValid = false;
+    // The columns whose outlines reach each chunk column carved lately (by
+    // column key; their entries stay put until the cache forgets some).
+    // Decorations read the chunks around, so carving goes back and forth
+    // between a few columns.
+    std::unordered_map<uint64_t, std::vector<Column*>> reachingByColumn;
     uint64_t forgets = 0;
     uint64_t forgottenAt = 0;
 };

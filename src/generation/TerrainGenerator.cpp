@@ -176,15 +176,27 @@ void TerrainGenerator::GenerateNatural(NaturalChunk& natural,
 }
 
 bool TerrainGenerator::GenerateRow(NaturalChunk& natural, const double* groundHeights, int32_t y) {
+    // The row works on copies of the generator and the settings: a block is
+    // stored as a byte, which to the compiler might be any of them, so it
+    // would read them all again for every cell.
+    BrennixFramework::Random random = threadedRandom;
+    const WorldSettings world = settings;
+    const int32_t worldY = natural.indexY + y;
+    uint8_t* const row = natural.blocks.data() + static_cast<size_t>(natural.Raw(0, y, 0));
+    Biomes::Biome* const* const biomes = natural.biomes.data();
     bool emptyRow = true;
     for (int32_t x = 0; x < chunkWidth; x++) {
         for (int32_t z = 0; z < chunkWidth; z++) {
-            const double ground = groundHeights[static_cast<size_t>(x + z * chunkWidth)];
-            if (GenerateBlock(natural, ground, x, y, z) != BlockType::Air) {
+            const auto cell = static_cast<size_t>(x + z * chunkWidth);
+            const BlockType block =
+                biomes[cell]->BlockAt(worldY, groundHeights[cell], random, world);
+            row[cell] = static_cast<uint8_t>(block);
+            if (block != BlockType::Air) {
                 emptyRow = false;
             }
         }
     }
+    threadedRandom = random;
     return emptyRow;
 }
 
