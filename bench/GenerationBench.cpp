@@ -6,7 +6,8 @@
 // percentile of the time per chunk, the cells planned for carving per chunk,
 // and how many chunks' terrain (natural chunks) and decorations (feature
 // lists) had to be worked out per chunk, neighbours that were never
-// generated included.
+// generated included. The streamed walk also reports what each of the
+// generator's caches holds at its end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
