@@ -5,9 +5,11 @@
 
 #include "framework/BrenMaths.h"
 #include "framework/ExtensionMethods.h"
+#include "framework/GenerationTrig.h"
 
 using BrennixFramework::BrenMaths;
 using BrennixFramework::ExtensionMethods;
+using BrennixFramework::GenerationTrig;
 using BrennixFramework::Random;
 
 namespace Delvemark::Generators {
@@ -71,15 +73,16 @@ void RavineGenerator::GenerateRavine(int32_t seed, BlockWriter& chunk, double xP
     bool carvedAny = false;
     int32_t carvedLast = 0;
     for (int32_t j = 0; j < length; j++) {
-        const float c = std::sin(static_cast<float>(j) * Pi / static_cast<float>(length));
+        const float c =
+            GenerationTrig::Sin(static_cast<float>(j) * Pi / static_cast<float>(length));
         const float d = ExtensionMethods::NextFloat(shape);
         const float e = ExtensionMethods::NextFloat(shape);
         const float h = ExtensionMethods::NextFloat(shape);
         const float o = ExtensionMethods::NextFloat(shape);
         const float r = ExtensionMethods::NextFloat(shape);
 
-        x += std::cos(direction);
-        z += std::sin(direction);
+        x += GenerationTrig::Cos(direction);
+        z += GenerationTrig::Sin(direction);
         const double span = settings.ravineMinWidth + static_cast<double>(c * width);
         const double radius = span * static_cast<double>(1.0f - settings.ravineWidthDeviation +
                                                          settings.ravineWidthDeviation * d);
