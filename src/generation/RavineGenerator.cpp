@@ -32,6 +32,8 @@ void RavineGenerator::RecursiveGenerate(BlockWriter& chunk, Random& random) {
     const int32_t y = random.Next(space.chunkHeight);
     const float direction = ExtensionMethods::NextFloat(random);
     const int32_t seed = random.Next();
+    // The width is a float product: the double range of widths is narrowed to
+    // float first, then scaled by the curve's share in float.
     GenerateRavine(
         seed, chunk, x, y, z,
         widthShare * static_cast<float>(settings.ravineMaxWidth - settings.ravineMinWidth),
@@ -83,6 +85,8 @@ void RavineGenerator::GenerateRavine(int32_t seed, BlockWriter& chunk, double xP
 
         x += GenerationTrig::Cos(direction);
         z += GenerationTrig::Sin(direction);
+        // c * width is a float product, widened only when added to the
+        // double minimum width.
         const double span = settings.ravineMinWidth + static_cast<double>(c * width);
         const double radius = span * static_cast<double>(1.0f - settings.ravineWidthDeviation +
                                                          settings.ravineWidthDeviation * d);
