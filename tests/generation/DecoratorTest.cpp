@@ -325,11 +325,11 @@ TEST_F(DecoratorTest, GroundPastTheTerrainsTopRowIsTheBlockLeftThere) {
         for (const FeatureList::Target& target : list.targets) {
             for (uint32_t i = target.begin; i < target.end; i++) {
                 const Write& write = list.writes[i];
-                if (write.data == BlockType::StoneBrick) {
+                if (write.Data() == BlockType::StoneBrick) {
                     EXPECT_EQ(target.place.row * H + write.y, 16);
                     bricks++;
                 }
-                wood = wood || write.data == BlockType::OakWood;
+                wood = wood || write.Data() == BlockType::OakWood;
             }
         }
         EXPECT_GT(bricks, 0);
