@@ -114,13 +114,14 @@ const FeatureList& FeatureGenerator::FeaturesOf(ChunkPlace place) {
     if (found == features.end()) {
         FeatureRecorder recorder(place, space.chunkWidth, space.chunkHeight, *this);
         // The natural surface of every column, for the decorator's columns
-        // whose ground lies above the chunk.
-        const int32_t width = space.chunkWidth;
-        decorator.naturalGround.resize(static_cast<size_t>(width * width));
-        for (int32_t z = 0; z < width; z++) {
-            for (int32_t x = 0; x < width; x++) {
-                decorator.naturalGround[static_cast<size_t>(x + z * width)] =
-                    prediction.NaturalGround(place.x * width + x, place.z * width + z);
+        // whose ground lies above the chunk. Only the decorated row asks for
+        // it: elsewhere the decorator lays ore veins alone.
+        if (place.row == space.world.groundLevelChunkY) {
+            const TerrainPrediction::ChunkColumn& columns = prediction.ColumnsOf(place.x, place.z);
+            decorator.naturalGround.resize(columns.ground.size());
+            for (size_t cell = 0; cell < columns.ground.size(); cell++) {
+                decorator.naturalGround[cell] =
+                    TerrainPrediction::NaturalGroundAt(columns.ground[cell]);
             }
         }
         decorator.Decorate(recorder, featureRandom);

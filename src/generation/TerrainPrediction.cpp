@@ -93,8 +93,12 @@ size_t TerrainPrediction::KeptBytes() const {
 }
 
 int32_t TerrainPrediction::NaturalGround(int32_t worldX, int32_t worldZ) {
+    return NaturalGroundAt(At(worldX, worldZ).ground);
+}
+
+int32_t TerrainPrediction::NaturalGroundAt(double ground) {
     // The surface block is the one whose y lies in [g - 1, g).
-    return BrenMaths::ToInt(std::ceil(At(worldX, worldZ).ground)) - 1;
+    return BrenMaths::ToInt(std::ceil(ground)) - 1;
 }
 
 bool TerrainPrediction::MayBeWaterOrSand(int32_t worldX, int32_t worldY, int32_t worldZ) {

@@ -26,6 +26,8 @@ public:
 
     // The world height of the column's natural surface block.
     int32_t NaturalGround(int32_t worldX, int32_t worldZ);
+    // The same for a column whose smoothed ground height is `ground`.
+    static int32_t NaturalGroundAt(double ground);
     // Whether the terrain puts water at this block, or may put sand there (the
     // depth of a biome's sand layer is drawn block by block, so every block of
     // the band it may reach counts).
