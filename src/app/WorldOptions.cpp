@@ -94,7 +94,7 @@ void RegisterWorldOptions(CLI::App& app, AppOptions& options) {
             run->slot = *slot;
         }
         if (newWorld->count() > 0) {
-            run->seed = *seed;
+            run->seed = WorldSeed(*seed);
         }
         if (view->count() > 0) {
             run->viewDistance = *viewDistance;
@@ -117,12 +117,7 @@ void RegisterWorldOptions(CLI::App& app, AppOptions& options) {
             if (run->slot || run->seed) {
                 // Straight into the game scene, with or without a window.
                 options.startScene = GameSceneName;
-                options.command = [&options, run] {
-                    if (!ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), *run)) {
-                        return static_cast<int>(WorldRunNoWorld);
-                    }
-                    return RunGame(options);
-                };
+                options.command = [&options, run] { return RunGameInChosenWorld(options, *run); };
             }
             return;
         }

@@ -6,6 +6,7 @@
 #include "generation/ChunkWorld.h"
 #include "generation/GenerationTestSupport.h"
 #include "generation/TerrainTestSupport.h"
+#include "world/BlockDatabase.h"
 #include "world/Chunk.h"
 
 using namespace Delvemark;
@@ -78,6 +79,34 @@ TEST(FullGenerationTest, GoldenChunkHashes) {
     }
 }
 
+// Mountain chunks whose ground height rises past the highest row the terrain
+// fills: every herd asked for stands on the highest block of its column
+// (plants aside, which herds trample).
+TEST(FullGenerationTest, HerdsOnMountainsStandOnTheHighestBlock) {
+    Engine::Log::SetConsoleEnabled(false);
+    const struct { int32_t seed, x, z; } cases[] = {{7, -7, 26}, {42, -4, -13}, {-5, -28, 5}};
+    for (const auto& c : cases) {
+        Testing::RecordingHerds herds;
+        GeneratedWorld world({c.seed, 16, 32, 24, &herds});
+        ASSERT_TRUE(world.IsReady()) << world.Error();
+        const auto chunk = world.Generate(c.x, 2, c.z);
+        const auto above = world.Generate(c.x, 3, c.z);
+        ASSERT_FALSE(herds.requests.empty()) << "seed " << c.seed;
+        for (const Testing::HerdRequest& herd : herds.requests) {
+            int32_t top = -1;
+            for (int32_t y = 63; y >= 0 && top < 0; y--) {
+                const Chunk& holder = y >= 32 ? *above : *chunk;
+                const BlockType type = holder.GetBlockTypeSimple(herd.x, y % 32, herd.z);
+                if (type > BlockType::Air && !BlockDatabase::Find(type).isDecoration) {
+                    top = y;
+                }
+            }
+            EXPECT_EQ(herd.y, top + 1)
+                << "seed " << c.seed << " column " << herd.x << "," << herd.z;
+        }
+    }
+}
+
 // Chunk columns by distance from the centre, each top down (as streaming
 // does), against rows bottom up: every chunk comes out the same, cell for
 // cell, untouched cells and facings included.
@@ -126,6 +155,39 @@ TEST(FullGenerationTest, TwoGenerationOrdersGiveTheSameChunks) {
     // The area does carve and decorate, with features from chunks never generated.
     EXPECT_GT(rowsFirst.generator->total.carvedCells, 0);
     EXPECT_GT(rowsFirst.generator->featureListsMade, rowsFirst.generator->chunksGenerated);
+}
+
+// Caches that forget nearly everything at every turn work the same natural
+// chunks, feature lists and terrain columns out again and again: every chunk
+// comes out as with the game's own cache sizes.
+TEST(FullGenerationTest, CachesThatKeepAlmostNothingMakeTheSameChunks) {
+    Engine::Log::SetConsoleEnabled(false);
+    GeneratedWorld kept({7});
+    GeneratedWorld forgetful({7});
+    forgetful.generator->naturalCapacity = 2;
+    forgetful.generator->featureCapacity = 4;
+    forgetful.generator->prediction.capacity = 6;
+    const int32_t cx = -30, cz = 12;
+    int32_t differing = 0;
+    for (int32_t x = cx - 1; x <= cx; x++) {
+        for (int32_t y = 3; y >= 0; y--) {
+            const auto a = kept.Generate(x, y, cz);
+            const auto b = forgetful.Generate(x, y, cz);
+            for (int32_t raw = 0; raw < a->BlockCount(); raw++) {
+                if (a->GetBlockTypeSimple(raw) != b->GetBlockTypeSimple(raw) ||
+                    a->GetBlockDirection(raw) != b->GetBlockDirection(raw)) {
+                    differing++;
+                    break;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    // The small caches did forget, and what they forgot was worked out again.
+    EXPECT_GT(forgetful.generator->naturalsMade, kept.generator->naturalsMade);
+    EXPECT_GT(forgetful.generator->featureListsMade, kept.generator->featureListsMade);
+    EXPECT_GT(forgetful.generator->prediction.columnsMade, kept.generator->prediction.columnsMade);
+    EXPECT_GT(kept.generator->total.carvedCells, 0);
 }
 
 }  // namespace
