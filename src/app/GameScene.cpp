@@ -20,7 +20,7 @@ GameSceneSettings& CurrentGameSceneSettings() {
 
 namespace {
 
-// In the HUD's top right corner; it shows and hides with the HUD.
+// At the HUD's right edge; it shows and hides with the HUD.
 void AddMiniMap(Screens::HudBars& hud, Player& player) {
     auto& map = hud.gameObject().AddComponent<MiniMap>();
     map.groundLevel = [] {

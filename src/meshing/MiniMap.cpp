@@ -23,6 +23,8 @@ Engine::Color32 ToColour32(const glm::vec4& colour) {
 // Screen pixels of the map on the HUD's reference resolution.
 constexpr float MapSize = 160.0f;
 constexpr float MapMargin = 12.0f;
+// The height of the map's middle on the screen, from the bottom.
+constexpr float MapHeight = 0.62f;
 
 }  // namespace
 
@@ -150,9 +152,11 @@ void MiniMap::ShowTexture() {
     if (mapImage == nullptr && hudNode) {
         if (Engine::UiNode* hud = hudNode()) {
             Engine::UiNode& node = hud->AddChild("MiniMap");
-            node.rect.SetAnchor(glm::vec2(1.0f, 1.0f));
-            node.rect.pivot = glm::vec2(1.0f, 1.0f);
-            node.rect.anchoredPosition = glm::vec2(-MapMargin, -MapMargin);
+            // At the right edge, a little above the middle: clear of the sky
+            // and of the bars and the quick bar at the bottom.
+            node.rect.SetAnchor(glm::vec2(1.0f, MapHeight));
+            node.rect.pivot = glm::vec2(1.0f, 0.5f);
+            node.rect.anchoredPosition = glm::vec2(-MapMargin, 0.0f);
             node.rect.sizeDelta = glm::vec2(MapSize);
             node.raycastTarget = false;
             mapImage = &node;

@@ -29,8 +29,8 @@ class ChunkManager;
 // Main thread only.
 class MiniMap : public Engine::SingletonComponent<MiniMap> {
 public:
-    // Shows the map; made in the top right corner of the node `hudNode`
-    // gives once it gives one, when not set.
+    // Shows the map; made at the right edge of the node `hudNode` gives
+    // once it gives one, when not set.
     Engine::UiNode* mapImage = nullptr;
     std::function<Engine::UiNode*()> hudNode;
     // Map width in chunks; 0 or less stops drawing and keeps the last picture.

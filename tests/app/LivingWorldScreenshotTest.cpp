@@ -96,9 +96,9 @@ TEST(LivingWorldScreenshotTest, AHerdWithTheMinimapByDayAndATorchAndFurnaceLight
     std::optional<Engine::Image> day = Engine::ReadPng(herd);
     ASSERT_TRUE(day);
     ASSERT_EQ(day->width, Width);
-    // The minimap: 80 pixels square in the top right corner, 6 from the
-    // edges, mostly the greens of grass and leaves.
-    const int mapGreen = Count(*day, Width - 86, 6, Width - 6, 86,
+    // The minimap: 80 pixels square at the right edge, 6 from it, its middle
+    // 137 rows from the top; mostly the greens of grass and leaves.
+    const int mapGreen = Count(*day, Width - 86, 97, Width - 6, 177,
                                [](int r, int g, int b) { return g > r && g > b && g > 60; });
     EXPECT_GT(mapGreen, 80 * 80 / 3) << "the minimap";
 
