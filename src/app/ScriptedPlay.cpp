@@ -28,6 +28,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/ui/Font.h"
 #include "gameplay/Player.h"
 #include "gameplay/PlayerActions.h"
 
@@ -265,6 +266,8 @@ int RunScriptedPlay(const AppOptions& options, const WorldRunOptions& world,
     if (!display) {
         return ExitWindowFailed;
     }
+    // Texts fall back to the segment font (logged) when the font is missing.
+    Engine::Font::LoadDefault();
 
     Engine::Runtime runtime;
     RegisterScenes();

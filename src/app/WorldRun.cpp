@@ -210,16 +210,6 @@ std::optional<int32_t> ChooseWorldSlot(const std::filesystem::path& dataFolder,
     return slot;
 }
 
-void ContinueTheLastWorld(AppOptions& options) {
-    options.startScene = GameSceneName;
-    options.command = [&options] {
-        if (!ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), WorldRunOptions{})) {
-            return static_cast<int>(WorldRunNoWorld);
-        }
-        return RunGame(options);
-    };
-}
-
 int RunWalk(const WorldRunOptions& options, std::ostream& out) {
     if (options.json) {
         Engine::Log::SetConsoleEnabled(false);

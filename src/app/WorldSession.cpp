@@ -42,6 +42,7 @@
 #include "persistence/SaveLoadChunks.h"
 #include "persistence/SavePaths.h"
 #include "persistence/Saving.h"
+#include "screens/GameSettings.h"
 #include "world/BlockDatabase.h"
 #include "world/Chunk.h"
 #include "world/ChunkWorkers.h"
@@ -284,7 +285,8 @@ bool WorldSession::Open() {
     w.manager = std::make_unique<ChunkManager>(chunks, services);
     std::optional<int32_t> viewDistance = settings.viewDistance;
     if (!viewDistance && Engine::PlayerPrefs::HasKey(ChunkRangePreference)) {
-        viewDistance = Engine::PlayerPrefs::GetInt(ChunkRangePreference);
+        viewDistance =
+            Screens::UsableViewDistance(Engine::PlayerPrefs::GetInt(ChunkRangePreference));
     }
     w.manager->Start(viewDistance);
     w.features->FitCachesTo(w.manager->MaxSpawnRange() + w.manager->unloadExtraRange);
@@ -485,6 +487,26 @@ uint64_t WorldSession::BackgroundSavesFailed() const {
     return world ? world->saver.JobsFailed() : 0;
 }
 
+float WorldSession::StartingAreaProgress() const {
+    if (!world || !world->manager) {
+        return 0.0f;
+    }
+    if (player != nullptr && player->IsInControl()) {
+        return 1.0f;
+    }
+    const ChunkManager& manager = *world->manager;
+    const float needed =
+        static_cast<float>(manager.startingAreaSize) * static_cast<float>(manager.startingAreaSize);
+    if (!(needed > 0.0f)) {
+        return 1.0f;
+    }
+    return std::min(1.0f, static_cast<float>(manager.chunksSpawned.load()) / needed);
+}
+
+void WorldSession::ForgetSaveFailure() {
+    saveFailed.store(false);
+}
+
 void WorldSession::OnApplicationQuit() {
     Leave(true);
 }
@@ -568,7 +590,8 @@ bool WorldSession::SaveWorld(bool quitting) {
         failure = store.failure;
     }
     if (!failure.empty()) {
-        Engine::Log::Error(fmt::format("Could not save world {}: {}", slot, failure));
+        lastSaveFailure = fmt::format("Could not save world {}: {}", slot, failure);
+        Engine::Log::Error(lastSaveFailure);
         saveFailed.store(true);
         return false;
     }

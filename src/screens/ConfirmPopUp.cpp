@@ -20,7 +20,8 @@ void ConfirmPopUp::Awake() {
     fadeLayer->rect.Stretch();
     fadeLayer->image = Engine::UiImage{nullptr, Widgets::DimColour};
     Engine::UiNode& panel = Widgets::CentredPanel(*root, "Panel", {640.0f, 300.0f});
-    titleLabel = &Widgets::Label(panel, "Title", defaultTitle, {592.0f, 56.0f}, Widgets::TitleScale);
+    titleLabel =
+        &Widgets::Label(panel, "Title", defaultTitle, {592.0f, 56.0f}, Widgets::TitleScale);
     mainLabel = &Widgets::Label(panel, "Message", defaultMessage, {592.0f, 80.0f}, 1.6f);
     Engine::UiNode& buttons = Widgets::Row(panel, "Buttons", 48.0f, 16.0f);
     confirmButton =

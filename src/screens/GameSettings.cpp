@@ -32,24 +32,24 @@ Engine::KeyCode StoredKey(const std::string& key, Engine::KeyCode fallback) {
 int32_t UsableViewDistance(int32_t stored) {
     const int32_t usable = std::clamp(stored, MinViewDistance, MaxViewDistance);
     if (usable != stored) {
-        Engine::Log::Warning(fmt::format(
-            "The stored view distance {} is outside {} to {} chunks; using {}", stored,
-            MinViewDistance, MaxViewDistance, usable));
+        Engine::Log::Warning(
+            fmt::format("The stored view distance {} is outside {} to {} chunks; using {}", stored,
+                        MinViewDistance, MaxViewDistance, usable));
     }
     return usable;
 }
 
 GameSettings GameSettings::Load() {
     GameSettings settings;
-    settings.fieldOfView = std::clamp(Engine::PlayerPrefs::GetInt(FieldOfViewKey, 60),
-                                      MinFieldOfView, MaxFieldOfView);
-    settings.mouseSensitivity = std::clamp(Engine::PlayerPrefs::GetInt(SensitivityKey, 15),
-                                           MinSensitivity, MaxSensitivity);
+    settings.fieldOfView =
+        std::clamp(Engine::PlayerPrefs::GetInt(FieldOfViewKey, 60), MinFieldOfView, MaxFieldOfView);
+    settings.mouseSensitivity =
+        std::clamp(Engine::PlayerPrefs::GetInt(SensitivityKey, 15), MinSensitivity, MaxSensitivity);
     const int cap = Engine::PlayerPrefs::GetInt(FrameRateCapKey, 0);
-    settings.frameRateCap =
-        std::find(std::begin(FrameRateCaps), std::end(FrameRateCaps), cap) != std::end(FrameRateCaps)
-            ? cap
-            : 0;
+    settings.frameRateCap = std::find(std::begin(FrameRateCaps), std::end(FrameRateCaps), cap) !=
+                                    std::end(FrameRateCaps)
+                                ? cap
+                                : 0;
     settings.fullscreen = Engine::PlayerPrefs::GetInt(FullscreenKey, 0) != 0;
     settings.inventoryKey = StoredKey(InventoryKeyKey, Engine::KeyCode::Q);
     settings.craftingKey = StoredKey(CraftingKeyKey, Engine::KeyCode::C);

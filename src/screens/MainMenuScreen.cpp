@@ -1,6 +1,7 @@
 #include "screens/MainMenuScreen.h"
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
 #include "engine/ui/Canvas.h"
@@ -28,7 +29,8 @@ void MainMenuScreen::Awake() {
                     [this] { Clicked(clickedNewWorld, false); });
     continueButton = &Widgets::Button(panel, "Continue", "Continue", ButtonSize,
                                       [this] { Clicked(clickedContinue, false); });
-    Widgets::Button(panel, "Worlds", "Worlds", ButtonSize, [this] { Clicked(clickedWorlds, true); });
+    Widgets::Button(panel, "Worlds", "Worlds", ButtonSize,
+                    [this] { Clicked(clickedWorlds, true); });
     Widgets::Button(panel, "Options", "Options", ButtonSize,
                     [this] { Clicked(clickedOptions, true); });
     Widgets::Button(panel, "Statistics", "Statistics", ButtonSize,
@@ -38,6 +40,7 @@ void MainMenuScreen::Awake() {
 }
 
 void MainMenuScreen::Start() {
+    Engine::Log::Info("The main menu is open");
     Show();
 }
 

@@ -74,12 +74,15 @@ void OptionsScreen::Build() {
 
     Engine::UiNode& video = Widgets::CentredPanel(*root, "Video", PanelSize);
     Widgets::Label(video, "Title", "Video", {512.0f, 60.0f}, Widgets::TitleScale);
-    Stepper(video, "ViewDistance", chunkDistanceLabel, [this] { MinusChunkDistance(); },
-            [this] { PlusChunkDistance(); });
-    Stepper(video, "FieldOfView", fieldOfViewLabel, [this] { ChangeFieldOfView(-5); },
-            [this] { ChangeFieldOfView(5); });
-    Stepper(video, "Sensitivity", sensitivityLabel, [this] { ChangeSensitivity(-1); },
-            [this] { ChangeSensitivity(1); });
+    Stepper(
+        video, "ViewDistance", chunkDistanceLabel, [this] { MinusChunkDistance(); },
+        [this] { PlusChunkDistance(); });
+    Stepper(
+        video, "FieldOfView", fieldOfViewLabel, [this] { ChangeFieldOfView(-5); },
+        [this] { ChangeFieldOfView(5); });
+    Stepper(
+        video, "Sensitivity", sensitivityLabel, [this] { ChangeSensitivity(-1); },
+        [this] { ChangeSensitivity(1); });
     frameRateButton =
         &Widgets::Button(video, "FrameRateCap", "", WideButton, [this] { NextFrameRateCap(); });
     fullscreenButton =
@@ -151,8 +154,7 @@ void OptionsScreen::Refresh() {
     Widgets::SetText(*sensitivityLabel,
                      fmt::format("Mouse sensitivity: {}", settings.mouseSensitivity));
     Widgets::SetText(*frameRateButton, CapText(settings.frameRateCap));
-    Widgets::SetText(*fullscreenButton,
-                     settings.fullscreen ? "Fullscreen: on" : "Fullscreen: off");
+    Widgets::SetText(*fullscreenButton, settings.fullscreen ? "Fullscreen: on" : "Fullscreen: off");
     const auto keyText = [this](bool inventory, Engine::KeyCode key) {
         if (rebinding && *rebinding == inventory) {
             return std::string("Press a key...");

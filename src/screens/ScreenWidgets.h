@@ -44,8 +44,8 @@ Engine::UiNode& CentredPanel(Engine::UiNode& parent, std::string name, glm::vec2
 // A plain panel laid out by its parent.
 Engine::UiNode& Panel(Engine::UiNode& parent, std::string name, glm::vec2 size,
                       Engine::Color colour = PanelColour);
-Engine::UiNode& Label(Engine::UiNode& parent, std::string name, std::string text,
-                      glm::vec2 size, float scale = LabelScale);
+Engine::UiNode& Label(Engine::UiNode& parent, std::string name, std::string text, glm::vec2 size,
+                      float scale = LabelScale);
 Engine::UiNode& Button(Engine::UiNode& parent, std::string name, std::string text, glm::vec2 size,
                        std::function<void()> onClick);
 // A row that lays its children left to right.

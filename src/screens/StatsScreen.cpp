@@ -56,9 +56,9 @@ void StatsScreen::Update() {
 
 StatisticUIItem& StatsScreen::GetNewStatItem() {
     auto item = std::make_unique<StatisticUIItem>();
-    Engine::UiNode& row = Widgets::Panel(mainScrollView->Content(),
-                                         "Row" + std::to_string(uiElements.size() + 1),
-                                         {0.0f, RowHeight}, Widgets::CellColour);
+    Engine::UiNode& row =
+        Widgets::Panel(mainScrollView->Content(), "Row" + std::to_string(uiElements.size() + 1),
+                       {0.0f, RowHeight}, Widgets::CellColour);
     Engine::UiLayoutGroup across;
     across.kind = Engine::UiLayoutKind::Horizontal;
     across.spacing = 8.0f;

@@ -17,7 +17,14 @@ namespace Delvemark::Screens {
 // screen, rather than flashing it and landing in the inventory.
 class UIManager : public Engine::SingletonComponent<UIManager> {
 public:
-    enum class State { None = 0, Inventory = 1, Crafting = 2, ChestInventory = 3, Smelting = 4, Options = 5 };
+    enum class State {
+        None = 0,
+        Inventory = 1,
+        Crafting = 2,
+        ChestInventory = 3,
+        Smelting = 4,
+        Options = 5
+    };
 
     // What the manager drives, wired by the scene; any may be left unset.
     struct Screens {

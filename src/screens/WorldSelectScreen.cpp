@@ -8,8 +8,8 @@
 #include "engine/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiNode.h"
-#include "persistence/SlotServices.h"
 #include "persistence/Saving.h"
+#include "persistence/SlotServices.h"
 #include "persistence/WorldSlots.h"
 #include "screens/ConfirmPopUp.h"
 #include "screens/ScreenWidgets.h"
@@ -130,7 +130,8 @@ void WorldSelectScreen::InitialiseEntry(SaveFileUI& entry, const SaveFileEntry& 
         return;
     }
     const int32_t index = data.fileIndex;
-    entry.worldNameLabel = std::make_unique<Engine::UiTextField>(row, "Name", glm::vec2(300.0f, 44.0f));
+    entry.worldNameLabel =
+        std::make_unique<Engine::UiTextField>(row, "Name", glm::vec2(300.0f, 44.0f));
     entry.worldNameLabel->SetText(data.worldName);
     entry.worldNameLabel->onFinishedEditing = [this, index](const std::string& name) {
         SaveFileEntry::FinishedEditingName(*saving, index, name);
