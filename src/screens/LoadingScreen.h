@@ -27,6 +27,8 @@ public:
 
     float ShownProgress() const { return shownProgress; }
     bool IsShown() const { return mainTransition.IsShown(); }
+    // Over the world, the player not yet in control.
+    bool IsCovering() const { return IsShown() && !(done && done()); }
     Engine::UiNode* Root() const { return root; }
 
 private:

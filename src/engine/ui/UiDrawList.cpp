@@ -119,7 +119,7 @@ void AppendText(const UiNode& node, const UiText& text, float alpha, const UiRec
 
 UiNode* FindTopmostWithin(UiNode& node, glm::vec2 point, const UiRect& clip,
                           const UiNode* exclude) {
-    if (!node.ActiveSelf() || &node == exclude) {
+    if (!node.ActiveSelf() || !node.blocksRaycasts || &node == exclude) {
         return nullptr;
     }
     const UiRect childClip = node.clipsChildren ? clip.Intersect(node.WorldRect()) : clip;

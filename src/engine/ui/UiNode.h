@@ -42,6 +42,9 @@ public:
     bool raycastTarget = true;
     // Multiplies the opacity of the node and its subtree (fades).
     float alpha = 1.0f;
+    // Off: hit tests pass through the node and its subtree (a screen fading
+    // out no longer catches the pointer).
+    bool blocksRaycasts = true;
     // Set: the node places its children as a list or a grid.
     std::optional<UiLayoutGroup> layout;
     UiLayoutElement layoutElement;

@@ -84,6 +84,7 @@ void UiTextField::Focus() {
     }
     focused = this;
     blink = 0.0f;
+    selected = !text.empty();
     Refresh();
 }
 
@@ -92,6 +93,7 @@ void UiTextField::Unfocus() {
         return;
     }
     focused = nullptr;
+    selected = false;
     Refresh();
     if (onFinishedEditing) {
         onFinishedEditing(text);
@@ -104,6 +106,13 @@ void UiTextField::Feed(std::string_view typed) {
     }
     for (size_t i = 0; i < typed.size(); i++) {
         const char c = typed[i];
+        if (selected && (c == '\b' || static_cast<uint8_t>(c) >= 0x20)) {
+            text.clear();
+            selected = false;
+            if (c == '\b') {
+                continue;
+            }
+        }
         if (c == '\b') {
             RemoveLastCharacter(text);
         } else if (c == '\r' || c == '\n') {

@@ -12,9 +12,10 @@ namespace Engine {
 class UiNode;
 
 // A one-line text box: a click focuses it, typed characters go in at the
-// end, a backspace ('\b') takes the last one out, Return (or a click
-// elsewhere, through Unfocus) finishes editing. The caret blinks after the
-// text while the field has focus. One field has focus at a time.
+// end, a backspace ('\b') takes the last one out; the text a field has when
+// it gets focus is all selected, so typing replaces it and a backspace clears
+// it. Return (or a click elsewhere, through Unfocus) finishes editing. The
+// caret blinks after the text while the field has focus. One field has focus at a time.
 //
 // Main thread only; the field keeps handlers that point at it, so it stays
 // where it was made.
@@ -57,6 +58,7 @@ private:
     UiNode* caret = nullptr;
     std::string text;
     float blink = 0.0f;
+    bool selected = false;
 };
 
 }  // namespace Engine

@@ -13,6 +13,7 @@ void UiTransition::Show() {
     delayLeft = startDelay;
     if (node != nullptr) {
         node->SetActive(true);
+        node->blocksRaycasts = true;
     }
     Apply();
 }
@@ -24,6 +25,9 @@ void UiTransition::Hide() {
         return;
     }
     direction = -1;
+    if (node != nullptr) {
+        node->blocksRaycasts = false;
+    }
     Apply();
 }
 
@@ -41,6 +45,7 @@ void UiTransition::ShowAtOnce() {
     progress = 1.0f;
     if (node != nullptr) {
         node->SetActive(true);
+        node->blocksRaycasts = true;
     }
     Apply();
 }

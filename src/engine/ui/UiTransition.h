@@ -5,7 +5,8 @@ namespace Engine {
 class UiNode;
 
 // The show and hide animation of a UI element: showing activates the node
-// and fades it in, hiding fades it out and then deactivates it. Ticked once
+// and fades it in, hiding fades it out and then deactivates it; from the
+// start of a hide the pointer passes through it. Ticked once
 // a frame by whoever owns it (a screen), so tests drive it with any clock.
 class UiTransition {
 public:
