@@ -1,5 +1,6 @@
 #include "app/WorldItems.h"
 
+#include "content/CraftingRecipes.h"
 #include "content/ItemCatalogue.h"
 #include "items/Item.h"
 #include "persistence/GameData.h"
@@ -9,6 +10,7 @@ namespace Delvemark {
 
 WorldItems::WorldItems() {
     Content::FillItemDatabase(database);
+    Content::LoadCraftingRecipes(recipes);
     database.randomValue = [] {
         return static_cast<float>(GameData::mainThreadRandom.NextDouble());
     };
