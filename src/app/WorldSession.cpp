@@ -7,6 +7,7 @@
 
 #include "app/EnginePreferences.h"
 #include "app/RenderedChunkSections.h"
+#include "app/WorldItems.h"
 #include "content/BiomeLayerStack.h"
 #include "content/BlockCatalogue.h"
 #include "content/BlockTextures.h"
@@ -126,6 +127,8 @@ struct WorldSession::World {
     RegionData regionData;
     std::unique_ptr<SaveLoadChunks> saveLoadChunks;
     BlockDatabase blockDatabase;
+    // Before the chunk manager, which drops items into it.
+    WorldItems items;
     std::unique_ptr<Generators::GenerationContext> generation;
     std::unique_ptr<Generators::FeatureGenerator> features;
     LightingManager lighting;
@@ -274,6 +277,7 @@ bool WorldSession::Open() {
     services.player = player;
     services.threadedRandom = &w.generation->threadedRandom;
     services.lighting = &w.lighting;
+    services.pickUps = &w.items.database;
     services.createMeshBuilder = [](ChunkManager& manager, bool instant) {
         return ChunkMeshBuilder::Create(manager, instant);
     };
@@ -316,6 +320,8 @@ bool WorldSession::Open() {
         streaming->StartExpandingWorld();
     };
     player->world = links;
+    w.items.playerPosition = [player = player] { return player->Position(); };
+    w.items.Start(w.saving, w.gameData.newSaveFile);
     AddHeldBlock(w);
     w.physics = std::make_unique<Engine::PhysicsScene>();
     w.colliders = std::make_unique<ChunkColliderSource>(*w.manager);
@@ -474,6 +480,7 @@ void WorldSession::HandOverBackgroundSave() {
     if (player != nullptr) {
         player->SavePlayerState(w.saving);
     }
+    w.items.Save(w.saving);
     w.lighting.SaveTimeOfDay(w.timeOfDayStore);
     w.saver.Hand(
         BackgroundSaver::Job{w.gameData.saveFileNumber, &w.regionData, w.saving.TakeSnapshot()});
@@ -559,6 +566,7 @@ bool WorldSession::SaveWorld(bool quitting) {
     if (player != nullptr) {
         player->SavePlayerState(w.saving);
     }
+    w.items.Save(w.saving);
     if (quitting) {
         w.lighting.SaveTimeOfDay(w.timeOfDayStore);
     }
