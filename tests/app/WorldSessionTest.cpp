@@ -167,4 +167,23 @@ TEST_F(WorldSessionTest, TheStartingAreaHasNoRowsBelowTheWorld) {
     }
 }
 
+// A hand-edited or damaged preferences file must not give the world a view
+// distance the options screen never offers.
+TEST_F(WorldSessionTest, TheStoredViewDistanceIsKeptToTheRangeTheOptionsOffer) {
+    const std::pair<int, int32_t> cases[] = {{500, 30}, {31, 30}, {-5, 2}, {12, 12}};
+    for (const auto& [stored, used] : cases) {
+        SCOPED_TRACE(stored);
+        Engine::PlayerPrefs::SetInt("DelvemarkChunkRange", stored);
+        ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 81), 0);
+        Delvemark::App::GameWorldOptions options = TinyWorld(folder.path);
+        options.session.viewDistance.reset();
+        HeadlessGame game(options);
+        game.Frame();
+        ASSERT_TRUE(game.Session().IsOpen());
+        EXPECT_EQ(game.Manager().MaxSpawnRange(), used);
+        game.Session().Leave(false);
+        std::filesystem::remove_all(folder.path / "Worlds");
+    }
+}
+
 }  // namespace

@@ -172,8 +172,8 @@ TEST_F(UiEventsTest, AClickIsDownAndUpOverTheSameNode) {
     // Pressed on the button, released beside it: no click.
     Frame(onButton, true);
     Frame({10, 10}, false);
-    EXPECT_EQ(events, (std::vector<std::string>{"enter Button", "click", "right click",
-                                                "exit Button"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"enter Button", "click", "right click", "exit Button"}));
 }
 
 TEST_F(UiEventsTest, ADragDropsOnTheNodeUnderThePointerWithEitherButton) {
@@ -286,7 +286,8 @@ TEST(UiToolkitTest, ATextFieldTakesTypingBackspacesAndReturn) {
 
 TEST(UiToolkitTest, TheFontLaysOutGlyphsFromItsAtlas) {
     std::string error;
-    const std::shared_ptr<Engine::Font> font = Engine::Font::Load(Engine::Font::DefaultFontPath, error);
+    const std::shared_ptr<Engine::Font> font =
+        Engine::Font::Load(Engine::Font::DefaultFontPath, error);
     ASSERT_TRUE(font) << error << " (the Debian package fonts-dejavu-core holds it)";
     const float line = 24.0f;
     EXPECT_GT(font->Measure("W", line).x, font->Measure("i", line).x);
