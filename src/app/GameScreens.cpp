@@ -1,6 +1,7 @@
 #include "app/GameScreens.h"
 
 #include "app/LeaveWorld.h"
+#include "app/Scenes.h"
 #include "app/WorldSession.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -102,7 +103,11 @@ void AddGameScreens(const GameWorldObjects& world, Screens::HudBars& hud) {
     auto& loading =
         Engine::GameObject::Create("Loading Screen").AddComponent<Screens::LoadingScreen>();
     loading.progress = [&session] { return session.StartingAreaProgress(); };
-    loading.done = [&player] { return player.IsInControl(); };
+    // A camera pose from the command line looks at its spot from the first
+    // frame on (screenshot runs); otherwise the cover hides the world until
+    // the player is in.
+    const bool posed = CurrentGameSceneSettings().cameraPose.has_value();
+    loading.done = [&player, posed] { return posed || player.IsInControl(); };
 
     if (auto* capture = player.gameObject().GetComponent<MouseCapture>()) {
         capture->screenOpen = [] {

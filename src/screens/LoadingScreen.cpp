@@ -35,6 +35,12 @@ void LoadingScreen::Awake() {
     mainTransition.ShowAtOnce();
 }
 
+void LoadingScreen::Start() {
+    if (done && done()) {
+        mainTransition.ResetToStart();
+    }
+}
+
 void LoadingScreen::Update() {
     mainTransition.Tick(Engine::Time::unscaledDeltaTime());
     if (!mainTransition.IsShown()) {

@@ -23,6 +23,8 @@ public:
     std::function<bool()> done;
 
     void Awake() override;
+    // Not even shown when the world needs no cover (done from the start).
+    void Start() override;
     void Update() override;
 
     float ShownProgress() const { return shownProgress; }

@@ -21,7 +21,7 @@ void MainMenuScreen::Awake() {
     root = &Widgets::ScreenRoot(*canvas, "MainMenu");
     Engine::UiNode& backdrop = root->AddChild("Backdrop");
     backdrop.rect.Stretch();
-    backdrop.image = Engine::UiImage{nullptr, Engine::Color(0.16f, 0.22f, 0.3f, 1.0f)};
+    backdrop.image = Engine::UiImage{nullptr, BackdropColour};
     Engine::UiNode& panel = Widgets::CentredPanel(*root, "Panel", {480.0f, 520.0f});
     panel.image->color.a = 0.0f;
     Widgets::Label(panel, "Title", "Delvemark", {432.0f, 80.0f}, 5.0f);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/Color.h"
 #include "engine/SingletonComponent.h"
 #include "engine/ui/UiTransition.h"
 
@@ -16,6 +17,8 @@ namespace Delvemark::Screens {
 // when there is one), the world list, options, statistics and quit.
 class MainMenuScreen : public Engine::SingletonComponent<MainMenuScreen> {
 public:
+    static constexpr Engine::Color BackdropColour{0.16f, 0.22f, 0.3f, 1.0f};
+
     std::function<void()> clickedNewWorld;
     // None: nothing to continue (the button hides).
     std::function<bool()> canContinue;
