@@ -14,6 +14,9 @@ WorldItems::WorldItems() {
     Content::FillItemDatabase(database);
     Content::LoadCraftingRecipes(recipes);
     Content::FillFurnaceManager(furnaces);
+    // The slots of each chest block.
+    chests.chestCapacityBlockTypes = {BlockType::OakChest, BlockType::StoneChest};
+    chests.chestCapacities = {27, 27};
     database.randomValue = [] {
         return static_cast<float>(GameData::mainThreadRandom.NextDouble());
     };
@@ -29,6 +32,8 @@ void WorldItems::Start(Saving& saving, bool newWorld) {
     database.StartWorld(newWorld);
     furnaces.store = &saving;
     furnaces.LoadData();
+    chests.store = &saving;
+    chests.LoadData();
 }
 
 void WorldItems::AttachChunks(ChunkManager& manager) {
@@ -37,6 +42,8 @@ void WorldItems::AttachChunks(ChunkManager& manager) {
     furnaces.bounds.chunkWidth = manager.chunkWidth;
     furnaces.bounds.chunkHeight = manager.chunkHeight;
     furnaces.bounds.regionSize = manager.regionSize;
+    chests.looks = looks.get();
+    chests.bounds = furnaces.bounds;
 }
 
 void WorldItems::Update() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "items/BlockLooks.h"
+#include "items/ChestManager.h"
 #include "items/Crafting.h"
 #include "items/CraftingDatabase.h"
 #include "items/FurnaceManager.h"
@@ -18,7 +19,7 @@ class ChunkManager;
 class Saving;
 
 // The items of one open world: the catalogue, the player's inventories and
-// the crafting grid with its recipes, the furnaces.
+// the crafting grid with its recipes, the furnaces and the chests.
 // Made when the world opens, before the chunk manager (whose drops it takes),
 // and saved with the player's keys.
 struct WorldItems {
@@ -28,6 +29,7 @@ struct WorldItems {
     CraftingDatabase recipes;
     Crafting crafting{database, recipes};
     FurnaceManager furnaces{database};
+    ChestManager chests{database};
     // Where the player is, for dropped items to fly to.
     std::function<glm::vec3()> playerPosition;
 
