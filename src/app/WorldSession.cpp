@@ -293,6 +293,7 @@ bool WorldSession::Open() {
             Screens::UsableViewDistance(Engine::PlayerPrefs::GetInt(ChunkRangePreference));
     }
     w.manager->Start(viewDistance);
+    w.items.AttachChunks(*w.manager);
     w.features->FitCachesTo(w.manager->MaxSpawnRange() + w.manager->unloadExtraRange);
     Engine::RenderSettings::Current().FogForViewDistance(
         static_cast<float>(w.manager->MaxSpawnRange() * chunks.chunkWidth));
@@ -392,6 +393,7 @@ void WorldSession::Update() {
         pose = PlayerPose{player->Position(), player->Forward(), player->Right()};
     }
     w.streaming->Update(pose ? &*pose : nullptr, PreviousFrameSeconds());
+    w.items.Update();
 
     if (w.filingChunks) {
         if (FileChangedChunks(settings.saveFrameBudgetSeconds)) {
