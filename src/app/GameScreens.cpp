@@ -11,11 +11,17 @@
 #include "gameplay/MouseCapture.h"
 #include "gameplay/MouseLook.h"
 #include "gameplay/Player.h"
+#include "items/ChestManager.h"
+#include "items/Crafting.h"
+#include "items/FurnaceManager.h"
 #include "screens/ConfirmPopUp.h"
+#include "screens/ContainerScreens.h"
 #include "screens/GameSettings.h"
 #include "screens/HudBars.h"
+#include "screens/InventoryScreen.h"
 #include "screens/LoadingScreen.h"
 #include "screens/OptionsScreen.h"
+#include "screens/QuickBarHud.h"
 #include "screens/UIManager.h"
 
 namespace Delvemark::App {
@@ -31,6 +37,56 @@ void SetPlayerControl(Player& player, Screens::HudBars& hud, bool playing) {
         input->SetEnabled(playing);
     }
     hud.SetCrosshairShown(playing);
+}
+
+}  // namespace
+
+namespace {
+
+// The inventory with the crafting grid, the chest and furnace screens and
+// the HUD's quick bar, over the items of the world that opens with the scene.
+void AddItemScreens(UIManager& manager, Screens::HudBars& hud) {
+    auto& inventory =
+        Engine::GameObject::Create("Inventory Screen").AddComponent<Screens::InventoryScreen>();
+    auto& chest = Engine::GameObject::Create("Chest Screen").AddComponent<Screens::ChestScreen>();
+    auto& furnace = Engine::GameObject::Create("Furnace Screen").AddComponent<Screens::FurnaceUI>();
+    auto& quickBar = Engine::GameObject::Create("Quick Bar").AddComponent<Screens::QuickBarHud>();
+    chest.inventory = &inventory;
+    furnace.inventory = &inventory;
+    inventory.clickedCloseButton = [&manager] { manager.CloseGUI(); };
+
+    manager.screens.showInventory = [&inventory] { inventory.Show(); };
+    manager.screens.showCrafting = [](bool fullGrid) {
+        if (Crafting::Instance != nullptr) {
+            Crafting::Instance->Show(fullGrid);
+        }
+    };
+    manager.screens.hideItemScreens = [&inventory, &chest, &furnace] {
+        inventory.Hide();
+        if (Crafting::Instance != nullptr) {
+            Crafting::Instance->Hide();
+        }
+        chest.Hide();
+        furnace.Hide();
+    };
+    manager.screens.saveCurrentChest = [] {
+        if (ChestManager::Instance != nullptr) {
+            ChestManager::Instance->SaveCurrentChest();
+        }
+    };
+    manager.screens.closeFurnace = [] {
+        if (FurnaceManager::Instance != nullptr) {
+            FurnaceManager::Instance->CloseGUI();
+        }
+    };
+    const auto previousControl = manager.screens.playerControl;
+    manager.screens.playerControl = [previousControl, &quickBar](bool playing) {
+        if (previousControl) {
+            previousControl(playing);
+        }
+        quickBar.SetShown(playing);
+    };
+    (void)hud;
 }
 
 }  // namespace
@@ -99,6 +155,7 @@ void AddGameScreens(const GameWorldObjects& world, Screens::HudBars& hud) {
     manager.screens.hideOptions = [&options] { options.Hide(); };
 
     Engine::GameObject::Create("Confirm Pop-up").AddComponent<Screens::ConfirmPopUp>();
+    AddItemScreens(manager, hud);
 
     auto& loading =
         Engine::GameObject::Create("Loading Screen").AddComponent<Screens::LoadingScreen>();

@@ -8,7 +8,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiEventSystem.h"
 #include "engine/ui/UiNode.h"
+#include "items/ChestManager.h"
 #include "screens/ConfirmPopUp.h"
+#include "screens/ContainerScreens.h"
 #include "screens/LoadingScreen.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/NewWorldDialog.h"
@@ -51,6 +53,21 @@ std::vector<Engine::Canvas*> TopmostFirst() {
     Engine::SortedCanvases(Engine::Canvas::Enabled(), ordered);
     std::reverse(ordered.begin(), ordered.end());
     return ordered;
+}
+
+// The chest screen shows the open chest (or, with none open, the cells of
+// the largest chest, empty); the furnace screen the current furnace.
+void ShowContainerScreen(UIManager::State state) {
+    if (state == UIManager::State::ChestInventory && Screens::ChestScreen::Instance != nullptr) {
+        ChestManager* chests = ChestManager::Instance;
+        const ChestData* chest = chests != nullptr ? chests->CurrentChest() : nullptr;
+        const int capacity = chest != nullptr    ? static_cast<int>(chest->contents.size())
+                             : chests != nullptr ? std::max(chests->LargestCapacity(), 27)
+                                                 : 27;
+        Screens::ChestScreen::Instance->Show(capacity);
+    } else if (state == UIManager::State::Smelting && Screens::FurnaceUI::Instance != nullptr) {
+        Screens::FurnaceUI::Instance->Show();
+    }
 }
 
 }  // namespace
@@ -96,6 +113,7 @@ bool OpenScreenByName(std::string_view name, std::string& why) {
             }
         } else {
             manager->OpenGUI(state);
+            ShowContainerScreen(state);
         }
         return true;
     }

@@ -15,7 +15,9 @@
 namespace Delvemark::Screens {
 namespace {
 
-constexpr float CellSize = 64.0f;
+constexpr float CellSize = 56.0f;
+// Beneath the inventory screen's shortened list of stacks, in its left column.
+constexpr glm::vec2 PanelPosition{60.0f, -296.0f};
 constexpr int ContainerSortOrder = 16;
 
 Engine::UiNode& Bar(Engine::UiNode& parent, const char* name, Engine::Color colour) {
@@ -36,18 +38,18 @@ void ChestScreen::Awake() {
     root = &Widgets::ScreenRoot(*canvas, "Chest");
     mainTransition = Engine::UiTransition(root);
     Engine::UiNode& panel = root->AddChild("Panel");
-    panel.rect.SetAnchor(glm::vec2(0.5f, 1.0f));
-    panel.rect.pivot = glm::vec2(0.5f, 1.0f);
-    panel.rect.anchoredPosition = glm::vec2(-210.0f, -8.0f);
-    panel.rect.sizeDelta = glm::vec2(640.0f, 0.0f);
+    panel.rect.SetAnchor(glm::vec2(0.0f, 1.0f));
+    panel.rect.pivot = glm::vec2(0.0f, 1.0f);
+    panel.rect.anchoredPosition = PanelPosition;
+    panel.rect.sizeDelta = glm::vec2(560.0f, 0.0f);
     panel.image = Engine::UiImage{nullptr, Widgets::PanelColour};
     Engine::UiLayoutGroup list;
     list.padding = glm::vec4(12.0f);
     list.spacing = 6.0f;
     list.fitContent = true;
     panel.layout = list;
-    Widgets::Label(panel, "Title", "Chest", {600.0f, 30.0f}, 2.0f);
-    mainItemGrid = &Widgets::Panel(panel, "Cells", {616.0f, 0.0f}, Engine::Color(0, 0, 0, 0));
+    Widgets::Label(panel, "Title", "Chest", {536.0f, 30.0f}, 2.0f);
+    mainItemGrid = &Widgets::Panel(panel, "Cells", {536.0f, 0.0f}, Engine::Color(0, 0, 0, 0));
     Engine::UiLayoutGroup grid;
     grid.kind = Engine::UiLayoutKind::Grid;
     grid.cellSize = glm::vec2(CellSize);
@@ -59,6 +61,9 @@ void ChestScreen::Awake() {
 
 void ChestScreen::Start() {
     mainTransition.ResetToStart();
+    if (chests == nullptr) {
+        chests = ChestManager::Instance;
+    }
     if (chests != nullptr && inventory != nullptr) {
         store = std::make_unique<ChestStore>(*chests);
         inventory->Places().Register(InventoryType::Chest, store.get());
@@ -72,6 +77,9 @@ void ChestScreen::Update() {
 
 void ChestScreen::Show(int capacity) {
     mainTransition.Show();
+    if (inventory != nullptr) {
+        inventory->SetRoomForContainer(true);
+    }
     ClearExistingItems();
     for (int i = 0; i < capacity; i++) {
         CreateGridItem(i);
@@ -139,10 +147,10 @@ void FurnaceUI::Awake() {
     root = &Widgets::ScreenRoot(*canvas, "Furnace");
     mainTransition = Engine::UiTransition(root);
     Engine::UiNode& panel = root->AddChild("Panel");
-    panel.rect.SetAnchor(glm::vec2(0.5f, 1.0f));
-    panel.rect.pivot = glm::vec2(0.5f, 1.0f);
-    panel.rect.anchoredPosition = glm::vec2(-210.0f, -8.0f);
-    panel.rect.sizeDelta = glm::vec2(640.0f, 0.0f);
+    panel.rect.SetAnchor(glm::vec2(0.0f, 1.0f));
+    panel.rect.pivot = glm::vec2(0.0f, 1.0f);
+    panel.rect.anchoredPosition = PanelPosition;
+    panel.rect.sizeDelta = glm::vec2(560.0f, 0.0f);
     panel.image = Engine::UiImage{nullptr, Widgets::PanelColour};
     Engine::UiLayoutGroup list;
     list.padding = glm::vec4(12.0f);
@@ -150,7 +158,7 @@ void FurnaceUI::Awake() {
     list.fitContent = true;
     list.expandAcross = false;
     panel.layout = list;
-    Widgets::Label(panel, "Title", "Furnace", {600.0f, 30.0f}, 2.0f);
+    Widgets::Label(panel, "Title", "Furnace", {536.0f, 30.0f}, 2.0f);
     Engine::UiNode& cells = Widgets::Row(panel, "Cells", CellSize, 24.0f);
     input = &Widgets::Panel(cells, "Input", {CellSize, CellSize}, Widgets::CellColour);
     fuel = &Widgets::Panel(cells, "Fuel", {CellSize, CellSize}, Widgets::CellColour);
@@ -161,6 +169,9 @@ void FurnaceUI::Awake() {
 
 void FurnaceUI::Start() {
     mainTransition.ResetToStart();
+    if (furnaces == nullptr) {
+        furnaces = FurnaceManager::Instance;
+    }
     if (furnaces != nullptr && inventory != nullptr) {
         inputStore = std::make_unique<FurnaceStore>(*furnaces, FurnaceManager::GridType::Input);
         fuelStore = std::make_unique<FurnaceStore>(*furnaces, FurnaceManager::GridType::Fuel);
@@ -191,6 +202,9 @@ void FurnaceUI::Update() {
 
 void FurnaceUI::Show() {
     mainTransition.Show();
+    if (inventory != nullptr) {
+        inventory->SetRoomForContainer(true);
+    }
     Refresh();
     RunAnimations();
 }

@@ -20,6 +20,9 @@ constexpr float CellSize = 72.0f;
 constexpr float CellGap = 4.0f;
 constexpr float HeadingHeight = 34.0f;
 constexpr int InventorySortOrder = 15;
+// The list of stacks, and the list with room beneath it for a chest or furnace.
+constexpr float FullListHeight = 440.0f;
+constexpr float CompactListHeight = 190.0f;
 
 Engine::UiNode& MakeCell(Engine::UiNode& parent, std::string name) {
     Engine::UiNode& cell =
@@ -70,7 +73,13 @@ void InventoryScreen::Awake() {
     list.spacing = 8.0f;
     left.layout = list;
     tabParent = &Widgets::Row(left, "Tabs", 40.0f, 6.0f);
-    Engine::UiNode& frame = Widgets::Panel(left, "Frame", {760.0f, 440.0f}, Widgets::DimColour);
+    Engine::UiNode& frame =
+        Widgets::Panel(left, "Frame", {760.0f, FullListHeight}, Widgets::DimColour);
+    itemsFrame = &frame;
+    containerRoom =
+        &Widgets::Panel(left, "ContainerRoom", {760.0f, FullListHeight - CompactListHeight - 8.0f},
+                        Engine::Color(0, 0, 0, 0));
+    containerRoom->SetActive(false);
     scrollView = std::make_unique<Engine::UiScrollView>(frame, "Scroll");
     scrollView->Content().layout->spacing = CellGap;
     scrollView->Content().layout->padding = glm::vec4(8.0f);
@@ -79,7 +88,9 @@ void InventoryScreen::Awake() {
 
     Engine::UiNode& right =
         Widgets::Panel(panel, "Crafting", {380.0f, 620.0f}, Engine::Color(0, 0, 0, 0));
-    right.layout = list;
+    Engine::UiLayoutGroup column = list;
+    column.expandAcross = false;
+    right.layout = column;
     Widgets::Label(right, "Title", "Crafting", {380.0f, 40.0f}, 2.2f);
     Engine::UiNode& grid =
         Widgets::Panel(right, "Grid", {232.0f, 232.0f}, Engine::Color(0, 0, 0, 0));
@@ -109,6 +120,13 @@ void InventoryScreen::Awake() {
 
 void InventoryScreen::Start() {
     mainTransition.ResetToStart();
+    // The open world's items, unless the scene chose others.
+    if (items == nullptr) {
+        items = ItemDatabase::Instance;
+    }
+    if (crafting == nullptr) {
+        crafting = Crafting::Instance;
+    }
     if (items == nullptr) {
         return;
     }
@@ -148,6 +166,12 @@ void InventoryScreen::OnDestroy() {
 
 void InventoryScreen::Update() {
     mainTransition.Tick(Engine::Time::unscaledDeltaTime());
+    // A world that was left took its items along.
+    if (items != nullptr && ItemDatabase::Instance != items) {
+        items = nullptr;
+        crafting = nullptr;
+        return;
+    }
     if (dirty && IsShown()) {
         Refresh();
     }
@@ -161,10 +185,18 @@ void InventoryScreen::Show() {
 
 void InventoryScreen::Hide() {
     mainTransition.Hide();
+    SetRoomForContainer(false);
+}
+
+void InventoryScreen::SetRoomForContainer(bool room) {
+    const float height = room ? CompactListHeight : FullListHeight;
+    itemsFrame->rect.sizeDelta.y = height;
+    itemsFrame->layoutElement.minSize.y = height;
+    containerRoom->SetActive(room);
 }
 
 void InventoryScreen::Refresh() {
-    if (items == nullptr || dragAndDrop == nullptr) {
+    if (items == nullptr || dragAndDrop == nullptr || ItemDatabase::Instance != items) {
         return;
     }
     BuildTabs();

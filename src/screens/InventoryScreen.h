@@ -50,6 +50,8 @@ public:
     void Hide();
     bool IsShown() const { return mainTransition.IsShown(); }
     void ClickedTab(int index);
+    // The list of stacks leaves room beneath it for the chest or furnace screen.
+    void SetRoomForContainer(bool room);
     void CombineExcessItems();
     // Builds the shown tab again now (also done whenever a stack changed).
     void Refresh();
@@ -82,6 +84,8 @@ private:
     Engine::Canvas* canvas = nullptr;
     Engine::UiNode* root = nullptr;
     Engine::UiNode* tabParent = nullptr;
+    Engine::UiNode* itemsFrame = nullptr;
+    Engine::UiNode* containerRoom = nullptr;
     Engine::UiNode* dragLayer = nullptr;
     std::unique_ptr<Engine::UiScrollView> scrollView;
     Engine::UiTransition mainTransition;

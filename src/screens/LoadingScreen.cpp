@@ -12,7 +12,8 @@
 namespace Delvemark::Screens {
 namespace {
 
-constexpr int LoadingSortOrder = 50;
+// Over the HUD, under the screens (which cannot open before the player is in).
+constexpr int LoadingSortOrder = 12;
 
 }  // namespace
 
