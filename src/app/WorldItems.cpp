@@ -17,9 +17,9 @@ WorldItems::WorldItems() {
     // The slots of each chest block.
     chests.chestCapacityBlockTypes = {BlockType::OakChest, BlockType::StoneChest};
     chests.chestCapacities = {27, 27};
-    database.randomValue = [] {
-        return static_cast<float>(GameData::mainThreadRandom.NextDouble());
-    };
+    // Where a drop lands needs no world's seed: one main-thread generator
+    // of the items serves every drop.
+    database.randomValue = [this] { return static_cast<float>(dropRandom.NextDouble()); };
     database.dropItem = [this](Enums::ItemType type, BlockType blockType, int32_t count,
                                const glm::vec3& position) {
         Item& item = Item::Spawn(database, type, blockType, count, position);

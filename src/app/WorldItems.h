@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "framework/Random.h"
 #include "items/BlockLooks.h"
 #include "items/ChestManager.h"
 #include "items/Crafting.h"
@@ -30,6 +31,8 @@ struct WorldItems {
     Crafting crafting{database, recipes};
     FurnaceManager furnaces{database};
     ChestManager chests{database};
+    // Scatters drops (main thread).
+    BrennixFramework::Random dropRandom{666};
     // Where the player is, for dropped items to fly to.
     std::function<glm::vec3()> playerPosition;
 
