@@ -67,7 +67,15 @@ void ChestScreen::Start() {
     if (chests != nullptr && inventory != nullptr) {
         store = std::make_unique<ChestStore>(*chests);
         inventory->Places().Register(InventoryType::Chest, store.get());
+        listenerSlot = chests->listeners.size();
         chests->listeners.push_back([this] { Refresh(); });
+    }
+}
+
+void ChestScreen::OnDestroy() {
+    if (chests != nullptr && chests == ChestManager::Instance &&
+        listenerSlot < chests->listeners.size()) {
+        chests->listeners[listenerSlot] = [] {};
     }
 }
 
@@ -184,10 +192,18 @@ void FurnaceUI::Start() {
         cells.BindCell(*input, {InventoryType::FurnaceInput, 0});
         cells.BindCell(*fuel, {InventoryType::FurnaceFuel, 0});
         cells.BindCell(*output, {InventoryType::FurnaceOutput, 0});
+        listenerSlot = furnaces->listeners.size();
         furnaces->listeners.push_back([this] {
             Refresh();
             RunAnimations();
         });
+    }
+}
+
+void FurnaceUI::OnDestroy() {
+    if (furnaces != nullptr && furnaces == FurnaceManager::Instance &&
+        listenerSlot < furnaces->listeners.size()) {
+        furnaces->listeners[listenerSlot] = [] {};
     }
 }
 

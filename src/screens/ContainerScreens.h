@@ -33,6 +33,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     void Show(int capacity);
     void Hide();
@@ -52,6 +53,7 @@ private:
     std::unique_ptr<ChestStore> store;
     std::vector<Engine::UiNode*> gridItems;
     int activeCells = 0;
+    size_t listenerSlot = 0;
 };
 
 // A bar that fills over a period, as the furnace shows smelting and burning:
@@ -92,6 +94,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     void Show();
     void Hide();
@@ -120,6 +123,7 @@ private:
     std::unique_ptr<FurnaceStore> inputStore;
     std::unique_ptr<FurnaceStore> fuelStore;
     std::unique_ptr<FurnaceStore> outputStore;
+    size_t listenerSlot = 0;
 };
 
 }  // namespace Delvemark::Screens

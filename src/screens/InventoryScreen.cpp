@@ -153,14 +153,22 @@ void InventoryScreen::Start() {
         }
     });
     if (crafting != nullptr) {
+        craftingListenerSlot = crafting->listeners.size();
         crafting->listeners.push_back([this] { dirty = true; });
     }
 }
 
 void InventoryScreen::OnDestroy() {
-    // The database may outlive the scene: the listener must not call back here.
-    if (items != nullptr && listenerSlot < items->stackListeners.size()) {
-        items->stackListeners[listenerSlot] = nullptr;
+    // The items may outlive the screen, or have gone with their world first:
+    // the listeners are silenced only in owners that still exist (the owners
+    // call every listener they hold).
+    if (items != nullptr && items == ItemDatabase::Instance &&
+        listenerSlot < items->stackListeners.size()) {
+        items->stackListeners[listenerSlot] = [](const StackAddress&) {};
+    }
+    if (crafting != nullptr && crafting == Crafting::Instance &&
+        craftingListenerSlot < crafting->listeners.size()) {
+        crafting->listeners[craftingListenerSlot] = [] {};
     }
 }
 

@@ -102,6 +102,7 @@ private:
     std::vector<Engine::UiNode*> craftingCells;
     Engine::UiNode* outputCell = nullptr;
     size_t listenerSlot = 0;
+    size_t craftingListenerSlot = 0;
     bool dirty = true;
     bool rebuilding = false;
 };

@@ -42,6 +42,8 @@ void MainMenuScreen::Awake() {
 void MainMenuScreen::Start() {
     Engine::Log::Info("The main menu is open");
     Show();
+    // The first screen of the game is there with the window, not faded in.
+    mainTransition.ShowAtOnce();
 }
 
 void MainMenuScreen::Update() {
