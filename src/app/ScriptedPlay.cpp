@@ -388,17 +388,18 @@ int RunScriptedPlay(const AppOptions& options, const WorldRunOptions& world,
         ReportScriptProblem(message, json);
         return ScriptMalformed;
     }
-    // Without a world the script starts on the main menu, as a player does.
-    const bool inMenu = !world.slot && !world.seed;
-    if (!inMenu && !ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), world)) {
-        return WorldRunNoWorld;
-    }
+    // The display first: a run that cannot show anything makes no world.
     std::optional<Display> display = OpenDisplay(options);
     if (!display) {
         return ExitWindowFailed;
     }
     // Texts fall back to the segment font (logged) when the font is missing.
     Engine::Font::LoadDefault();
+    // Without a world the script starts on the main menu, as a player does.
+    const bool inMenu = !world.slot && !world.seed;
+    if (!inMenu && !ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), world)) {
+        return WorldRunNoWorld;
+    }
 
     Engine::Runtime runtime;
     RegisterScenes();
