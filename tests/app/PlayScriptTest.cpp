@@ -122,7 +122,8 @@ TEST(PlayScriptTest, TheScreenStepsNameElementsKeysAndText) {
     EXPECT_EQ(script.steps[2].target, "Cell4");
     EXPECT_TRUE(script.steps[2].rightButton);
     EXPECT_FALSE(script.steps[3].rightButton);
-    EXPECT_EQ(script.steps[4].path, "Castle of  Stone") << "the rest of the line, inner spaces kept";
+    EXPECT_EQ(script.steps[4].path, "Castle of  Stone")
+        << "the rest of the line, inner spaces kept";
     EXPECT_EQ(script.steps[5].key, Engine::KeyCode::Escape);
     EXPECT_EQ(script.steps[6].verb, ScriptVerb::Await);
     EXPECT_EQ(script.steps[6].path, "world");
