@@ -7,6 +7,7 @@
 
 #include "app/EnginePreferences.h"
 #include "app/RenderedChunkSections.h"
+#include "app/WorldItems.h"
 #include "content/BiomeLayerStack.h"
 #include "content/BlockCatalogue.h"
 #include "content/BlockTextures.h"
@@ -42,6 +43,7 @@
 #include "persistence/SaveLoadChunks.h"
 #include "persistence/SavePaths.h"
 #include "persistence/Saving.h"
+#include "screens/GameSettings.h"
 #include "world/BlockDatabase.h"
 #include "world/Chunk.h"
 #include "world/ChunkWorkers.h"
@@ -125,6 +127,8 @@ struct WorldSession::World {
     RegionData regionData;
     std::unique_ptr<SaveLoadChunks> saveLoadChunks;
     BlockDatabase blockDatabase;
+    // Before the chunk manager, which drops items into it.
+    WorldItems items;
     std::unique_ptr<Generators::GenerationContext> generation;
     std::unique_ptr<Generators::FeatureGenerator> features;
     LightingManager lighting;
@@ -305,6 +309,7 @@ void WorldSession::StartChunkManager(World& w) {
     services.player = player;
     services.threadedRandom = &w.generation->threadedRandom;
     services.lighting = &w.lighting;
+    services.pickUps = &w.items.database;
     services.createMeshBuilder = [](ChunkManager& manager, bool instant) {
         return ChunkMeshBuilder::Create(manager, instant);
     };
@@ -316,9 +321,11 @@ void WorldSession::StartChunkManager(World& w) {
     w.manager = std::make_unique<ChunkManager>(chunks, services);
     std::optional<int32_t> viewDistance = settings.viewDistance;
     if (!viewDistance && Engine::PlayerPrefs::HasKey(ChunkRangePreference)) {
-        viewDistance = Engine::PlayerPrefs::GetInt(ChunkRangePreference);
+        viewDistance =
+            Screens::UsableViewDistance(Engine::PlayerPrefs::GetInt(ChunkRangePreference));
     }
     w.manager->Start(viewDistance);
+    w.items.AttachChunks(*w.manager);
     w.features->FitCachesTo(w.manager->MaxSpawnRange() + w.manager->unloadExtraRange);
     Engine::RenderSettings::Current().FogForViewDistance(
         static_cast<float>(w.manager->MaxSpawnRange() * chunks.chunkWidth));
@@ -350,6 +357,8 @@ void WorldSession::ConnectThePlayer(World& w) {
         streaming->StartExpandingWorld();
     };
     player->world = links;
+    w.items.playerPosition = [player = player] { return player->Position(); };
+    w.items.Start(w.saving, w.gameData.newSaveFile);
     AddHeldBlock(w);
     w.physics = std::make_unique<Engine::PhysicsScene>();
     w.colliders = std::make_unique<ChunkColliderSource>(*w.manager);
@@ -422,6 +431,7 @@ void WorldSession::Update() {
         pose = PlayerPose{player->Position(), player->Forward(), player->Right()};
     }
     w.streaming->Update(pose ? &*pose : nullptr, PreviousFrameSeconds());
+    w.items.Update();
 
     if (w.filingChunks) {
         if (FileChangedChunks(settings.saveFrameBudgetSeconds)) {
@@ -511,6 +521,7 @@ void WorldSession::HandOverBackgroundSave() {
     if (player != nullptr) {
         player->SavePlayerState(w.saving);
     }
+    w.items.Save(w.saving);
     w.lighting.SaveTimeOfDay(w.timeOfDayStore);
     w.saver.Hand(
         BackgroundSaver::Job{w.gameData.saveFileNumber, &w.regionData, w.saving.TakeSnapshot()});
@@ -522,6 +533,26 @@ uint64_t WorldSession::BackgroundSavesWritten() const {
 
 uint64_t WorldSession::BackgroundSavesFailed() const {
     return world ? world->saver.JobsFailed() : 0;
+}
+
+float WorldSession::StartingAreaProgress() const {
+    if (!world || !world->manager) {
+        return 0.0f;
+    }
+    if (player != nullptr && player->IsInControl()) {
+        return 1.0f;
+    }
+    const ChunkManager& manager = *world->manager;
+    const float needed =
+        static_cast<float>(manager.startingAreaSize) * static_cast<float>(manager.startingAreaSize);
+    if (!(needed > 0.0f)) {
+        return 1.0f;
+    }
+    return std::min(1.0f, static_cast<float>(manager.chunksSpawned.load()) / needed);
+}
+
+void WorldSession::ForgetSaveFailure() {
+    saveFailed.store(false);
 }
 
 void WorldSession::OnApplicationQuit() {
@@ -576,6 +607,7 @@ bool WorldSession::SaveWorld(bool quitting) {
     if (player != nullptr) {
         player->SavePlayerState(w.saving);
     }
+    w.items.Save(w.saving);
     if (quitting) {
         w.lighting.SaveTimeOfDay(w.timeOfDayStore);
     }
@@ -607,7 +639,8 @@ bool WorldSession::SaveWorld(bool quitting) {
         failure = store.failure;
     }
     if (!failure.empty()) {
-        Engine::Log::Error(fmt::format("Could not save world {}: {}", slot, failure));
+        lastSaveFailure = fmt::format("Could not save world {}: {}", slot, failure);
+        Engine::Log::Error(lastSaveFailure);
         saveFailed.store(true);
         return false;
     }
