@@ -50,11 +50,12 @@ public:
 
     // Empty: the engine's persistent data folder.
     std::filesystem::path dataFolder;
-    std::string mainSceneName = "Main Scene";
     int32_t minFilesToShow = 3;
     // Not owned; set by the scene.
     PreferenceStore* preferences = nullptr;
-    SceneLoader* scenes = nullptr;
+    // Opens the game on a slot the list has readied; which scene that is, is
+    // the app's business.
+    std::function<void(int32_t slot)> openWorld;
     std::function<void()> showMainMenu;
     // Opens the new-world dialog.
     std::function<void()> showNewWorldDialog;
