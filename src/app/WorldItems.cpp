@@ -2,10 +2,13 @@
 
 #include <random>
 
+#include "content/CraftingRecipes.h"
 #include "content/ItemCatalogue.h"
+#include "content/SmeltingCatalogue.h"
 #include "items/Item.h"
 #include "persistence/GameData.h"
 #include "persistence/Saving.h"
+#include "world/ChunkManager.h"
 
 namespace Delvemark {
 
@@ -16,7 +19,14 @@ BrennixFramework::Random& MainThreadRandom() {
 
 WorldItems::WorldItems() {
     Content::FillItemDatabase(database);
-    database.randomValue = [] { return static_cast<float>(MainThreadRandom().NextDouble()); };
+    Content::LoadCraftingRecipes(recipes);
+    Content::FillFurnaceManager(furnaces);
+    // The slots of each chest block.
+    chests.chestCapacityBlockTypes = {BlockType::OakChest, BlockType::StoneChest};
+    chests.chestCapacities = {27, 27};
+    // Where a drop lands needs no world's seed: one main-thread generator
+    // of the items serves every drop.
+    database.randomValue = [this] { return static_cast<float>(dropRandom.NextDouble()); };
     database.dropItem = [this](Enums::ItemType type, BlockType blockType, int32_t count,
                                const glm::vec3& position) {
         Item& item = Item::Spawn(database, type, blockType, count, position);
@@ -27,10 +37,30 @@ WorldItems::WorldItems() {
 void WorldItems::Start(Saving& saving, bool newWorld) {
     database.store = &saving;
     database.StartWorld(newWorld);
+    furnaces.store = &saving;
+    furnaces.LoadData();
+    chests.store = &saving;
+    chests.LoadData();
+}
+
+void WorldItems::AttachChunks(ChunkManager& manager) {
+    looks = std::make_unique<ChunkBlockLooks>(manager);
+    furnaces.looks = looks.get();
+    furnaces.bounds.chunkWidth = manager.chunkWidth;
+    furnaces.bounds.chunkHeight = manager.chunkHeight;
+    furnaces.bounds.regionSize = manager.regionSize;
+    chests.looks = looks.get();
+    chests.bounds = furnaces.bounds;
+}
+
+void WorldItems::Update() {
+    furnaces.Update();
 }
 
 void WorldItems::Save(Saving& saving) {
     database.Save(saving);
+    furnaces.store = &saving;
+    furnaces.SaveAll();
 }
 
 }  // namespace Delvemark

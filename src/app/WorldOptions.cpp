@@ -79,9 +79,10 @@ void RegisterWorldOptions(CLI::App& app, AppOptions& options) {
     CLI::Option* script =
         group
             ->add_option("--script", *scriptFile,
-                         "With --world or --seed: play the steps of FILE on a fixed clock, one a "
-                         "line (wait, look, turn, hold, press, teleport, report, quit; with a "
-                         "window also screenshot); each report prints one JSON line")
+                         "Play the steps of FILE on a fixed clock, one a line (wait, look, turn, "
+                         "hold, press, teleport, report, quit, open, click, drag, type, key, "
+                         "await; with a window also screenshot), in the world of --world or "
+                         "--seed or else from the main menu; each report prints one JSON line")
             ->excludes(walk);
     CLI::Option* json = group->add_flag(
         "--json", run->json,
@@ -104,10 +105,8 @@ void RegisterWorldOptions(CLI::App& app, AppOptions& options) {
             throw CLI::ValidationError("--json", "needs --walk or --script");
         }
         if (script->count() > 0) {
-            if (!run->slot && !run->seed) {
-                throw CLI::ValidationError("--script", "needs --world N or --seed S");
-            }
-            options.startScene = GameSceneName;
+            // Without a world the script starts on the main menu.
+            options.startScene = run->slot || run->seed ? GameSceneName : MenuSceneName;
             options.command = [&options, run, scriptFile] {
                 return RunScriptedPlay(options, *run, *scriptFile, run->json, std::cout);
             };

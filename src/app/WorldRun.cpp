@@ -211,11 +211,6 @@ std::optional<int32_t> ChooseWorldSlot(const std::filesystem::path& dataFolder,
     return slot;
 }
 
-void ContinueTheLastWorld(AppOptions& options) {
-    options.startScene = GameSceneName;
-    options.command = [&options] { return RunGameInChosenWorld(options, WorldRunOptions{}); };
-}
-
 int RunWalk(const WorldRunOptions& options, std::ostream& out) {
     if (options.json) {
         Engine::Log::SetConsoleEnabled(false);

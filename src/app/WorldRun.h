@@ -52,11 +52,6 @@ void RegisterWorldOptions(CLI::App& app, AppOptions& options);
 std::optional<int32_t> ChooseWorldSlot(const std::filesystem::path& dataFolder,
                                        const WorldRunOptions& options);
 
-// A start without a world option or scene: straight into the game scene on
-// the world played last, or a new one. Until the menus exist this is how a
-// new player gets into a world.
-void ContinueTheLastWorld(AppOptions& options);
-
 // The headless walk; prints to `out`.
 int RunWalk(const WorldRunOptions& options, std::ostream& out);
 

@@ -51,6 +51,7 @@
 #include "persistence/SaveLoadChunks.h"
 #include "persistence/SavePaths.h"
 #include "persistence/Saving.h"
+#include "screens/GameSettings.h"
 #include "world/BlockDatabase.h"
 #include "world/Chunk.h"
 #include "world/ChunkWorkers.h"
@@ -354,7 +355,8 @@ void WorldSession::StartChunkManager(World& w) {
     w.manager = std::make_unique<ChunkManager>(chunks, services);
     std::optional<int32_t> viewDistance = settings.viewDistance;
     if (!viewDistance && Engine::PlayerPrefs::HasKey(ChunkRangePreference)) {
-        viewDistance = Engine::PlayerPrefs::GetInt(ChunkRangePreference);
+        viewDistance =
+            Screens::UsableViewDistance(Engine::PlayerPrefs::GetInt(ChunkRangePreference));
     }
     w.manager->Start(viewDistance);
     w.herds->surroundings->chunks = w.manager.get();
@@ -366,6 +368,7 @@ void WorldSession::StartChunkManager(World& w) {
         [manager = w.manager.get()](Enums::ItemType type, int32_t count, const glm::vec3& at) {
             manager->services.pickUps->SpawnPickUp(type, BlockType::Uncalculated, count, at, true);
         };
+    w.items.AttachChunks(*w.manager);
     w.features->FitCachesTo(w.manager->MaxSpawnRange() + w.manager->unloadExtraRange);
     Engine::RenderSettings::Current().FogForViewDistance(
         static_cast<float>(w.manager->MaxSpawnRange() * chunks.chunkWidth));
@@ -488,6 +491,7 @@ void WorldSession::Update() {
     }
     w.water.RunDueSpreads(Engine::Time::timeAsDouble());
     w.waterHeights.Update(Engine::Time::deltaTime());
+    w.items.Update();
 
     if (w.filingChunks) {
         if (FileChangedChunks(settings.saveFrameBudgetSeconds)) {
@@ -592,6 +596,26 @@ uint64_t WorldSession::BackgroundSavesFailed() const {
     return world ? world->saver.JobsFailed() : 0;
 }
 
+float WorldSession::StartingAreaProgress() const {
+    if (!world || !world->manager) {
+        return 0.0f;
+    }
+    if (player != nullptr && player->IsInControl()) {
+        return 1.0f;
+    }
+    const ChunkManager& manager = *world->manager;
+    const float needed =
+        static_cast<float>(manager.startingAreaSize) * static_cast<float>(manager.startingAreaSize);
+    if (!(needed > 0.0f)) {
+        return 1.0f;
+    }
+    return std::min(1.0f, static_cast<float>(manager.chunksSpawned.load()) / needed);
+}
+
+void WorldSession::ForgetSaveFailure() {
+    saveFailed.store(false);
+}
+
 void WorldSession::OnApplicationQuit() {
     Leave(true);
 }
@@ -678,7 +702,8 @@ bool WorldSession::SaveWorld(bool quitting) {
         failure = fmt::format("{}: writing the water heights", w.waterHeights.GetPath());
     }
     if (!failure.empty()) {
-        Engine::Log::Error(fmt::format("Could not save world {}: {}", slot, failure));
+        lastSaveFailure = fmt::format("Could not save world {}: {}", slot, failure);
+        Engine::Log::Error(lastSaveFailure);
         saveFailed.store(true);
         return false;
     }

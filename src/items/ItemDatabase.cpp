@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "items/ChestManager.h"
 #include "items/Item.h"
 #include "persistence/Saving.h"
 
@@ -295,6 +296,11 @@ void ItemDatabase::DeleteSaveData(int32_t index, InventoryType inventoryType) {
         case InventoryType::FurnaceOutput:
         case InventoryType::CraftingOutput:
             return;
+        case InventoryType::Chest:
+            if (ChestManager::Instance != nullptr) {
+                ChestManager::Instance->ItemChanged(index, std::nullopt);
+            }
+            return;
         default:
             Engine::Log::Error("Error deleting: " + std::string(InventoryTypeName(inventoryType)));
             return;
@@ -302,6 +308,12 @@ void ItemDatabase::DeleteSaveData(int32_t index, InventoryType inventoryType) {
 }
 
 InventoryUIItem* ItemDatabase::FindItem(int32_t inventoryIndex, InventoryType type) const {
+    if (type == InventoryType::Chest) {
+        const ItemData* slot = ChestManager::Instance != nullptr
+                                   ? ChestManager::Instance->Stack({type, inventoryIndex})
+                                   : nullptr;
+        return slot != nullptr ? slot->visuals : nullptr;
+    }
     if (type != InventoryType::Main && type != InventoryType::QuickBar) {
         return nullptr;
     }
