@@ -95,10 +95,15 @@ TEST_F(GrowthTest, GrowthInAChunkUnloadedBeforeItsTimerIsDropped) {
     BlockInfo sapling = World(5, 3, 4);
     ASSERT_TRUE(sapling.GetBlock().PlaceBlock(sapling, BlockType::OakSapling));
     EXPECT_EQ(trees->PendingGrowths(), 1);
+    const std::shared_ptr<Chunk> gone = centre;
     Unload(centre);
     centre.reset();
     chunks.clear();
     RunFrames(12);
+    // Nothing grew in the chunk that left the world.
+    EXPECT_EQ(gone->GetBlockTypeSimple(0, 2, 0), BlockType::WheatSeeds);
+    EXPECT_EQ(gone->GetBlockTypeSimple(0, 3, 0), BlockType::Air);
+    EXPECT_EQ(gone->GetBlockTypeSimple(1, 3, 0), BlockType::OakSapling);
     EXPECT_EQ(crops->PendingGrowths(), 0);
     EXPECT_EQ(trees->PendingGrowths(), 0);
     EXPECT_EQ(manager->GetChunk(Index(0, 0, 0), Index(1, 0, 1)), nullptr);
@@ -151,8 +156,7 @@ TEST_F(GrowthTest, AFallingColumnLandsOnTheNearestRow) {
         ASSERT_TRUE(falling.Land(c.restingY));
         EXPECT_EQ(TypeAt(5, c.bottomRow, 6), BlockType::Sand);
         EXPECT_EQ(TypeAt(5, c.bottomRow + 1, 6), BlockType::Gravel);
-        EXPECT_EQ(TypeAt(5, c.bottomRow - 1 == 3 ? 3 : 2, 6),
-                  c.bottomRow - 1 == 3 ? BlockType::Air : BlockType::Stone);
+        EXPECT_EQ(TypeAt(5, c.bottomRow - 1, 6), BlockType::Air);
     }
 }
 
