@@ -13,7 +13,6 @@
 #include "gameplay/Tools.h"
 #include "gameplay/TreeManager.h"
 #include "meshing/BlockRenderer.h"
-#include "persistence/GameData.h"
 #include "screens/HUDScreen.h"
 #include "world/ChunkManager.h"
 
@@ -45,11 +44,9 @@ void WorldHands::Start(ChunkManager& chunkManager, const BlockDatabase& database
     durability = &hold.AddComponent<DurabilityManager>();
     crops = &hold.AddComponent<CropManager>();
     crops->chunkManager = &chunkManager;
-    crops->random = BrennixFramework::Random(GameData::mainThreadRandom.Next());
     trees = &hold.AddComponent<TreeManager>();
     trees->chunkManager = &chunkManager;
     trees->trees = &treeGenerator;
-    trees->random = BrennixFramework::Random(GameData::mainThreadRandom.Next());
     hud = &hold.AddComponent<Screens::HUDScreen>();
     hud->items = &items;
     hud->player = &player;

@@ -116,15 +116,15 @@ TEST_F(GrowthTest, ATreeQueuesEveryChunkItsCrownReaches) {
     Put(7, 3, 5, BlockType::OakSapling);
     std::shared_ptr<Chunk> east = manager->GetChunk(Index(0, 0, 0), Index(2, 0, 1));
     std::shared_ptr<Chunk> above = manager->GetChunk(Index(0, 0, 0), Index(1, 1, 1));
-    for (const std::shared_ptr<Chunk>& chunk : chunks) {
-        chunk->meshNeedsLight = false;
-    }
+    chunks.push_back(Generated(3, 0, 1));  // so that the chunk east of the centre can be lit
+    DrainQueue(ChunkQueueKind::Lighting);
+    ASSERT_FALSE(east->pipeline.MeshNeedsLight());
     const std::vector<Index> written = trees->GrowNow(WorldBlock{Index(7, 3, 5)});
     EXPECT_NE(TypeAt(7, 3, 5), BlockType::OakSapling);
     ASSERT_GE(written.size(), 2u);
     EXPECT_NE(std::find(written.begin(), written.end(), Index(2, 0, 1)), written.end());
-    EXPECT_TRUE(centre->meshNeedsLight);
-    EXPECT_TRUE(east->meshNeedsLight) << "the crown's chunk beside is queued";
+    EXPECT_TRUE(centre->pipeline.MeshNeedsLight());
+    EXPECT_TRUE(east->pipeline.MeshNeedsLight()) << "the crown's chunk beside is queued";
     bool leavesEast = false;
     for (int32_t y = 0; y < H; y++) {
         for (int32_t z = 0; z < W; z++) {
