@@ -83,6 +83,11 @@ TEST_F(BlockBehavioursTest, ADoorAcrossAChunkBorderIsToggledFromItsUpperHalf) {
     ASSERT_TRUE(Camera().LookedAtBlock().has_value());
     EXPECT_EQ(Camera().LookedAtBlock()->worldIndex(), door.worldIndex());
     EXPECT_EQ(upper.GetState(), 0) << "the upper half is not the door";
+
+    // Broken, the door takes its upper half with it.
+    door.GetBlock().DestroyBlock(door);
+    EXPECT_EQ(upper.GetBlockType(), BlockType::Air);
+    EXPECT_TRUE(Place(5, H, 5, BlockType::Dirt));
 }
 
 // p, a quarter block out of the face that was hit, must lie more than one
