@@ -7,6 +7,7 @@
 
 #include "app/EnginePreferences.h"
 #include "app/RenderedChunkSections.h"
+#include "app/WorldHands.h"
 #include "app/WorldItems.h"
 #include "content/BiomeLayerStack.h"
 #include "content/BlockCatalogue.h"
@@ -128,6 +129,9 @@ struct WorldSession::World {
     BlockDatabase blockDatabase;
     // Before the chunk manager, which drops items into it.
     WorldItems items;
+    // The behaviours and falling blocks the chunk manager calls, and the
+    // player's hands on the world.
+    WorldHands hands;
     std::unique_ptr<Generators::GenerationContext> generation;
     std::unique_ptr<Generators::FeatureGenerator> features;
     LightingManager lighting;
@@ -277,6 +281,8 @@ bool WorldSession::Open() {
     services.threadedRandom = &w.generation->threadedRandom;
     services.lighting = &w.lighting;
     services.pickUps = &w.items.database;
+    services.behaviours = &w.hands.behaviours;
+    services.fallingBlocks = &w.hands.falling;
     services.createMeshBuilder = [](ChunkManager& manager, bool instant) {
         return ChunkMeshBuilder::Create(manager, instant);
     };
@@ -322,6 +328,11 @@ bool WorldSession::Open() {
     w.items.playerPosition = [player = player] { return player->Position(); };
     w.items.Start(w.saving, w.gameData.newSaveFile);
     AddHeldBlock(w);
+    w.hands.Start(*w.manager, w.blockDatabase, w.items.database, w.features->trees, *player,
+                  w.chunkMaterials);
+    w.hands.hands.crafting = &w.items.crafting;
+    w.hands.hands.furnaces = &w.items.furnaces;
+    w.hands.hands.chests = &w.items.chests;
     w.physics = std::make_unique<Engine::PhysicsScene>();
     w.colliders = std::make_unique<ChunkColliderSource>(*w.manager);
     w.physics->AddSource(*w.colliders);
@@ -392,6 +403,9 @@ void WorldSession::Update() {
     }
     w.streaming->Update(pose ? &*pose : nullptr, PreviousFrameSeconds());
     w.items.Update();
+    if (player != nullptr) {
+        w.hands.Update(*player);
+    }
 
     if (w.filingChunks) {
         if (FileChangedChunks(settings.saveFrameBudgetSeconds)) {
@@ -595,6 +609,7 @@ void WorldSession::TearDown() {
     if (w.streaming) {
         w.streaming->Reset();
     }
+    w.hands.TearDown();
     if (player != nullptr) {
         player->world = PlayerWorld{};
         player->onEnteredWorld = nullptr;
