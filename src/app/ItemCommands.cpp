@@ -1,6 +1,7 @@
 #include "app/ItemCommands.h"
 
 #include <charconv>
+#include <functional>
 
 #include <fmt/format.h>
 
@@ -64,8 +65,11 @@ nlohmann::json DescribeAt(const StackAddress& address) {
 }
 
 // The stack of that kind to take from: the quick bar first, then the main
-// inventory, as a player reaches for it.
-std::optional<StackAddress> FindInInventory(const std::string& name) {
+// inventory, as a player reaches for it; `uses` says how many items of a
+// stack are already spoken for (the crafting grid's cells), so a stack
+// is passed over once it has none left.
+std::optional<StackAddress> FindInInventory(
+    const std::string& name, const std::function<int32_t(const StackAddress&)>& uses = nullptr) {
     const ItemDatabase* items = ItemDatabase::Instance;
     const auto kind = items != nullptr ? ItemKindNamed(*items, name) : std::nullopt;
     if (!kind) {
@@ -75,8 +79,10 @@ std::optional<StackAddress> FindInInventory(const std::string& name) {
         const auto& list =
             type == InventoryType::QuickBar ? items->quickbarInventory : items->inventory;
         for (size_t i = 0; i < list.size(); i++) {
-            if (list[i] && !list[i]->IsEmpty() && list[i]->SameKind(kind->type, kind->blockType)) {
-                return StackAddress{type, static_cast<int32_t>(i)};
+            const StackAddress address{type, static_cast<int32_t>(i)};
+            if (list[i] && !list[i]->IsEmpty() && list[i]->SameKind(kind->type, kind->blockType) &&
+                (!uses || list[i]->count > uses(address))) {
+                return address;
             }
         }
     }
@@ -99,7 +105,13 @@ nlohmann::json RunCrafting(const std::vector<std::string>& words, nlohmann::json
         crafting->ClearGrid();
     } else if (words[0] == "grid") {
         const int32_t cell = *Whole(words[1]);
-        const auto source = FindInInventory(words[2]);
+        const auto source = FindInInventory(words[2], [crafting](const StackAddress& address) {
+            int32_t cells = 0;
+            for (const auto& reference : crafting->craftingGridData) {
+                cells += reference && reference->source == address ? 1 : 0;
+            }
+            return cells;
+        });
         result["cell"] = cell;
         result["placed"] = source && crafting->PlaceInGrid(cell, *source);
         if (!source) {
