@@ -24,6 +24,9 @@ WorldItems::WorldItems() {
                                const glm::vec3& position) {
         Item& item = Item::Spawn(database, type, blockType, count, position);
         item.playerPosition = playerPosition;
+        if (dressDrop) {
+            dressDrop(item);
+        }
     };
 }
 

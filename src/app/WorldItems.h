@@ -16,6 +16,7 @@
 namespace Delvemark {
 
 class ChunkManager;
+class Item;
 class Saving;
 
 // The items of one open world: the catalogue, the player's inventories and
@@ -32,6 +33,8 @@ struct WorldItems {
     ChestManager chests{database};
     // Where the player is, for dropped items to fly to.
     std::function<glm::vec3()> playerPosition;
+    // Gives a dropped item what draws it (the scene's models and materials).
+    std::function<void(Item& item)> dressDrop;
 
     // A new world gets the starting lists; a stored one reads its stacks.
     void Start(Saving& saving, bool newWorld);

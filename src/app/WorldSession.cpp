@@ -32,6 +32,7 @@
 #include "gameplay/Player.h"
 #include "generation/FeatureGenerator.h"
 #include "generation/GenerationContext.h"
+#include "items/Item.h"
 #include "lighting/LightingManager.h"
 #include "lighting/TimeOfDayStore.h"
 #include "meshing/BlockRenderer.h"
@@ -326,6 +327,16 @@ bool WorldSession::Open() {
     };
     player->world = links;
     w.items.playerPosition = [player = player] { return player->Position(); };
+    // A dropped item is a small copy of its block or item model.
+    w.items.dressDrop = [&w](Item& item) {
+        item.transform().SetLocalScale(glm::vec3(0.25f));
+        auto& renderer = item.gameObject().AddComponent<Engine::MeshRenderer>();
+        renderer.materials = w.chunkMaterials;
+        auto& model = item.gameObject().AddComponent<BlockRenderer>(*w.manager, w.blockDatabase);
+        model.itemType = item.type;
+        model.blockType = item.subType;
+        model.Create();
+    };
     w.items.Start(w.saving, w.gameData.newSaveFile);
     AddHeldBlock(w);
     w.hands.Start(*w.manager, w.blockDatabase, w.items.database, w.features->trees, *player,
@@ -619,6 +630,7 @@ void WorldSession::TearDown() {
         Engine::DestroyImmediate(*w.heldBlock);
         w.heldBlock = nullptr;
     }
+    w.items.database.RemoveDrops();
     if (player != nullptr) {
         if (auto* sender = player->gameObject().GetComponent<ColliderEventsSender>()) {
             sender->chunkManager = nullptr;

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "items/ChestManager.h"
 #include "items/Item.h"
@@ -423,6 +424,15 @@ void ItemDatabase::SpawnPickUp(ItemType type, BlockType blockType, int32_t count
 
 void ItemDatabase::RememberDrop(Item& item) {
     drops.push_back(&item);
+}
+
+void ItemDatabase::RemoveDrops() {
+    const std::vector<Item*> lying = std::move(drops);
+    drops.clear();
+    for (Item* item : lying) {
+        item->Detach();
+        Engine::DestroyImmediate(item->gameObject());
+    }
 }
 
 void ItemDatabase::ForgetDrop(Item& item) {

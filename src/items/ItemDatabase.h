@@ -147,6 +147,9 @@ public:
     void RememberDrop(Item& item);
     void ForgetDrop(Item& item);
     size_t DropCount() const { return drops.size(); }
+    // Destroys every dropped item still lying in the world (the world is
+    // being left: what draws them goes with it).
+    void RemoveDrops();
 
     // ---- the store
     // The whole inventory: "itemCount", every main stack, every quick-bar slot.

@@ -101,4 +101,15 @@ TEST_F(ItemTest, ASecondPickUpWhileFlyingAddsNothing) {
     EXPECT_EQ(Held(ItemType::Coal), 3);
 }
 
+TEST_F(ItemTest, LeavingTheWorldTakesTheDropsWithIt) {
+    for (int i = 0; i < 2; i++) {
+        Delvemark::Item::Spawn(database, ItemType::Apple, BlockType::Uncalculated, 1, {});
+    }
+    EXPECT_EQ(database.DropCount(), 2u);
+    database.RemoveDrops();
+    EXPECT_EQ(database.DropCount(), 0u);
+    RunFrames(5);
+    EXPECT_EQ(Held(ItemType::Apple), 0);
+}
+
 }  // namespace
