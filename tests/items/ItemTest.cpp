@@ -86,9 +86,8 @@ TEST_F(ItemTest, DropsArePickedUpByDistanceAndBlocksAlsoByTheirDelay) {
         EXPECT_TRUE(item.gameObject().activeSelf());
         RunFrames(c.frames);
         EXPECT_EQ(Held(c.type, c.blockType), c.expected);
-        if (!item.Collected()) {
-            Engine::DestroyImmediate(item.gameObject());
-        }
+        // A collected item is gone; one still lying goes before the next case.
+        database.RemoveDrops();
     }
 }
 
