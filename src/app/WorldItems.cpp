@@ -4,7 +4,6 @@
 #include "content/ItemCatalogue.h"
 #include "content/SmeltingCatalogue.h"
 #include "items/Item.h"
-#include "persistence/GameData.h"
 #include "persistence/Saving.h"
 #include "world/ChunkManager.h"
 
@@ -17,9 +16,7 @@ WorldItems::WorldItems() {
     // The slots of each chest block.
     chests.chestCapacityBlockTypes = {BlockType::OakChest, BlockType::StoneChest};
     chests.chestCapacities = {27, 27};
-    database.randomValue = [] {
-        return static_cast<float>(GameData::mainThreadRandom.NextDouble());
-    };
+    database.randomValue = [this] { return static_cast<float>(dropRandom.NextDouble()); };
     database.dropItem = [this](Enums::ItemType type, BlockType blockType, int32_t count,
                                const glm::vec3& position) {
         Item& item = Item::Spawn(database, type, blockType, count, position);
@@ -30,7 +27,8 @@ WorldItems::WorldItems() {
     };
 }
 
-void WorldItems::Start(Saving& saving, bool newWorld) {
+void WorldItems::Start(Saving& saving, bool newWorld, int32_t worldSeed) {
+    dropRandom.Reseed(worldSeed);
     database.store = &saving;
     database.StartWorld(newWorld);
     furnaces.store = &saving;

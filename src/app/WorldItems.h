@@ -4,6 +4,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "framework/Random.h"
+
 #include <memory>
 
 #include "items/BlockLooks.h"
@@ -33,11 +35,13 @@ struct WorldItems {
     ChestManager chests{database};
     // Where the player is, for dropped items to fly to.
     std::function<glm::vec3()> playerPosition;
+    // Scatters drops; reseeded from the world's seed when the world starts.
+    BrennixFramework::Random dropRandom;
     // Gives a dropped item what draws it (the scene's models and materials).
     std::function<void(Item& item)> dressDrop;
 
     // A new world gets the starting lists; a stored one reads its stacks.
-    void Start(Saving& saving, bool newWorld);
+    void Start(Saving& saving, bool newWorld, int32_t worldSeed);
     // The chunks furnaces and chests show their looks in.
     void AttachChunks(ChunkManager& manager);
     // Every frame: the open furnace's clocks, looks still to write.

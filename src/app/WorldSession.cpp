@@ -337,7 +337,7 @@ bool WorldSession::Open() {
         model.blockType = item.subType;
         model.Create();
     };
-    w.items.Start(w.saving, w.gameData.newSaveFile);
+    w.items.Start(w.saving, w.gameData.newSaveFile, w.gameData.worldSeed);
     AddHeldBlock(w);
     w.hands.Start(*w.manager, w.blockDatabase, w.items.database, w.features->trees, *player,
                   w.chunkMaterials);

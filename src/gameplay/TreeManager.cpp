@@ -98,7 +98,7 @@ std::vector<Index> TreeManager::GrowNow(const WorldBlock& cell) {
             continue;
         }
         reached->SetRebuildFlags();
-        reached->meshNeedsBuilt = false;
+        reached->pipeline.WithdrawBuild();
         chunkManager->AddToCalculateLightingQueue(*reached);
     }
     return writer.written;

@@ -10,7 +10,7 @@ namespace Delvemark {
 bool ChunkBlockLooks::TrySetBlock(const Index& regionIndex, const Index& chunkIndex,
                                   const Index& localIndex, BlockType type) {
     const std::shared_ptr<Chunk> chunk = manager.GetChunk(regionIndex, chunkIndex);
-    if (!chunk || chunk->IsRemoved() || chunk->terrainNeedsGenerated.load()) {
+    if (!chunk || chunk->IsRemoved() || chunk->pipeline.TerrainNeedsGenerated()) {
         return false;
     }
     // A chunk being filled from disk or by generation would write over the
@@ -26,7 +26,7 @@ bool ChunkBlockLooks::TrySetBlock(const Index& regionIndex, const Index& chunkIn
 BlockType ChunkBlockLooks::BlockAt(const Index& regionIndex, const Index& chunkIndex,
                                    const Index& localIndex) {
     const std::shared_ptr<Chunk> chunk = manager.GetChunk(regionIndex, chunkIndex);
-    if (!chunk || chunk->terrainNeedsGenerated.load()) {
+    if (!chunk || chunk->pipeline.TerrainNeedsGenerated()) {
         return BlockType::Uncalculated;
     }
     return chunk->GetBlockTypeSimple(localIndex.x, localIndex.y, localIndex.z);

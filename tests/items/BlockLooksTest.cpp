@@ -21,10 +21,10 @@ TEST(BlockLooksTest, ALookWaitsForItsChunkAndForTheWorkerThatFillsIt) {
     EXPECT_FALSE(looks.TrySetBlock(region, chunkIndex, cell, BlockType::FurnaceLit));
 
     const auto chunk = world.manager->SpawnChunk(region, chunkIndex, 0);
-    ASSERT_TRUE(chunk->terrainNeedsGenerated);
+    ASSERT_TRUE(chunk->pipeline.TerrainNeedsGenerated());
     EXPECT_FALSE(looks.TrySetBlock(region, chunkIndex, cell, BlockType::FurnaceLit));
 
-    chunk->terrainNeedsGenerated = false;
+    chunk->pipeline.MarkGenerated();
     {
         std::lock_guard busy(chunk->workerLock);
         EXPECT_FALSE(looks.TrySetBlock(region, chunkIndex, cell, BlockType::FurnaceLit));
