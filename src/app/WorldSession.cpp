@@ -32,6 +32,7 @@
 #include "gameplay/Player.h"
 #include "generation/FeatureGenerator.h"
 #include "generation/GenerationContext.h"
+#include "items/Item.h"
 #include "lighting/LightingManager.h"
 #include "lighting/TimeOfDayStore.h"
 #include "meshing/BlockRenderer.h"
@@ -297,6 +298,7 @@ bool WorldSession::Open() {
         viewDistance = Engine::PlayerPrefs::GetInt(ChunkRangePreference);
     }
     w.manager->Start(viewDistance);
+    w.items.AttachChunks(*w.manager);
     w.features->FitCachesTo(w.manager->MaxSpawnRange() + w.manager->unloadExtraRange);
     Engine::RenderSettings::Current().FogForViewDistance(
         static_cast<float>(w.manager->MaxSpawnRange() * chunks.chunkWidth));
@@ -325,10 +327,23 @@ bool WorldSession::Open() {
     };
     player->world = links;
     w.items.playerPosition = [player = player] { return player->Position(); };
-    w.items.Start(w.saving, w.gameData.newSaveFile);
+    // A dropped item is a small copy of its block or item model.
+    w.items.dressDrop = [&w](Item& item) {
+        item.transform().SetLocalScale(glm::vec3(0.25f));
+        auto& renderer = item.gameObject().AddComponent<Engine::MeshRenderer>();
+        renderer.materials = w.chunkMaterials;
+        auto& model = item.gameObject().AddComponent<BlockRenderer>(*w.manager, w.blockDatabase);
+        model.itemType = item.type;
+        model.blockType = item.subType;
+        model.Create();
+    };
+    w.items.Start(w.saving, w.gameData.newSaveFile, w.gameData.worldSeed);
     AddHeldBlock(w);
     w.hands.Start(*w.manager, w.blockDatabase, w.items.database, w.features->trees, *player,
                   w.chunkMaterials);
+    w.hands.hands.crafting = &w.items.crafting;
+    w.hands.hands.furnaces = &w.items.furnaces;
+    w.hands.hands.chests = &w.items.chests;
     w.physics = std::make_unique<Engine::PhysicsScene>();
     w.colliders = std::make_unique<ChunkColliderSource>(*w.manager);
     w.physics->AddSource(*w.colliders);
@@ -398,6 +413,7 @@ void WorldSession::Update() {
         pose = PlayerPose{player->Position(), player->Forward(), player->Right()};
     }
     w.streaming->Update(pose ? &*pose : nullptr, PreviousFrameSeconds());
+    w.items.Update();
     if (player != nullptr) {
         w.hands.Update(*player);
     }
@@ -615,6 +631,7 @@ void WorldSession::TearDown() {
         Engine::DestroyImmediate(*w.heldBlock);
         w.heldBlock = nullptr;
     }
+    w.items.database.RemoveDrops();
     if (player != nullptr) {
         if (auto* sender = player->gameObject().GetComponent<ColliderEventsSender>()) {
             sender->chunkManager = nullptr;
