@@ -38,6 +38,7 @@ enum class ScriptVerb {
     Type,        // type TEXT: the rest of the line typed into the focused field
     Key,         // key KEY: a key pressed and let go (KEY as the key table names it)
     Await,       // await world|menu: until the player is in a world, or the menu is up
+    Items,       // inventory, craft, grid, take, furnace, chest (app/ItemCommands.h)
 };
 
 struct ScriptStep {
@@ -56,6 +57,8 @@ struct ScriptStep {
     bool rightButton = false;
     // The key of key.
     Engine::KeyCode key = Engine::KeyCode::None;
+    // Every word of an item step, the verb first.
+    std::vector<std::string> words;
 };
 
 struct ScriptError {

@@ -6,7 +6,6 @@
 #include "content/ItemCatalogue.h"
 #include "content/SmeltingCatalogue.h"
 #include "items/Item.h"
-#include "persistence/GameData.h"
 #include "persistence/Saving.h"
 #include "world/ChunkManager.h"
 
@@ -31,10 +30,14 @@ WorldItems::WorldItems() {
                                const glm::vec3& position) {
         Item& item = Item::Spawn(database, type, blockType, count, position);
         item.playerPosition = playerPosition;
+        if (dressDrop) {
+            dressDrop(item);
+        }
     };
 }
 
-void WorldItems::Start(Saving& saving, bool newWorld) {
+void WorldItems::Start(Saving& saving, bool newWorld, int32_t worldSeed) {
+    dropRandom.Reseed(worldSeed);
     database.store = &saving;
     database.StartWorld(newWorld);
     furnaces.store = &saving;

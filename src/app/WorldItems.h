@@ -6,6 +6,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "framework/Random.h"
+
 #include <memory>
 
 #include "framework/Random.h"
@@ -23,6 +25,7 @@ namespace Delvemark {
 BrennixFramework::Random& MainThreadRandom();
 
 class ChunkManager;
+class Item;
 class Saving;
 
 // The items of one open world: the catalogue, the player's inventories and
@@ -37,13 +40,15 @@ struct WorldItems {
     Crafting crafting{database, recipes};
     FurnaceManager furnaces{database};
     ChestManager chests{database};
-    // Scatters drops (main thread).
-    BrennixFramework::Random dropRandom{666};
     // Where the player is, for dropped items to fly to.
     std::function<glm::vec3()> playerPosition;
+    // Scatters drops; reseeded from the world's seed when the world starts.
+    BrennixFramework::Random dropRandom;
+    // Gives a dropped item what draws it (the scene's models and materials).
+    std::function<void(Item& item)> dressDrop;
 
     // A new world gets the starting lists; a stored one reads its stacks.
-    void Start(Saving& saving, bool newWorld);
+    void Start(Saving& saving, bool newWorld, int32_t worldSeed);
     // The chunks furnaces and chests show their looks in.
     void AttachChunks(ChunkManager& manager);
     // Every frame: the open furnace's clocks, looks still to write.

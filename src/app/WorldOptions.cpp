@@ -80,10 +80,14 @@ void RegisterWorldOptions(CLI::App& app, AppOptions& options) {
         group
             ->add_option("--script", *scriptFile,
                          "Play the steps of FILE on a fixed clock, one a line (wait, look, turn, "
-                         "hold, press, teleport, report, quit, open, click, drag, type, key, "
-                         "await; with a window also screenshot), in the world of --world or "
-                         "--seed or else from the main menu; each report prints one JSON line")
+                         "hold, press, teleport, dig, place, select, give, eat, night, attack, "
+                         "report, quit, open, click, drag, type, key, await, and the item steps; "
+                         "with a window also screenshot), in the world of --world or --seed or "
+                         "else from the main menu; each report prints one JSON line")
             ->excludes(walk);
+    group->add_flag_callback(
+        "--debug", [] { CurrentGameWorldOptions().debugKeys = true; },
+        "In play, the give key (G) puts 64 of the block looked at into the quick bar");
     CLI::Option* json = group->add_flag(
         "--json", run->json,
         "With --walk: print the figures as one JSON object; with --script: keep the log off the "

@@ -36,6 +36,7 @@
 #include "gameplay/WaterEvents.h"
 #include "generation/FeatureGenerator.h"
 #include "generation/GenerationContext.h"
+#include "items/Item.h"
 #include "lighting/LightingManager.h"
 #include "lighting/ObjectSpawningManager.h"
 #include "lighting/TimeOfDayStore.h"
@@ -401,10 +402,23 @@ void WorldSession::ConnectThePlayer(World& w) {
     };
     player->world = links;
     w.items.playerPosition = [player = player] { return player->Position(); };
-    w.items.Start(w.saving, w.gameData.newSaveFile);
+    // A dropped item is a small copy of its block or item model.
+    w.items.dressDrop = [&w](Item& item) {
+        item.transform().SetLocalScale(glm::vec3(0.25f));
+        auto& renderer = item.gameObject().AddComponent<Engine::MeshRenderer>();
+        renderer.materials = w.chunkMaterials;
+        auto& model = item.gameObject().AddComponent<BlockRenderer>(*w.manager, w.blockDatabase);
+        model.itemType = item.type;
+        model.blockType = item.subType;
+        model.Create();
+    };
+    w.items.Start(w.saving, w.gameData.newSaveFile, w.gameData.worldSeed);
     AddHeldBlock(w);
     w.hands.Start(*w.manager, w.blockDatabase, w.items.database, w.features->trees, *player,
                   w.chunkMaterials);
+    w.hands.hands.crafting = &w.items.crafting;
+    w.hands.hands.furnaces = &w.items.furnaces;
+    w.hands.hands.chests = &w.items.chests;
     w.physics = std::make_unique<Engine::PhysicsScene>();
     w.colliders = std::make_unique<ChunkColliderSource>(*w.manager);
     w.physics->AddSource(*w.colliders);
@@ -486,12 +500,12 @@ void WorldSession::Update() {
         pose = PlayerPose{player->Position(), player->Forward(), player->Right()};
     }
     w.streaming->Update(pose ? &*pose : nullptr, PreviousFrameSeconds());
+    w.items.Update();
     if (player != nullptr) {
         w.hands.Update(*player);
     }
     w.water.RunDueSpreads(Engine::Time::timeAsDouble());
     w.waterHeights.Update(Engine::Time::deltaTime());
-    w.items.Update();
 
     if (w.filingChunks) {
         if (FileChangedChunks(settings.saveFrameBudgetSeconds)) {
@@ -770,6 +784,7 @@ void WorldSession::TearDown() {
         w.blockObjects = nullptr;
         w.blockObjectsObject = nullptr;
     }
+    w.items.database.RemoveDrops();
     if (player != nullptr) {
         if (auto* sender = player->gameObject().GetComponent<ColliderEventsSender>()) {
             sender->chunkManager = nullptr;

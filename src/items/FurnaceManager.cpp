@@ -96,6 +96,12 @@ void FurnaceManager::RegisterFurnace(const StoredCell& cell, bool newFurnace) {
     if (!newFurnace) {
         return;
     }
+    // One record per cell: a second one would never be opened, only deleted.
+    for (const FurnaceData& forge : data) {
+        if (forge.cell == cell) {
+            return;
+        }
+    }
     data.emplace_back(cell);
     data.back().lookWritten = true;
     SaveData(static_cast<int32_t>(data.size() - 1));

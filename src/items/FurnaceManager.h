@@ -74,7 +74,8 @@ public:
     ItemData* Stack(const StackAddress& address);
 
     // ---- from the furnace block
-    // A placed furnace (newFurnace) gets a record, stored at once.
+    // A placed furnace (newFurnace) gets a record, stored at once; a cell
+    // that has one keeps it.
     void RegisterFurnace(const StoredCell& cell, bool newFurnace);
     // Removes every record of the cell, drops its stacks at dropPosition and
     // numbers the records after it down by one, in the store too.

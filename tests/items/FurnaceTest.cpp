@@ -362,6 +362,8 @@ TEST_F(FurnaceTest, TheLookIsWrittenOnceTheChunkIsThere) {
 
 TEST_F(FurnaceTest, StacksMoveBetweenTheInventoryAndTheFurnace) {
     furnaces.RegisterFurnace(CellOf(0), true);
+    furnaces.RegisterFurnace(CellOf(0), true);
+    ASSERT_EQ(furnaces.data.size(), 1u);
     ASSERT_TRUE(furnaces.OpenFurnace(CellOf(0)));
     const StackAddress stone =
         database.AddItem(InventoryType::Main, ItemType::Block, BlockType::Stone, 3, true);
