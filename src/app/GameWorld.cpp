@@ -1,5 +1,6 @@
 #include "app/GameWorld.h"
 
+#include "app/DebugGiveKey.h"
 #include "app/RenderedChunkSections.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -86,6 +87,9 @@ GameWorldObjects AddWorldAndPlayer(const GameWorldOptions& options) {
         AddMotorAndControls(body, *objects.player, cameraLook);
     }
     objects.session->player = objects.player;
+    if (options.debugKeys) {
+        body.AddComponent<DebugGiveKey>().player = objects.player;
+    }
     return objects;
 }
 

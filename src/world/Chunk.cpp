@@ -189,6 +189,9 @@ Direction Chunk::GetBlockDirection(const Index& index) const {
 }
 
 Direction Chunk::GetBlockDirection(int32_t rawIndex) const {
+    if (rawIndex < 0 || rawIndex >= blockCount) {
+        return Direction::Top;
+    }
     return static_cast<Direction>(
         std::atomic_ref<int8_t>(blockDirections[static_cast<size_t>(rawIndex)])
             .load(std::memory_order_relaxed));
