@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     clang libclang-rt-14-dev clang-format clang-tidy
-    libsdl2-dev libepoxy-dev libglm-dev libstb-dev libopenal-dev
+    libsdl2-dev libepoxy-dev libglm-dev libstb-dev libopenal-dev fonts-dejavu-core
     libspdlog-dev libfmt-dev libcli11-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri

@@ -18,8 +18,8 @@ namespace Delvemark::App {
 
 void BuildCommandLine(CLI::App& app, AppOptions& options) {
     app.description(
-        "Delvemark: a voxel sandbox and survival game. Without options it opens a window and "
-        "continues the world played last, or makes a new one when there is none.");
+        "Delvemark: a voxel sandbox and survival game. Without options it opens a window on the "
+        "main menu, where worlds are made, continued, opened and deleted.");
     RegisterPlayOptions(app, options);
     RegisterWorldsCommand(app, options);
     RegisterMapCommand(app, options.command);
@@ -49,7 +49,7 @@ void RegisterPlayOptions(CLI::App& app, AppOptions& options) {
         16, 16384, "Window height in pixels");
     app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen");
     AddText(app, "--scene", options.startScene, "a scene (Menu or Game)",
-            "Open this scene first (Menu, Game) instead of the world played last");
+            "Open this scene first (Menu, Game) instead of the main menu");
     app.add_option_function<std::vector<std::string>>(
            "--camera",
            [&options](const std::vector<std::string>& values) {
@@ -89,9 +89,6 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options, 
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return app.exit(error, out, err);
-    }
-    if (!options.command && options.startScene.empty()) {
-        ContinueTheLastWorld(options);
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "app/EnginePreferences.h"
 
 #include "engine/PlayerPrefs.h"
+#include "engine/SceneManager.h"
 
 namespace Delvemark::App {
 
@@ -14,6 +15,10 @@ void EnginePreferences::SetInt(std::string_view key, int32_t value) {
 
 void EnginePreferences::Save() {
     Engine::PlayerPrefs::Save();
+}
+
+void EngineSceneLoader::LoadScene(std::string_view sceneName) {
+    Engine::SceneManager::LoadScene(std::string(sceneName));
 }
 
 }  // namespace Delvemark::App

@@ -15,6 +15,12 @@ public:
     void Save() override;
 };
 
+// Loads the scene the world list asks for at the end of this frame.
+class EngineSceneLoader final : public SceneLoader {
+public:
+    void LoadScene(std::string_view sceneName) override;
+};
+
 // Remembers the scene the world list asked for, so the caller can load it
 // when it is ready (before the first frame, or at the end of this one).
 class RecordingSceneLoader final : public SceneLoader {

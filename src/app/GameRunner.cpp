@@ -24,6 +24,7 @@
 #include "engine/Runtime.h"
 #include "engine/headless/HeadlessRenderer.h"
 #include "engine/headless/HeadlessWindow.h"
+#include "engine/ui/Font.h"
 
 #ifdef DELVEMARK_WINDOWED
 #include "engine/gl/GlRenderer.h"
@@ -127,6 +128,21 @@ bool PrepareDataFolder(const AppOptions& options) {
     return true;
 }
 
+void ApplyDisplayRequests(const AppOptions& options, Engine::FrameLoop& loop,
+                          Engine::Window& window) {
+    if (const std::optional<bool> fullscreen = Engine::Application::TakeFullscreenRequest()) {
+        if (!options.headless && window.IsFullscreen() != *fullscreen) {
+            window.SetFullscreen(*fullscreen);
+        }
+    }
+    if (const std::optional<int> cap = Engine::Application::TakeFrameRateCapRequest()) {
+        // A fixed clock and headless runs keep their own pace.
+        if (!options.headless && options.fixedDelta <= 0.0) {
+            loop.SetTargetFrameRate(*cap > 0 ? *cap : WindowFrameRateCap);
+        }
+    }
+}
+
 int RunGame(const AppOptions& options) {
     std::optional<Display> display = OpenDisplay(options);
     if (!display) {
@@ -149,6 +165,8 @@ int RunGameInChosenWorld(const AppOptions& options, const WorldRunOptions& run) 
 int RunGame(const AppOptions& options, Display display) {
     Engine::Runtime runtime;
     RegisterScenes();
+    // Texts fall back to the segment font (logged) when the font is missing.
+    Engine::Font::LoadDefault();
 
     std::unique_ptr<Engine::Clock> clock;
     if (options.fixedDelta > 0.0) {
@@ -178,6 +196,7 @@ int RunGame(const AppOptions& options, Display display) {
         if (Engine::Input::GetKeyDown(Engine::KeyCode::F11)) {
             window.ToggleFullscreen();
         }
+        ApplyDisplayRequests(options, loop, window);
         if (Engine::Input::GetKeyDown(Engine::KeyCode::F2)) {
             hotkeyScreenshot = true;
         }
@@ -187,6 +206,7 @@ int RunGame(const AppOptions& options, Display display) {
     });
 
     ApplyCameraPose(options);
+    CurrentGameSceneSettings().windowed = !options.headless;
     const std::string firstScene = options.startScene.empty() ? MenuSceneName : options.startScene;
     if (!Engine::SceneManager::LoadSceneNow(firstScene)) {
         return ExitSceneFailed;

@@ -7,6 +7,10 @@
 #include "engine/Renderer.h"
 #include "engine/Window.h"
 
+namespace Engine {
+class FrameLoop;
+}
+
 namespace Delvemark::App {
 
 struct WorldRunOptions;
@@ -35,6 +39,10 @@ void ApplyCameraPose(const AppOptions& options);
 // Points the engine at the data folder the options chose; false (logged) when
 // it cannot be created.
 bool PrepareDataFolder(const AppOptions& options);
+
+// What the options screen asked of the window and the frame rate this frame.
+void ApplyDisplayRequests(const AppOptions& options, Engine::FrameLoop& loop,
+                          Engine::Window& window);
 
 // Opens the window (or not, headless), runs the menu scene until the player
 // quits or the frame limit is reached, and writes the screenshot.

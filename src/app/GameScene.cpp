@@ -1,4 +1,5 @@
 #include "app/DebugOverlay.h"
+#include "app/GameScreens.h"
 #include "app/GameWorld.h"
 #include "app/RenderedChunkSections.h"
 #include "app/Scenes.h"
@@ -28,6 +29,8 @@ void BuildGameScene(Engine::Scene& /*scene*/) {
     const GameWorldObjects world = AddWorldAndPlayer(options);
     Screens::HudBars& hud = Screens::AddPlayerHud(*world.player);
     hud.sprites = HudSprites::Create();
+
+    AddGameScreens(world, hud);
 
     Engine::GameObject& overlay = Engine::GameObject::Create("Debug Overlay");
     overlay.AddComponent<DebugOverlay>();

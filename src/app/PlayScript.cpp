@@ -12,7 +12,7 @@ namespace Delvemark::App {
 namespace {
 
 // What each word after the verb must be.
-enum class Argument { Number, Duration, Action, File, Word, Count };
+enum class Argument { Number, Duration, Action, File, Word, Count, Target, Key, Rest, Optional };
 
 struct VerbRule {
     std::string_view name;
@@ -45,6 +45,15 @@ const std::vector<VerbRule>& Rules() {
         {"place", ScriptVerb::Place, {}, "place"},
         {"select", ScriptVerb::Select, {Argument::Count}, "select N"},
         {"give", ScriptVerb::Give, {Argument::Word, Argument::Count}, "give ITEM COUNT"},
+        {"open", ScriptVerb::Open, {Argument::Word}, "open SCREEN"},
+        {"click", ScriptVerb::Click, {Argument::Word}, "click ELEMENT"},
+        {"drag",
+         ScriptVerb::Drag,
+         {Argument::Word, Argument::Target, Argument::Optional},
+         "drag FROM TO [right]"},
+        {"type", ScriptVerb::Type, {Argument::Rest}, "type TEXT"},
+        {"key", ScriptVerb::Key, {Argument::Key}, "key KEY"},
+        {"await", ScriptVerb::Await, {Argument::Word}, "await world|menu"},
     };
     return rules;
 }
@@ -86,10 +95,40 @@ std::string ActionNames() {
     return names;
 }
 
-// The step of one line, or the reason it is none.
+std::optional<Engine::KeyCode> KeyOfName(std::string_view name) {
+    for (int k = 1; k < static_cast<int>(Engine::KeyCode::Count); k++) {
+        const auto key = static_cast<Engine::KeyCode>(k);
+        if (Engine::KeyName(key) == name) {
+            return key;
+        }
+    }
+    return std::nullopt;
+}
+
+size_t RequiredArguments(const VerbRule& rule) {
+    size_t count = 0;
+    for (const Argument argument : rule.arguments) {
+        count += argument != Argument::Optional;
+    }
+    return count;
+}
+
+// The step of one line, or the reason it is none. `rest` is the line after
+// the verb, for the verbs that take it whole.
 std::optional<std::string> ReadStep(const VerbRule& rule,
-                                    const std::vector<std::string_view>& words, ScriptStep& step) {
-    if (words.size() - 1 != rule.arguments.size()) {
+                                    const std::vector<std::string_view>& words,
+                                    std::string_view rest, ScriptStep& step) {
+    if (!rule.arguments.empty() && rule.arguments[0] == Argument::Rest) {
+        step.verb = rule.verb;
+        step.path = std::string(rest);
+        if (step.path.empty()) {
+            return fmt::format("{} needs something after it (\"{}\")", rule.name, rule.usage);
+        }
+        return std::nullopt;
+    }
+    const size_t given = words.size() - 1;
+    const size_t required = RequiredArguments(rule);
+    if (given < required || given > rule.arguments.size()) {
         return fmt::format("{} takes {} (\"{}\")", rule.name,
                            rule.arguments.empty()
                                ? std::string("nothing after it")
@@ -98,7 +137,7 @@ std::optional<std::string> ReadStep(const VerbRule& rule,
                            rule.usage);
     }
     step.verb = rule.verb;
-    for (size_t i = 0; i < rule.arguments.size(); i++) {
+    for (size_t i = 0; i < given; i++) {
         const std::string_view word = words[i + 1];
         switch (rule.arguments[i]) {
             case Argument::Number:
@@ -135,6 +174,27 @@ std::optional<std::string> ReadStep(const VerbRule& rule,
                 step.numbers.push_back(*value);
                 break;
             }
+            case Argument::Target:
+                step.target = std::string(word);
+                break;
+            case Argument::Key:
+                if (const std::optional<Engine::KeyCode> key = KeyOfName(word)) {
+                    step.key = *key;
+                } else {
+                    return fmt::format(
+                        "there is no key \"{}\" (keys are named as A, Alpha1, "
+                        "Escape, Return, Space, Backspace, F1 ...)",
+                        word);
+                }
+                break;
+            case Argument::Optional:
+                if (word != "right") {
+                    return fmt::format("\"{}\" is not \"right\" (\"{}\")", word, rule.usage);
+                }
+                step.rightButton = true;
+                break;
+            case Argument::Rest:
+                break;
         }
     }
     return std::nullopt;
@@ -187,6 +247,13 @@ PlayScript ParsePlayScript(std::string_view text, bool windowed) {
                                                                words[0], ScriptVerbSummary())};
             return script;
         }
+        if (rule->verb == ScriptVerb::Await && words.size() == 2 && words[1] != "world" &&
+            words[1] != "menu") {
+            script.error = ScriptError{
+                lineNumber,
+                fmt::format("await waits for \"world\" or \"menu\", not \"{}\"", words[1])};
+            return script;
+        }
         if (rule->needsWindow && !windowed) {
             script.error = ScriptError{
                 lineNumber, fmt::format("{} needs a window; run without --headless", rule->name)};
@@ -194,7 +261,14 @@ PlayScript ParsePlayScript(std::string_view text, bool windowed) {
         }
         ScriptStep step;
         step.line = lineNumber;
-        if (std::optional<std::string> problem = ReadStep(*rule, words, step)) {
+        std::string_view rest = line.substr(line.find(words[0]) + words[0].size());
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) {
+            rest.remove_prefix(1);
+        }
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) {
+            rest.remove_suffix(1);
+        }
+        if (std::optional<std::string> problem = ReadStep(*rule, words, rest, step)) {
             script.error = ScriptError{lineNumber, *problem};
             return script;
         }

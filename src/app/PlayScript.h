@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/KeyCode.h"
+
 namespace Delvemark {
 struct PlayerAction;
 }
@@ -28,6 +30,12 @@ enum class ScriptVerb {
     Select,      // select N: choose quick-bar slot N (1 the leftmost)
     Give,        // give ITEM COUNT: put items into the inventory
     Items,       // inventory, craft, grid, take, furnace, chest (app/ItemCommands.h)
+    Open,        // open SCREEN: a screen by its name, as the game opens it
+    Click,       // click ELEMENT: a left click on a UI element, named by its path
+    Drag,        // drag FROM TO [right]: a drag from one element to another
+    Type,        // type TEXT: the rest of the line typed into the focused field
+    Key,         // key KEY: a key pressed and let go (KEY as the key table names it)
+    Await,       // await world|menu: until the player is in a world, or the menu is up
 };
 
 struct ScriptStep {
@@ -36,10 +44,18 @@ struct ScriptStep {
     std::vector<float> numbers;
     // The bound action of hold and press.
     const PlayerAction* action = nullptr;
-    // The file of screenshot; the item of give.
+    // The file of screenshot; the item of give; the screen of open; the text
+    // of type; the element of click and the first element of drag; what
+    // await waits for.
     std::string path;
     // Every word of an item step, the verb first.
     std::vector<std::string> words;
+    // The second element of drag.
+    std::string target;
+    // drag ... right: with the right button.
+    bool rightButton = false;
+    // The key of key.
+    Engine::KeyCode key = Engine::KeyCode::None;
 };
 
 struct ScriptError {

@@ -28,6 +28,9 @@ struct CameraPose {
 };
 struct GameSceneSettings {
     std::optional<CameraPose> cameraPose;
+    // The game runs in a window: a save that fails when the player leaves
+    // asks to retry instead of ending the game.
+    bool windowed = false;
 };
 GameSceneSettings& CurrentGameSceneSettings();
 

@@ -16,6 +16,7 @@
 #include "app/ItemGiving.h"
 #include "app/PlayerLook.h"
 #include "app/Scenes.h"
+#include "app/ScriptScreens.h"
 #include "app/WorldRun.h"
 #include "app/WorldSession.h"
 #include "engine/Application.h"
@@ -30,6 +31,8 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/UiNode.h"
 #include "gameplay/DurabilityManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/PlayerActions.h"
@@ -116,8 +119,9 @@ void AddHandsToReport(const Player& player, nlohmann::json& report) {
 
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(PlayScript script, Engine::FrameLoop& loop, std::ostream& out)
-    : script(std::move(script)), loop(loop), out(out) {}
+ScriptPlayer::ScriptPlayer(PlayScript script, Engine::FrameLoop& loop, std::ostream& out,
+                           bool inMenu)
+    : script(std::move(script)), loop(loop), out(out), inMenu(inMenu) {}
 
 double ScriptPlayer::ScriptSeconds() const {
     return started ? Engine::Time::timeAsDouble() - startedAt : 0.0;
@@ -133,14 +137,17 @@ void ScriptPlayer::Feed(Engine::InputState& input) {
     }
     Player* player = OpenWorldsPlayer();
     if (!started) {
-        if (player == nullptr || !player->IsInControl()) {
+        if (!inMenu && (player == nullptr || !player->IsInControl())) {
+            return;
+        }
+        if (inMenu && !MainMenuShown()) {
             return;
         }
         started = true;
         startedAt = Engine::Time::timeAsDouble();
         Engine::Log::Info(fmt::format("The play script begins with {} steps", script.steps.size()));
     }
-    if (player == nullptr) {
+    if (player == nullptr && !inMenu) {
         finished = true;
         return;
     }
@@ -149,11 +156,23 @@ void ScriptPlayer::Feed(Engine::InputState& input) {
         if (!inStep) {
             inStep = true;
             framesLeft = 0;
-            if (Begin(step, input, *player)) {
+            stepFrame = 0;
+            if (Begin(step, input, player)) {
                 framesLeft--;
                 return;
             }
+            if (finished) {
+                return;
+            }
         } else if (framesLeft > 0) {
+            stepFrame++;
+            During(step, input);
+            if (finished) {
+                return;
+            }
+            if (!inStep) {
+                continue;
+            }
             framesLeft--;
             return;
         }
@@ -166,7 +185,13 @@ void ScriptPlayer::Feed(Engine::InputState& input) {
     finished = true;
 }
 
-bool ScriptPlayer::Begin(const ScriptStep& step, Engine::InputState& input, Player& player) {
+bool ScriptPlayer::Begin(const ScriptStep& step, Engine::InputState& input, Player* player) {
+    const bool needsPlayer = step.verb == ScriptVerb::Look || step.verb == ScriptVerb::Turn ||
+                             step.verb == ScriptVerb::Teleport;
+    if (needsPlayer && player == nullptr) {
+        Fail(step, "there is no player here (the script is on the menu)");
+        return false;
+    }
     switch (step.verb) {
         case ScriptVerb::Wait:
             framesLeft = step.numbers[0] > 0.0f ? FramesFor(step.numbers[0]) : 0;
@@ -180,22 +205,52 @@ bool ScriptPlayer::Begin(const ScriptStep& step, Engine::InputState& input, Play
             framesLeft = FramesFor(PressSeconds);
             return true;
         case ScriptVerb::Look: {
-            const PlayerLook now = PlayerLook::Of(player);
-            Look(player, input, step.numbers[0] - now.pitchDegrees,
+            const PlayerLook now = PlayerLook::Of(*player);
+            Look(*player, input, step.numbers[0] - now.pitchDegrees,
                  ShortestTurn(step.numbers[1] - now.yawDegrees));
             framesLeft = 1;
             return true;
         }
         case ScriptVerb::Turn:
-            Look(player, input, step.numbers[0], step.numbers[1]);
+            Look(*player, input, step.numbers[0], step.numbers[1]);
             framesLeft = 1;
             return true;
         case ScriptVerb::Teleport:
-            player.Teleport({step.numbers[0], step.numbers[1], step.numbers[2]});
+            player->Teleport({step.numbers[0], step.numbers[1], step.numbers[2]});
             return false;
         case ScriptVerb::Report:
-            out << Report(player, ScriptSeconds(), step.line).dump() << "\n" << std::flush;
+            out << (player != nullptr ? Report(*player, ScriptSeconds(), step.line)
+                                      : ScreenReport(ScriptSeconds(), step.line))
+                       .dump()
+                << "\n"
+                << std::flush;
             return false;
+        case ScriptVerb::Open: {
+            std::string why;
+            if (!OpenScreenByName(step.path, why)) {
+                Fail(step, why);
+            }
+            framesLeft = 1;
+            return true;
+        }
+        case ScriptVerb::Click:
+        case ScriptVerb::Drag:
+            return BeginPointer(step, input);
+        case ScriptVerb::Type:
+            input.AddTypedText(step.path);
+            framesLeft = 1;
+            return true;
+        case ScriptVerb::Key:
+            input.SetKey(step.key, true);
+            // Typed text fields hear a backspace as the window would send it.
+            if (step.key == Engine::KeyCode::Backspace) {
+                input.AddTypedText("\b");
+            }
+            framesLeft = 2;
+            return true;
+        case ScriptVerb::Await:
+            framesLeft = LongestAwaitFrames;
+            return true;
         case ScriptVerb::Screenshot:
             pendingScreenshot = step.path;
             loop.RequestCapture();
@@ -232,6 +287,65 @@ bool ScriptPlayer::Begin(const ScriptStep& step, Engine::InputState& input, Play
     return false;
 }
 
+bool ScriptPlayer::BeginPointer(const ScriptStep& step, Engine::InputState& input) {
+    const glm::vec2 screen = input.ScreenSize();
+    Engine::UiNode* from = FindScreenElement(step.path, screen);
+    Engine::UiNode* to =
+        step.verb == ScriptVerb::Drag ? FindScreenElement(step.target, screen) : from;
+    if (from == nullptr || to == nullptr) {
+        Fail(step, fmt::format("there is no element \"{}\" on the screen",
+                               from == nullptr ? step.path : step.target));
+        return false;
+    }
+    // Pointer events need a free cursor, as a screen makes it.
+    input.cursorLocked = false;
+    dragFrom = from->WorldRect().Center();
+    dragTo = to->WorldRect().Center();
+    input.SetMousePosition(dragFrom);
+    input.SetMouseButton(step.rightButton ? 1 : 0, true);
+    // The press, the moves of a drag, and the release each have a frame.
+    framesLeft = step.verb == ScriptVerb::Drag ? DragFrames + 1 : 2;
+    return true;
+}
+
+void ScriptPlayer::During(const ScriptStep& step, Engine::InputState& input) {
+    switch (step.verb) {
+        case ScriptVerb::Drag: {
+            if (stepFrame >= DragFrames) {
+                input.SetMouseButton(step.rightButton ? 1 : 0, false);
+                break;
+            }
+            const float share =
+                std::min(1.0f, static_cast<float>(stepFrame) / static_cast<float>(DragFrames - 1));
+            const glm::vec2 position = dragFrom + (dragTo - dragFrom) * share;
+            input.AddMouseDelta(position - input.GetMousePosition());
+            input.SetMousePosition(position);
+            break;
+        }
+        case ScriptVerb::Click:
+            input.SetMouseButton(0, false);
+            break;
+        case ScriptVerb::Key:
+            input.SetKey(step.key, false);
+            break;
+        case ScriptVerb::Await: {
+            const Player* player = OpenWorldsPlayer();
+            const bool arrived =
+                step.path == "world" ? player != nullptr && player->IsInControl() : MainMenuShown();
+            if (arrived) {
+                inStep = false;
+                next++;
+            } else if (framesLeft == 1) {
+                Fail(step, fmt::format("waited {} seconds for the {} in vain",
+                                       LongestAwaitFrames / 60, step.path));
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
 void ScriptPlayer::End(const ScriptStep& step, Engine::InputState& input) {
     if (step.verb == ScriptVerb::Hold || step.verb == ScriptVerb::Press) {
         SetAction(input, *step.action, false);
@@ -240,6 +354,13 @@ void ScriptPlayer::End(const ScriptStep& step, Engine::InputState& input) {
     } else if (step.verb == ScriptVerb::Place) {
         SetAction(input, *FindPlayerAction("place"), false);
     }
+}
+
+void ScriptPlayer::Fail(const ScriptStep& step, const std::string& why) {
+    Engine::Log::Error(fmt::format("Play script line {}: {}", step.line, why));
+    stepFailed = true;
+    finished = true;
+    Engine::Application::Quit();
 }
 
 // Through the mouse, as far as the mouse look turns per pixel; the look's
@@ -271,6 +392,14 @@ void ScriptPlayer::AfterFrame() {
     pendingScreenshot.clear();
 }
 
+nlohmann::json ScriptPlayer::ScreenReport(double seconds, int line) {
+    nlohmann::json report;
+    report["line"] = line;
+    report["time"] = std::round(seconds * 1000.0) / 1000.0;
+    AddScreenReport(report);
+    return report;
+}
+
 nlohmann::json ScriptPlayer::Report(const Player& player, double seconds, int line) {
     nlohmann::json report;
     report["line"] = line;
@@ -299,6 +428,7 @@ nlohmann::json ScriptPlayer::Report(const Player& player, double seconds, int li
         report["lookingAt"] = nullptr;
     }
     AddHandsToReport(player, report);
+    AddScreenReport(report);
     return report;
 }
 
@@ -326,7 +456,11 @@ int RunScriptedPlay(const AppOptions& options, const WorldRunOptions& world,
     if (!display) {
         return ExitWindowFailed;
     }
-    if (!ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), world)) {
+    // Texts fall back to the segment font (logged) when the font is missing.
+    Engine::Font::LoadDefault();
+    // Without a world the script starts on the main menu, as a player does.
+    const bool inMenu = !world.slot && !world.seed;
+    if (!inMenu && !ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), world)) {
         return WorldRunNoWorld;
     }
 
@@ -341,9 +475,10 @@ int RunScriptedPlay(const AppOptions& options, const WorldRunOptions& world,
         }
     });
     Engine::FrameLoop loop(clock, &window, display->renderer.get());
-    ScriptPlayer player(std::move(script), loop, out);
+    ScriptPlayer player(std::move(script), loop, out, inMenu);
     playing = &player;
-    if (!Engine::SceneManager::LoadSceneNow(GameSceneName)) {
+    CurrentGameSceneSettings().windowed = !options.headless;
+    if (!Engine::SceneManager::LoadSceneNow(inMenu ? MenuSceneName : GameSceneName)) {
         return ExitSceneFailed;
     }
 
@@ -371,6 +506,9 @@ int RunScriptedPlay(const AppOptions& options, const WorldRunOptions& world,
     loop.Shutdown();
     if (gaveUp || !player.Started()) {
         return WorldRunNeverEntered;
+    }
+    if (player.StepFailed()) {
+        return ScriptStepFailed;
     }
     return player.ScreenshotFailed() ? static_cast<int>(ExitScreenshotFailed)
                                      : static_cast<int>(ExitOk);

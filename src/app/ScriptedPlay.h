@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include <glm/vec2.hpp>
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/AppOptions.h"
@@ -26,6 +27,9 @@ struct WorldRunOptions;
 
 // Exit code of a script that cannot be read or has a line that is not a step.
 constexpr int ScriptMalformed = 2;
+// Exit code of a script whose step could not be done (an element that is
+// not on the screen, a screen the scene does not have, an await that timed out).
+constexpr int ScriptStepFailed = 13;
 
 // Plays a script's steps through the game's input, one frame at a time,
 // once the player is in control: keys go down and up and the mouse moves
@@ -38,7 +42,15 @@ public:
     // single frame may fall between two physics steps.
     static constexpr float PressSeconds = 0.1f;
 
-    ScriptPlayer(PlayScript script, Engine::FrameLoop& loop, std::ostream& out);
+    // Frames a drag takes from the press to the release.
+    static constexpr int64_t DragFrames = 8;
+    // Frames an await gives up after (two minutes of the fixed clock).
+    static constexpr int64_t LongestAwaitFrames = 120 * 60;
+
+    // `inMenu`: the script starts at once on the main menu rather than once
+    // the player is in control.
+    ScriptPlayer(PlayScript script, Engine::FrameLoop& loop, std::ostream& out,
+                 bool inMenu = false);
 
     // At each frame's poll of the window: this frame's input of the script.
     void Feed(Engine::InputState& input);
@@ -50,16 +62,23 @@ public:
     // Every step has run (the last one left the world).
     bool Finished() const { return finished; }
     bool ScreenshotFailed() const { return screenshotFailed; }
+    bool StepFailed() const { return stepFailed; }
     // Game seconds since the script began.
     double ScriptSeconds() const;
 
-    // The report line of the player now.
+    // The report line of the player now, with the open screen.
     static nlohmann::json Report(const Player& player, double seconds, int line);
+    // The report line where there is no player (the menu).
+    static nlohmann::json ScreenReport(double seconds, int line);
 
 private:
     // Starts step `next`; false when it takes no frame and the next one may follow at once.
-    bool Begin(const ScriptStep& step, Engine::InputState& input, Player& player);
+    bool Begin(const ScriptStep& step, Engine::InputState& input, Player* player);
+    // Each further frame of a step that takes frames.
+    void During(const ScriptStep& step, Engine::InputState& input);
     void End(const ScriptStep& step, Engine::InputState& input);
+    bool BeginPointer(const ScriptStep& step, Engine::InputState& input);
+    void Fail(const ScriptStep& step, const std::string& why);
     void Look(Player& player, Engine::InputState& input, float pitchChange, float yawChange);
     int64_t FramesFor(float seconds) const;
 
@@ -72,6 +91,11 @@ private:
     bool started = false;
     bool finished = false;
     bool screenshotFailed = false;
+    bool stepFailed = false;
+    bool inMenu = false;
+    int64_t stepFrame = 0;
+    glm::vec2 dragFrom{0.0f};
+    glm::vec2 dragTo{0.0f};
     double startedAt = 0.0;
     std::string pendingScreenshot;
 };

@@ -1,13 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <glm/vec3.hpp>
 
 #include "framework/Random.h"
-
-#include <memory>
-
 #include "items/BlockLooks.h"
 #include "items/ChestManager.h"
 #include "items/Crafting.h"

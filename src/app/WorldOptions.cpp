@@ -79,11 +79,11 @@ void RegisterWorldOptions(CLI::App& app, AppOptions& options) {
     CLI::Option* script =
         group
             ->add_option("--script", *scriptFile,
-                         "With --world or --seed: play the steps of FILE on a fixed clock, one a "
-                         "line (wait, look, turn, hold, press, teleport, dig, place, select, give, "
-                         "report, quit; "
-                         "with a "
-                         "window also screenshot); each report prints one JSON line")
+                         "Play the steps of FILE on a fixed clock, one a line (wait, look, turn, "
+                         "hold, press, teleport, dig, place, select, give, the item steps, report, "
+                         "quit, open, click, drag, type, key, await; with a window also "
+                         "screenshot), in the world of --world or --seed or else from the main "
+                         "menu; each report prints one JSON line")
             ->excludes(walk);
     group->add_flag_callback(
         "--debug", [] { CurrentGameWorldOptions().debugKeys = true; },
@@ -99,7 +99,7 @@ void RegisterWorldOptions(CLI::App& app, AppOptions& options) {
             run->slot = *slot;
         }
         if (newWorld->count() > 0) {
-            run->seed = *seed;
+            run->seed = WorldSeed(*seed);
         }
         if (view->count() > 0) {
             run->viewDistance = *viewDistance;
@@ -109,10 +109,8 @@ void RegisterWorldOptions(CLI::App& app, AppOptions& options) {
             throw CLI::ValidationError("--json", "needs --walk or --script");
         }
         if (script->count() > 0) {
-            if (!run->slot && !run->seed) {
-                throw CLI::ValidationError("--script", "needs --world N or --seed S");
-            }
-            options.startScene = GameSceneName;
+            // Without a world the script starts on the main menu.
+            options.startScene = run->slot || run->seed ? GameSceneName : MenuSceneName;
             options.command = [&options, run, scriptFile] {
                 return RunScriptedPlay(options, *run, *scriptFile, run->json, std::cout);
             };

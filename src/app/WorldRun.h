@@ -9,6 +9,7 @@
 
 #include "app/AppOptions.h"
 #include "app/WorldSession.h"
+#include "world/WorldSeed.h"
 
 namespace Delvemark::App {
 
@@ -25,8 +26,8 @@ enum WorldRunExitCode : int {
 int WorldExitCode(int otherwise);
 
 struct WorldRunOptions {
-    std::optional<int32_t> slot;  // --world N
-    std::optional<int32_t> seed;  // --seed S
+    std::optional<int32_t> slot;    // --world N
+    std::optional<WorldSeed> seed;  // --seed S
     std::optional<int32_t> viewDistance;
     std::optional<double> walkSeconds;
     float walkSpeed = 10.0f;
@@ -50,11 +51,6 @@ void RegisterWorldOptions(CLI::App& app, AppOptions& options);
 // lowest free slot. None, logged, when the slot given is unusable.
 std::optional<int32_t> ChooseWorldSlot(const std::filesystem::path& dataFolder,
                                        const WorldRunOptions& options);
-
-// A start without a world option or scene: straight into the game scene on
-// the world played last, or a new one. Until the menus exist this is how a
-// new player gets into a world.
-void ContinueTheLastWorld(AppOptions& options);
 
 // The headless walk; prints to `out`.
 int RunWalk(const WorldRunOptions& options, std::ostream& out);

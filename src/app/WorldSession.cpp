@@ -45,6 +45,7 @@
 #include "persistence/SaveLoadChunks.h"
 #include "persistence/SavePaths.h"
 #include "persistence/Saving.h"
+#include "screens/GameSettings.h"
 #include "world/BlockDatabase.h"
 #include "world/Chunk.h"
 #include "world/ChunkWorkers.h"
@@ -174,14 +175,7 @@ bool WorldSession::Open() {
     if (world) {
         return true;
     }
-    WorldSession* expected = nullptr;
-    if (!openWorld.compare_exchange_strong(expected, this)) {
-        Engine::Log::Error("A world is still open; it must be left before another one opens");
-        return false;
-    }
-    if (player == nullptr) {
-        Engine::Log::Error("The game scene has no player; the world stays closed");
-        openWorld.store(nullptr);
+    if (!ClaimTheOpenWorld()) {
         return false;
     }
     openedAt = Now();
@@ -192,7 +186,33 @@ bool WorldSession::Open() {
                                                  : settings.dataFolder;
     world = std::make_unique<World>(dataFolder);
     World& w = *world;
+    // A world that cannot be read or generated has been torn down by its step.
+    if (!ReadTheSlot(w) || !PrepareGeneration(w)) {
+        return false;
+    }
+    OpenChunkRecords(w, dataFolder);
+    StartChunkManager(w);
+    ConnectThePlayer(w);
+    BeginTheStartingArea(w);
+    return true;
+}
 
+// Only one world is open at a time, and only in a scene with a player.
+bool WorldSession::ClaimTheOpenWorld() {
+    WorldSession* expected = nullptr;
+    if (!openWorld.compare_exchange_strong(expected, this)) {
+        Engine::Log::Error("A world is still open; it must be left before another one opens");
+        return false;
+    }
+    if (player == nullptr) {
+        Engine::Log::Error("The game scene has no player; the world stays closed");
+        openWorld.store(nullptr);
+        return false;
+    }
+    return true;
+}
+
+bool WorldSession::ReadTheSlot(World& w) {
     // The slot and its start values. A world whose seed is lost stays closed
     // and untouched rather than becoming another world.
     w.saving.Start();
@@ -205,6 +225,10 @@ bool WorldSession::Open() {
         Engine::Application::Quit();
         return false;
     }
+    return true;
+}
+
+bool WorldSession::PrepareGeneration(World& w) {
     const ChunkManagerSettings& chunks = settings.chunks;
 
     // The catalogue, the biome stack, the terrain generator with its carvers,
@@ -255,6 +279,11 @@ bool WorldSession::Open() {
         w.gameData.playerStartingChunk.y = layout.groundLevelChunkY;
     }
 
+    return true;
+}
+
+void WorldSession::OpenChunkRecords(World& w, const std::filesystem::path& dataFolder) {
+    const ChunkManagerSettings& chunks = settings.chunks;
     // Chunk records of the slot.
     w.regionData.dataFolder = dataFolder;
     w.regionData.saveFileNumber = w.gameData.saveFileNumber;
@@ -271,7 +300,11 @@ bool WorldSession::Open() {
     }
     w.saveLoadChunks = std::make_unique<SaveLoadChunks>(w.regionData);
     w.saveLoadChunks->Start();
+}
 
+void WorldSession::StartChunkManager(World& w) {
+    const ChunkManagerSettings& chunks = settings.chunks;
+    const WorldSettings& layout = w.generation->settings;
     // The chunk manager and its threads.
     w.threading.Start();
     ChunkServices services;
@@ -295,7 +328,8 @@ bool WorldSession::Open() {
     w.manager = std::make_unique<ChunkManager>(chunks, services);
     std::optional<int32_t> viewDistance = settings.viewDistance;
     if (!viewDistance && Engine::PlayerPrefs::HasKey(ChunkRangePreference)) {
-        viewDistance = Engine::PlayerPrefs::GetInt(ChunkRangePreference);
+        viewDistance =
+            Screens::UsableViewDistance(Engine::PlayerPrefs::GetInt(ChunkRangePreference));
     }
     w.manager->Start(viewDistance);
     w.items.AttachChunks(*w.manager);
@@ -310,7 +344,11 @@ bool WorldSession::Open() {
     w.streaming = std::make_unique<WorldStreaming>(*w.manager, *w.workers, w.threading,
                                                    streamingSettings, [this] { return Now(); });
     w.regionData.saveAllChunks = [streaming = w.streaming.get()] { streaming->SaveAllChunks(); };
+}
 
+void WorldSession::ConnectThePlayer(World& w) {
+    const ChunkManagerSettings& chunks = settings.chunks;
+    const WorldSettings& layout = w.generation->settings;
     // The player: over its starting chunk when the world is new, entering
     // once enough of the starting area is shown.
     PlayerWorld links;
@@ -367,7 +405,10 @@ bool WorldSession::Open() {
         player->transform().SetPosition(
             glm::vec3(centre(region.x, chunk.x), 0.0f, centre(region.z, chunk.z)));
     }
+}
 
+void WorldSession::BeginTheStartingArea(World& w) {
+    const ChunkManagerSettings& chunks = settings.chunks;
     // The start region, then the starting area over the next frames.
     w.regionData.LoadRegion(WorldStreaming::StartingRegion(w.gameData.playerStartingPosition,
                                                            chunks.chunkWidth, chunks.regionSize));
@@ -375,7 +416,6 @@ bool WorldSession::Open() {
                                       w.gameData.playerStartingChunk, PreviousFrameSeconds());
     Engine::Log::Info(fmt::format("Opened world {} with seed {}", w.gameData.saveFileNumber,
                                   w.gameData.worldSeed));
-    return true;
 }
 
 // Lower right in the view, in front of the player's eyes.
@@ -520,6 +560,26 @@ uint64_t WorldSession::BackgroundSavesFailed() const {
     return world ? world->saver.JobsFailed() : 0;
 }
 
+float WorldSession::StartingAreaProgress() const {
+    if (!world || !world->manager) {
+        return 0.0f;
+    }
+    if (player != nullptr && player->IsInControl()) {
+        return 1.0f;
+    }
+    const ChunkManager& manager = *world->manager;
+    const float needed =
+        static_cast<float>(manager.startingAreaSize) * static_cast<float>(manager.startingAreaSize);
+    if (!(needed > 0.0f)) {
+        return 1.0f;
+    }
+    return std::min(1.0f, static_cast<float>(manager.chunksSpawned.load()) / needed);
+}
+
+void WorldSession::ForgetSaveFailure() {
+    saveFailed.store(false);
+}
+
 void WorldSession::OnApplicationQuit() {
     Leave(true);
 }
@@ -604,7 +664,8 @@ bool WorldSession::SaveWorld(bool quitting) {
         failure = store.failure;
     }
     if (!failure.empty()) {
-        Engine::Log::Error(fmt::format("Could not save world {}: {}", slot, failure));
+        lastSaveFailure = fmt::format("Could not save world {}: {}", slot, failure);
+        Engine::Log::Error(lastSaveFailure);
         saveFailed.store(true);
         return false;
     }

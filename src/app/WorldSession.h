@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <glm/vec3.hpp>
 
@@ -138,6 +139,8 @@ public:
     // refers to regions that are not on disk), and "Could not save world N:"
     // with the reason is logged once.
     bool SaveWorld(bool quitting);
+    // The message of the last save that failed ("Could not save world N: ...").
+    const std::string& LastSaveFailure() const { return lastSaveFailure; }
     void TearDown();
     bool IsOpen() const { return world != nullptr; }
     // Whether the last save found a thread of the world still running (a
@@ -151,6 +154,11 @@ public:
     static bool SaveFailed() { return saveFailed.load(); }
     static bool OpenRefused() { return openRefused.load(); }
     static void ResetFailures();
+    // A save that failed was retried and succeeded: the process no longer
+    // ends as if the world were lost.
+    static void ForgetSaveFailure();
+    // 0 ... 1: the share of the starting area shown; 1 once the player is in.
+    float StartingAreaProgress() const;
 
     // Inspection, while open (none otherwise).
     ChunkManager* Manager() const;
@@ -175,12 +183,21 @@ private:
     bool FileChangedChunks(std::optional<double> budget);
     void HandOverBackgroundSave();
     void AddHeldBlock(World& w);
+    // Open's steps, in order; a false step has closed the world again.
+    bool ClaimTheOpenWorld();
+    bool ReadTheSlot(World& w);
+    bool PrepareGeneration(World& w);
+    void OpenChunkRecords(World& w, const std::filesystem::path& dataFolder);
+    void StartChunkManager(World& w);
+    void ConnectThePlayer(World& w);
+    void BeginTheStartingArea(World& w);
 
     std::unique_ptr<World> world;
     std::optional<double> openedAt;
     std::optional<double> enteredAt;
     WorldCounters lastCounters;
     bool savedWithThreadsRunning = false;
+    std::string lastSaveFailure;
 
     static std::atomic<WorldSession*> openWorld;
     static std::atomic<bool> saveFailed;

@@ -1,5 +1,7 @@
 #include "engine/Application.h"
 
+#include <utility>
+
 #include "engine/DataFolders.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -24,6 +26,22 @@ bool Application::isFocused() {
 
 std::filesystem::path Application::persistentDataPath() {
     return DataFolders::PersistentDataFolder();
+}
+
+void Application::RequestFullscreen(bool fullscreen) {
+    Runtime::Current().application.fullscreenRequest = fullscreen;
+}
+
+void Application::RequestFrameRateCap(int framesPerSecond) {
+    Runtime::Current().application.frameRateCapRequest = framesPerSecond;
+}
+
+std::optional<bool> Application::TakeFullscreenRequest() {
+    return std::exchange(Runtime::Current().application.fullscreenRequest, std::nullopt);
+}
+
+std::optional<int> Application::TakeFrameRateCapRequest() {
+    return std::exchange(Runtime::Current().application.frameRateCapRequest, std::nullopt);
 }
 
 void Application::NotifyPause(bool paused) {

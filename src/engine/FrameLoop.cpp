@@ -96,6 +96,11 @@ bool FrameLoop::RunFrame() {
 
     runtime.input.BeginFrame();
     if (window) {
+        runtime.input.SetScreenSize(glm::vec2(window->width(), window->height()));
+    } else if (renderer) {
+        runtime.input.SetScreenSize(glm::vec2(renderer->width(), renderer->height()));
+    }
+    if (window) {
         window->PollEvents(runtime.input);
         window->ApplyCursorLock(runtime.input.cursorLocked);
     }

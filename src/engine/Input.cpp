@@ -37,6 +37,7 @@ void InputState::BeginFrame() {
     buttonReleased.fill(false);
     mouseDelta = glm::vec2(0.0f);
     scroll = 0.0f;
+    typed.clear();
 }
 
 void InputState::UpdateAxes(float unscaledDeltaTime) {
@@ -171,6 +172,15 @@ bool Input::anyKeyDown() {
 }
 glm::vec2 Input::mousePosition() {
     return State().GetMousePosition();
+}
+float Input::GetScroll() {
+    return State().GetScroll();
+}
+const std::string& Input::TypedText() {
+    return State().TypedText();
+}
+glm::vec2 Input::ScreenSize() {
+    return State().ScreenSize();
 }
 float Input::GetAxis(std::string_view name) {
     return State().GetAxis(name);

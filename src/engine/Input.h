@@ -34,6 +34,14 @@ public:
     void AddScroll(float notches) { scroll += notches; }
     // Drops every held key and button (focus lost: their releases never come).
     void ReleaseAll();
+    // Characters typed this frame (UTF-8), for text fields; a backspace
+    // (held ones repeat) is the character '\b'.
+    void AddTypedText(std::string_view text) { typed += text; }
+    const std::string& TypedText() const { return typed; }
+    // The size in pixels of the window the pointer moves in (or of the
+    // headless frame), set by the frame loop.
+    void SetScreenSize(glm::vec2 size) { screenSize = size; }
+    glm::vec2 ScreenSize() const { return screenSize; }
 
     bool GetKey(KeyCode key) const;
     bool GetKeyDown(KeyCode key) const;
@@ -68,6 +76,8 @@ private:
     glm::vec2 mousePosition{0.0f};
     glm::vec2 mouseDelta{0.0f};
     float scroll = 0.0f;
+    std::string typed;
+    glm::vec2 screenSize{0.0f};
     float horizontal = 0.0f;
     float vertical = 0.0f;
     std::string lastUnknownAxis;
@@ -85,6 +95,9 @@ public:
     static bool anyKey();
     static bool anyKeyDown();
     static glm::vec2 mousePosition();
+    static float GetScroll();
+    static const std::string& TypedText();
+    static glm::vec2 ScreenSize();
     static float GetAxis(std::string_view name);
     static float GetAxisRaw(std::string_view name);
     // Locks and hides the cursor (mouse look); the window applies it.

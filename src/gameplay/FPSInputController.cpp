@@ -42,6 +42,14 @@ float FPSInputController::CameraPitch() const {
     return looking.eulerAngles().x;
 }
 
+void FPSInputController::OnDisable() {
+    if (motor != nullptr) {
+        motor->inputMoveDirection = glm::vec3(0.0f);
+        motor->inputJump = false;
+        motor->inputRun = false;
+    }
+}
+
 void FPSInputController::Update() {
     if (motor == nullptr) {
         return;

@@ -31,6 +31,9 @@ public:
 
     void Start() override;
     void Update() override;
+    // A switched-off controller leaves the motor standing, not walking on
+    // with the last keys it read.
+    void OnDisable() override;
 
     // Stick input near the centre is damped: a direction of length l keeps
     // its heading and gets length min(1, l) squared.

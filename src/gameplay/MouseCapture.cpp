@@ -9,10 +9,14 @@ void MouseCapture::Update() {
     if (player == nullptr || !player->IsInControl()) {
         return;
     }
+    if (screenOpen && screenOpen()) {
+        looking = Engine::Input::IsCursorLocked();
+        return;
+    }
     if (!capturedOnce) {
         capturedOnce = true;
         Engine::Input::SetCursorLocked(true);
-    } else if (Engine::Input::GetKeyDown(Engine::KeyCode::Escape)) {
+    } else if (!screenOpen && Engine::Input::GetKeyDown(Engine::KeyCode::Escape)) {
         Engine::Input::SetCursorLocked(false);
     } else if (Engine::Input::GetMouseButtonDown(0)) {
         Engine::Input::SetCursorLocked(true);

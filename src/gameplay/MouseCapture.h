@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/Component.h"
 
 namespace Delvemark {
@@ -8,12 +10,15 @@ class Player;
 
 // Keeps the mouse captured for looking around while the player is in
 // control: Escape lets it go and the view stops turning with it, a click into
-// the window captures it again. The screens that need the pointer take it
-// over once they exist.
+// the window captures it again. Where screens exist they own Escape and the
+// pointer: then a click captures the mouse again only while no screen is
+// open.
 class MouseCapture : public Engine::CloneableComponent<MouseCapture> {
 public:
     // Not owned.
     Player* player = nullptr;
+    // Set where screens exist: whether one is open now.
+    std::function<bool()> screenOpen;
 
     void Update() override;
 

@@ -34,15 +34,15 @@ TEST(CommandLineTest, ReadsThePlayOptions) {
     EXPECT_EQ(options.height, 200);
 }
 
-TEST(CommandLineTest, PlainStartOpensTheWindowOnAWorldUntilThePlayerQuits) {
+TEST(CommandLineTest, PlainStartOpensTheWindowOnTheMainMenuUntilThePlayerQuits) {
     AppOptions options;
     ASSERT_EQ(Parse({}, options), std::nullopt);
     EXPECT_FALSE(options.headless);
     EXPECT_EQ(options.frames, 0);
     EXPECT_TRUE(options.screenshotPath.empty());
-    // Straight into a world: the last one played, or a new one.
-    EXPECT_EQ(options.startScene, "Game");
-    EXPECT_TRUE(options.command);
+    // The menu scene, where worlds are made, continued and opened.
+    EXPECT_EQ(options.startScene, "");
+    EXPECT_FALSE(options.command);
 
     AppOptions menu;
     ASSERT_EQ(Parse({"--scene", "Menu"}, menu), std::nullopt);

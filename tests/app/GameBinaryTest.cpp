@@ -12,6 +12,7 @@
 #include "app/GameRunner.h"
 #include "engine/Camera.h"
 #include "engine/Image.h"
+#include "screens/MainMenuScreen.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
@@ -59,7 +60,9 @@ TEST(GameBinaryTest, TheDataFolderCanComeFromTheEnvironment) {
     EXPECT_TRUE(std::filesystem::exists(folder.path / "delvemark.log"));
 }
 
-TEST(GameBinaryTest, WindowedRunShowsTheSkyAndSavesAScreenshot) {
+// The menu scene in a window: the main menu's backdrop fills the corners,
+// its buttons the middle.
+TEST(GameBinaryTest, WindowedRunShowsTheMainMenuAndSavesAScreenshot) {
     TestSupport::TempFolder folder;
     const std::filesystem::path artefacts = DELVEMARK_BINARY_DIR "/test-artefacts";
     std::filesystem::create_directories(artefacts);
@@ -84,7 +87,18 @@ TEST(GameBinaryTest, WindowedRunShowsTheSkyAndSavesAScreenshot) {
         }
     }
     ASSERT_EQ(exitCode, 0);
-    ExpectSkyColouredFrame(screenshot, 320, 240);
+    std::optional<Engine::Image> image = Engine::ReadPng(screenshot);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 320);
+    ASSERT_EQ(image->height, 240);
+    const Engine::Color backdrop = Delvemark::Screens::MainMenuScreen::BackdropColour;
+    for (const auto& [x, y] : {std::pair{0, 0}, {319, 239}}) {
+        const uint8_t* pixel = image->Pixel(x, y);
+        EXPECT_NEAR(pixel[0], Engine::ToByte(backdrop.r), 1) << x << "," << y;
+        EXPECT_NEAR(pixel[2], Engine::ToByte(backdrop.b), 1) << x << "," << y;
+    }
+    const uint8_t* middle = image->Pixel(160, 120);
+    EXPECT_NE(middle[2], Engine::ToByte(backdrop.b)) << "a button";
 }
 
 TEST(GameBinaryTest, AWindowThatCannotOpenGivesAClearMessageNotACrash) {

@@ -77,17 +77,17 @@ TEST_P(GenerationRoutesTest, ChunksBothRoutesSavedAreTheSame) {
     // back into the same world, which loads the saved chunks at the edge of
     // what was seen and generates their missing neighbours.
     ASSERT_EQ(RunGame(fmt::format("--headless --seed {} --walk 5 --walk-speed 40 --view-distance 3 "
-                              "--data-dir {}",
-                              seed, first.string())),
+                                  "--data-dir {}",
+                                  seed, first.string())),
               0);
     ASSERT_EQ(RunGame(fmt::format("--headless --world 0 --walk 3 --walk-speed 15 --view-distance 5 "
-                              "--data-dir {}",
-                              first.string())),
+                                  "--data-dir {}",
+                                  first.string())),
               0);
     // Slower, seeing farther.
     ASSERT_EQ(RunGame(fmt::format("--headless --seed {} --walk 8 --walk-speed 25 --view-distance 5 "
-                              "--data-dir {}",
-                              seed, second.string())),
+                                  "--data-dir {}",
+                                  seed, second.string())),
               0);
 
     const auto a = SavedChunks(first);

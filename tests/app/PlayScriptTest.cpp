@@ -106,6 +106,12 @@ TEST(PlayScriptTest, TheFirstLineThatIsNoStepStopsTheReadingWithItsNumber) {
         {"select 1.5\n", false, 1, "\"1.5\" is not a whole number"},
         {"give Dirt\n", false, 1, "give takes 2 values"},
         {"give Dirt 99999\n", false, 1, "\"99999\" is not a whole number"},
+        {"click\n", false, 1, "click takes 1 value"},
+        {"drag A\n", false, 1, "drag takes"},
+        {"drag A B left\n", false, 1, "\"left\" is not \"right\""},
+        {"key Esc\n", false, 1, "there is no key \"Esc\""},
+        {"type\n", false, 1, "type needs something after it"},
+        {"await lunch\n", false, 1, "await waits for \"world\" or \"menu\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -116,6 +122,32 @@ TEST(PlayScriptTest, TheFirstLineThatIsNoStepStopsTheReadingWithItsNumber) {
     }
     EXPECT_FALSE(ParsePlayScript("", false).error);
     EXPECT_TRUE(ParsePlayScript("   # nothing but a comment", false).steps.empty());
+}
+
+TEST(PlayScriptTest, TheScreenStepsNameElementsKeysAndText) {
+    const PlayScript script = ParsePlayScript(
+        "open inventory\n"
+        "click MainMenu/Panel/NewWorld\n"
+        "drag Cell0 Cell4 right\n"
+        "drag Cell0 Cell4\n"
+        "type  Castle of  Stone \n"
+        "key Escape\n"
+        "await world  # until the player is in\n",
+        false);
+    ASSERT_FALSE(script.error) << script.error->message;
+    ASSERT_EQ(script.steps.size(), 7u);
+    EXPECT_EQ(script.steps[0].verb, ScriptVerb::Open);
+    EXPECT_EQ(script.steps[0].path, "inventory");
+    EXPECT_EQ(script.steps[1].path, "MainMenu/Panel/NewWorld");
+    EXPECT_EQ(script.steps[2].path, "Cell0");
+    EXPECT_EQ(script.steps[2].target, "Cell4");
+    EXPECT_TRUE(script.steps[2].rightButton);
+    EXPECT_FALSE(script.steps[3].rightButton);
+    EXPECT_EQ(script.steps[4].path, "Castle of  Stone")
+        << "the rest of the line, inner spaces kept";
+    EXPECT_EQ(script.steps[5].key, Engine::KeyCode::Escape);
+    EXPECT_EQ(script.steps[6].verb, ScriptVerb::Await);
+    EXPECT_EQ(script.steps[6].path, "world");
 }
 
 TEST(PlayScriptTest, EveryBoundActionHasAKeyOrAButtonAndAUniqueName) {

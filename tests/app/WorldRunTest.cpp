@@ -149,27 +149,16 @@ TEST(WorldRunTest, ASeedMakesANewWorldThatTheWorldOptionOpensAgain) {
     EXPECT_NE(ReadLog(folder.path).find("Opened world 0 with seed 11"), std::string::npos);
 }
 
-TEST(WorldRunTest, WithoutAWorldOptionTheLastWorldContinuesOrANewOneIsMade) {
+// Without a world option the game opens on the main menu and makes no world
+// by itself; continuing the world played last is the menu's Continue button
+// (the menu's play-script test goes through it).
+TEST(WorldRunTest, WithoutAWorldOptionTheMainMenuOpensAndNoWorldIsMade) {
     TestSupport::TempFolder folder;
-    const std::string data = folder.path.string();
     const std::string run =
-        fmt::format("{} --headless --view-distance 2 --frames 10 --data-dir {}", Binary, data);
+        fmt::format("{} --headless --frames 10 --data-dir {}", Binary, folder.path.string());
     ASSERT_EQ(RunBinary(run).exitCode, 0) << ReadLog(folder.path);
-    EXPECT_NE(ReadLog(folder.path).find("Creating a new world in slot 0"), std::string::npos);
-    ASSERT_EQ(RunBinary(fmt::format("{} --headless --seed 12 --view-distance 2 --frames 5 "
-                                    "--data-dir {}",
-                                    Binary, data))
-                  .exitCode,
-              0);
-    // The world played last is slot 1 now.
-    ASSERT_EQ(RunBinary(run).exitCode, 0);
-    EXPECT_NE(ReadLog(folder.path).find("Continuing the world in slot 1"), std::string::npos);
-    EXPECT_NE(ReadLog(folder.path).find("Opened world 1 with seed 12"), std::string::npos);
-
-    // A last world that was deleted since: a new one in the lowest free slot.
-    std::filesystem::remove_all(folder.path / "Worlds" / "world1");
-    ASSERT_EQ(RunBinary(run).exitCode, 0);
-    EXPECT_NE(ReadLog(folder.path).find("Creating a new world in slot 1"), std::string::npos);
+    EXPECT_NE(ReadLog(folder.path).find("The main menu is open"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "Worlds" / "world0"));
 }
 
 }  // namespace

@@ -3,11 +3,16 @@
 #include <memory>
 #include <vector>
 
+#include <fstream>
+
 #include "app/HeadlessWorld.h"
 #include "engine/Log.h"
+#include "engine/SceneManager.h"
 #include "persistence/GameData.h"
 #include "persistence/SavePaths.h"
 #include "persistence/Saving.h"
+#include "screens/ConfirmPopUp.h"
+#include "screens/OptionsScreen.h"
 #include "support/TempFolder.h"
 #include "world/Chunk.h"
 #include "world/ChunkWorkers.h"
@@ -165,6 +170,67 @@ TEST_F(WorldSessionTest, TheStartingAreaHasNoRowsBelowTheWorld) {
     for (const auto& chunk : chunks) {
         EXPECT_GE(chunk->chunkIndex.y, 0) << chunk->ToString();
     }
+}
+
+// A hand-edited or damaged preferences file must not give the world a view
+// distance the options screen never offers.
+TEST_F(WorldSessionTest, TheStoredViewDistanceIsKeptToTheRangeTheOptionsOffer) {
+    const std::pair<int, int32_t> cases[] = {{500, 30}, {31, 30}, {-5, 2}, {12, 12}};
+    for (const auto& [stored, used] : cases) {
+        SCOPED_TRACE(stored);
+        Engine::PlayerPrefs::SetInt("DelvemarkChunkRange", stored);
+        ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 81), 0);
+        Delvemark::App::GameWorldOptions options = TinyWorld(folder.path);
+        options.session.viewDistance.reset();
+        HeadlessGame game(options);
+        game.Frame();
+        ASSERT_TRUE(game.Session().IsOpen());
+        EXPECT_EQ(game.Manager().MaxSpawnRange(), used);
+        game.Session().Leave(false);
+        std::filesystem::remove_all(folder.path / "Worlds");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving from the pause screen in a window: a save that fails keeps the
+// world and shows the message with a retry; the retry that succeeds leaves
+// for the menu and the run no longer ends as a failed save.
+TEST_F(WorldSessionTest, AFailedSaveInAWindowOffersARetryThatCanSucceed) {
+    ASSERT_EQ(TestWorld::ChooseSlot(folder.path, 82), 0);
+    Delvemark::App::CurrentGameSceneSettings().windowed = true;
+    HeadlessGame game(TinyWorld(folder.path));
+    ASSERT_TRUE(InControl(game));
+    WorldSession::ResetFailures();
+    // The world's folder becomes a file: no region can be written.
+    const std::filesystem::path world = Delvemark::SlotPaths::For(folder.path, 0).worldFolder;
+    const std::filesystem::path aside = folder.path / "aside";
+    std::filesystem::rename(world, aside);
+    std::ofstream(world) << "not a folder";
+
+    Delvemark::Screens::OptionsScreen::Instance->ReturnToMainMenu();
+    Delvemark::Screens::ConfirmPopUp* popUp = Delvemark::Screens::ConfirmPopUp::Instance;
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_TRUE(popUp->IsShown());
+    EXPECT_NE(popUp->Message().find("Could not save world 0:"), std::string::npos)
+        << popUp->Message();
+    EXPECT_TRUE(WorldSession::SaveFailed());
+    EXPECT_TRUE(game.Session().IsOpen()) << "the world waits for the retry";
+    EXPECT_FALSE(Engine::SceneManager::HasPendingLoad());
+
+    // A retry while the fault lasts asks again; once it is gone it succeeds.
+    popUp->HitConfirm();
+    EXPECT_TRUE(popUp->IsShown());
+    std::filesystem::remove(world);
+    std::filesystem::rename(aside, world);
+    popUp->HitConfirm();
+    EXPECT_FALSE(popUp->IsShown());
+    EXPECT_FALSE(WorldSession::SaveFailed());
+    EXPECT_FALSE(game.Session().IsOpen());
+    EXPECT_TRUE(Engine::SceneManager::HasPendingLoad()) << "on its way to the menu";
+    Delvemark::App::CurrentGameSceneSettings().windowed = false;
 }
 
 }  // namespace

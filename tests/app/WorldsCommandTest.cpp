@@ -105,7 +105,7 @@ TEST_F(WorldsCommandTest, TheCommandLineChoosesTheCommand) {
         {{"worlds", "delete", "2", "--data-dir", "/tmp/x"}, true, -1},
         {{"worlds", "delete"}, false, 106},
         {{"worlds", "delete", "-1"}, false, 105},
-        {{}, true, -1},  // into the world played last
+        {{}, false, -1},  // the game, on the main menu
     };
     for (const Case& c : cases) {
         std::vector<std::string> words = {"delvemark"};

@@ -101,6 +101,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowSettings& settings, std
         return nullptr;
     }
     SDL_GL_SetSwapInterval(settings.verticalSync ? 1 : 0);
+    SDL_StartTextInput();
     result->fullscreen = settings.fullscreen;
     result->RefreshSize();
     return result;
@@ -164,6 +165,14 @@ void SdlWindow::PollEvents(InputState& input) {
                     input.SetKey(KeyFromScancode(event.key.keysym.scancode),
                                  event.type == SDL_KEYDOWN);
                 }
+                // Text fields see held backspaces repeat, as typed letters do.
+                if (event.type == SDL_KEYDOWN &&
+                    event.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) {
+                    input.AddTypedText("\b");
+                }
+                break;
+            case SDL_TEXTINPUT:
+                input.AddTypedText(event.text.text);
                 break;
             case SDL_MOUSEMOTION:
                 // SDL counts y downwards from the top; the game counts upwards.

@@ -48,11 +48,11 @@ void Canvas::AppendDrawList(std::vector<UiQuad>& out) const {
     AppendQuads(root, UiRect{glm::vec2(0.0f), screenSize}, out);
 }
 
-UiNode* Canvas::HitTest(glm::vec2 screenPoint) {
+UiNode* Canvas::HitTest(glm::vec2 screenPoint, const UiNode* exclude) {
     if (!UiRect{glm::vec2(0.0f), screenSize}.Contains(screenPoint)) {
         return nullptr;
     }
-    return FindTopmostAt(root, screenPoint);
+    return FindTopmostAt(root, screenPoint, exclude);
 }
 
 const std::vector<Canvas*>& Canvas::Enabled() {

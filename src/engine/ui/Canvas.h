@@ -49,7 +49,7 @@ public:
     void AppendDrawList(std::vector<UiQuad>& out) const;
     // The topmost active node under a screen point (pixels from the lower
     // left corner, as the mouse position), as last laid out; null for none.
-    UiNode* HitTest(glm::vec2 screenPoint);
+    UiNode* HitTest(glm::vec2 screenPoint, const UiNode* exclude = nullptr);
 
     // The canvases on active objects that are enabled, in the order they
     // were enabled (main thread).

@@ -24,13 +24,16 @@ struct UiQuad {
     const UiNode* node = nullptr;    // the node that drew it
 };
 
-// Appends the quads of a laid-out subtree, skipping inactive nodes and
-// whatever lies outside `clip` (the screen) or outside a clipping ancestor.
-void AppendQuads(const UiNode& node, const UiRect& clip, std::vector<UiQuad>& out);
+// Appends the quads of a laid-out subtree, skipping inactive nodes, nodes
+// faded out to nothing and whatever lies outside `clip` (the screen) or
+// outside a clipping ancestor. `alpha` is the ancestors' combined fade.
+void AppendQuads(const UiNode& node, const UiRect& clip, std::vector<UiQuad>& out,
+                 float alpha = 1.0f);
 
 // The topmost active node of a laid-out subtree (the subtree's root left
 // out) that takes hit tests and lies under the point, inside its clipping
-// ancestors; null for none.
-UiNode* FindTopmostAt(UiNode& root, glm::vec2 point);
+// ancestors; null for none. The `exclude` subtree (a dragged node) is passed
+// over.
+UiNode* FindTopmostAt(UiNode& root, glm::vec2 point, const UiNode* exclude = nullptr);
 
 }  // namespace Engine

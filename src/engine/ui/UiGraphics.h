@@ -24,11 +24,15 @@ struct UiImage {
     float fillAmount = 1.0f;  // 0..1
 };
 
-// A line or lines of text in the engine's code-made segment font.
+// A line or lines of text in the game's font (Font::Default), or, when none
+// was loaded, the engine's code-made segment font.
 struct UiText {
+    // A line is this many font units high.
+    static constexpr float LineUnits = 12.0f;
+
     std::string text;
     Color color{1.0f};
-    // Canvas units per font unit (a line is 12 font units high).
+    // Canvas units per font unit.
     float scale = 1.0f;
     // Where the text block sits in the node's rectangle, like a pivot:
     // (0, 1) top left, (0.5, 0.5) centred, (1, 0) bottom right.

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiEvents.h"
 #include "engine/ui/UiGraphics.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/ui/UiRect.h"
 
 namespace Engine {
@@ -25,6 +27,7 @@ namespace Engine {
 class UiNode {
 public:
     explicit UiNode(std::string name = "Node");
+    ~UiNode();
     UiNode(const UiNode&) = delete;
     UiNode& operator=(const UiNode&) = delete;
 
@@ -37,6 +40,15 @@ public:
     bool clipsChildren = false;
     // Hit tests can find this node (when it is active and under the point).
     bool raycastTarget = true;
+    // Multiplies the opacity of the node and its subtree (fades).
+    float alpha = 1.0f;
+    // Off: hit tests pass through the node and its subtree (a screen fading
+    // out no longer catches the pointer).
+    bool blocksRaycasts = true;
+    // Set: the node places its children as a list or a grid.
+    std::optional<UiLayoutGroup> layout;
+    UiLayoutElement layoutElement;
+    UiEvents events;
 
     bool ActiveSelf() const { return active; }
     void SetActive(bool value) { active = value; }
@@ -50,6 +62,13 @@ public:
     UiNode& Child(size_t index) const { return *children.at(index); }
     // The first direct child of that name.
     UiNode* FindChild(std::string_view childName) const;
+    // A descendant by the names on the way down, separated by "/".
+    UiNode* FindPath(std::string_view path) const;
+    // This node's names from the root's child down, separated by "/".
+    std::string Path() const;
+    // Destroys a child with its subtree at once; false when it is not a child.
+    bool DestroyChild(UiNode& child);
+    void DestroyChildren();
     // Moves this node (with its subtree) to the end of another node's
     // children. Moving a node under itself, under its own subtree, or moving
     // a node without a parent is refused with an error line.
