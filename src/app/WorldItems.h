@@ -3,12 +3,9 @@
 #include "framework/Random.h"
 
 #include <functional>
+#include <memory>
 
 #include <glm/vec3.hpp>
-
-#include "framework/Random.h"
-
-#include <memory>
 
 #include "framework/Random.h"
 #include "items/BlockLooks.h"
