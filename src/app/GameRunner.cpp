@@ -13,6 +13,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
+#include "app/SoundDevice.h"
 #include "app/WorldRun.h"
 #include "app/WorldSession.h"
 #include "engine/Clock.h"
@@ -132,7 +133,11 @@ int RunGame(const AppOptions& options) {
     if (!display) {
         return ExitWindowFailed;
     }
+    // Opened before the runtime and closed after it, so every sound source is
+    // gone before its device.
+    std::unique_ptr<Engine::Audio> audio = OpenSoundDevice(options);
     Engine::Runtime runtime;
+    runtime.audio = audio.get();
     RegisterScenes();
 
     std::unique_ptr<Engine::Clock> clock;

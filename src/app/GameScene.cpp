@@ -2,6 +2,7 @@
 #include "app/GameWorld.h"
 #include "app/RenderedChunkSections.h"
 #include "app/Scenes.h"
+#include "content/GameSounds.h"
 #include "content/HudSprites.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -18,7 +19,7 @@ GameSceneSettings& CurrentGameSceneSettings() {
 
 // The world scene: the open world, the player carrying the main camera (it
 // walks with the character motor, or in a headless walk follows its scripted
-// route), and the HUD. A camera pose from the command line puts the player
+// route), the HUD and the sound effects. A camera pose from the command line puts the player
 // there, flying, instead of on its saved or new place.
 void BuildGameScene(Engine::Scene& /*scene*/) {
     GameWorldOptions options = CurrentGameWorldOptions();
@@ -28,6 +29,10 @@ void BuildGameScene(Engine::Scene& /*scene*/) {
     const GameWorldObjects world = AddWorldAndPlayer(options);
     Screens::HudBars& hud = Screens::AddPlayerHud(*world.player);
     hud.sprites = HudSprites::Create();
+
+    // Made once per run: a world opened again reuses them.
+    static const SoundEffectSet soundEffects = BuildSoundEffects();
+    AddSoundEffects(soundEffects);
 
     Engine::GameObject& overlay = Engine::GameObject::Create("Debug Overlay");
     overlay.AddComponent<DebugOverlay>();

@@ -1,6 +1,7 @@
 #include "app/GameWorld.h"
 
 #include "app/RenderedChunkSections.h"
+#include "content/BlockSounds.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -9,6 +10,7 @@
 #include "gameplay/ColliderEventsSender.h"
 #include "gameplay/FPSInputController.h"
 #include "gameplay/FlyingControls.h"
+#include "gameplay/Footsteps.h"
 #include "gameplay/MouseCapture.h"
 #include "gameplay/MouseLook.h"
 #include "gameplay/Player.h"
@@ -85,6 +87,9 @@ GameWorldObjects AddWorldAndPlayer(const GameWorldOptions& options) {
     } else {
         AddMotorAndControls(body, *objects.player, cameraLook);
     }
+    auto& footsteps = body.AddComponent<Footsteps>();
+    footsteps.player = objects.player;
+    footsteps.stepSounds = StepSoundsByBlock();
     objects.session->player = objects.player;
     return objects;
 }

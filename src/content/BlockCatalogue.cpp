@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "content/BlockModels.h"
+#include "content/BlockSounds.h"
 #include "content/ChunkMaterialSlots.h"
 #include "content/TextureLayers.h"
 
@@ -280,11 +281,7 @@ Block MakeBlock(const Row& row) {
     block.affectedByGravity = (row.flags & Gravity) != 0;
     block.isDecoration = (row.flags & Decoration) != 0;
     block.mapPreviewColour = Colour(row.mapColour);
-    block.onHitSound = row.hitSound;
-    const bool placeable = static_cast<int32_t>(row.type) > static_cast<int32_t>(BlockType::Air) &&
-                           row.type != BlockType::CheckNeighbour;
-    block.onDestroySound = placeable ? SoundEffectType::GenericDestroy : SoundEffectType::None;
-    block.onPlaceSound = placeable ? SoundEffectType::GenericPlace : SoundEffectType::None;
+    AssignBlockSounds(block);
     if (row.flags & DropsItself) {
         AddDrop(block, ItemType::Block, row.type, ToolType::None, 1.0f, 1, 1, false);
     }

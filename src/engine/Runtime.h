@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/RoutineScheduler.h"
@@ -10,7 +11,7 @@
 namespace Engine {
 
 // All main-thread engine state of one running game: time, input, scenes,
-// routines, cameras. Creating one makes it current (the static facades Time,
+// routines, cameras, the sound device. Creating one makes it current (the static facades Time,
 // Input, SceneManager, Routines and Camera::Main read it); destroying it
 // destroys its scene and makes the previous one current again. Tests create
 // their own, so nothing leaks from one test to the next.
@@ -30,6 +31,8 @@ public:
     CameraRegistry cameras;
     RoutineScheduler routines;
     SceneState scenes;
+    // The sound device (not owned); none plays silently.
+    Audio* audio = nullptr;
 
 private:
     Runtime* previous;

@@ -1,0 +1,26 @@
+#include "engine/Audio.h"
+
+#include <atomic>
+
+#include "engine/Runtime.h"
+
+namespace Engine {
+namespace {
+
+std::atomic<uint64_t> nextSerial{1};
+
+}  // namespace
+
+Audio::Audio() : serial(nextSerial.fetch_add(1)) {}
+
+Audio& CurrentAudio() {
+    static NullAudio silent;
+    Audio* device = Runtime::Current().audio;
+    return device != nullptr ? *device : silent;
+}
+
+void SetCurrentAudio(Audio* device) {
+    Runtime::Current().audio = device;
+}
+
+}  // namespace Engine
