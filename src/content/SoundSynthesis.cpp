@@ -91,11 +91,17 @@ void BandPass(Wave& wave, float lowHz, float highHz) {
 
 void Envelope(Wave& wave, float attack, float decay) {
     const float rate = static_cast<float>(SampleRate);
+    const size_t rising = SampleCount(attack);
+    // The fall is kept as a running product: one exp per sound, not per sample.
+    const float fallPerSample = decay > 0.0f ? std::exp(-1.0f / (decay * rate)) : 1.0f;
+    float fall = 1.0f;
     for (size_t i = 0; i < wave.size(); i++) {
-        const float t = static_cast<float>(i) / rate;
-        const float rise = attack > 0.0f ? std::min(1.0f, t / attack) : 1.0f;
-        const float fall = decay > 0.0f ? std::exp(-std::max(0.0f, t - attack) / decay) : 1.0f;
-        wave[i] *= rise * fall;
+        if (i < rising) {
+            wave[i] *= static_cast<float>(i) / static_cast<float>(rising);
+        } else {
+            wave[i] *= fall;
+            fall *= fallPerSample;
+        }
     }
 }
 
@@ -117,14 +123,19 @@ void Crackle(Wave& wave, NoiseSource& noise, float grainsPerSecond) {
 void AddTone(Wave& wave, float startHz, float endHz, float amplitude, float decay, float start) {
     const float rate = static_cast<float>(SampleRate);
     const size_t first = SampleCount(start);
-    const float length = static_cast<float>(wave.size()) / rate;
+    const float glideSamples = std::max(static_cast<float>(wave.size()), 1.0f);
+    const float fallPerSample = decay > 0.0f ? std::exp(-1.0f / (decay * rate)) : 1.0f;
+    float fall = 1.0f;
     float phase = 0.0f;
     for (size_t i = first; i < wave.size(); i++) {
-        const float t = static_cast<float>(i - first) / rate;
-        const float hz = startHz + (endHz - startHz) * std::min(1.0f, t / std::max(length, 1e-3f));
+        const float along = std::min(1.0f, static_cast<float>(i - first) / glideSamples);
+        const float hz = startHz + (endHz - startHz) * along;
         phase += 2.0f * Pi * hz / rate;
-        const float fall = decay > 0.0f ? std::exp(-t / decay) : 1.0f;
+        if (phase > 2.0f * Pi) {
+            phase -= 2.0f * Pi;
+        }
         wave[i] += amplitude * fall * std::sin(phase);
+        fall *= fallPerSample;
     }
 }
 
