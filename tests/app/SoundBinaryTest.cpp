@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -28,18 +29,38 @@ size_t CountLines(const std::filesystem::path& path, const std::string& level,
     return count;
 }
 
+bool MachineHasASoundCard() {
+    std::ifstream cards("/proc/asound/cards");
+    std::string first;
+    std::getline(cards, first);
+    return cards.good() && first.find("no soundcards") == std::string::npos;
+}
+
 TEST(SoundBinaryTest, AMachineWithoutASoundDeviceWarnsOnceAndPlaysSilently) {
-    TestSupport::TempFolder folder;
-    // OpenAL Soft knows no output of this name, so no device opens.
-    const int exitCode = RunCommand(fmt::format(
-        "ALSOFT_DRIVERS=no-such-output {} --headless --scene Game --frames 40 --fixed-delta 0.05 "
-        "--data-dir {}",
-        Binary, folder.path.string()));
-    ASSERT_EQ(exitCode, 0);
-    const std::filesystem::path log = folder.path / "delvemark.log";
-    EXPECT_EQ(CountLines(log, "warning", "sound"), 1u);
-    EXPECT_EQ(CountLines(log, "warning", "No sound device; the game plays without sound"), 1u);
-    EXPECT_EQ(CountLines(log, "error", ""), 0u);
+    // An output OpenAL Soft does not know, and ALSA on a machine without a
+    // card, whose library reports its own failures on the console unless
+    // the game keeps them quiet.
+    std::vector<std::string> outputs = {"no-such-output"};
+    if (!MachineHasASoundCard()) {
+        outputs.push_back("alsa");
+    }
+    for (const std::string& output : outputs) {
+        SCOPED_TRACE(output);
+        TestSupport::TempFolder folder;
+        const std::filesystem::path console = folder.path / "console.txt";
+        const int exitCode = RunCommand(fmt::format(
+            "(ALSOFT_DRIVERS={} {} --headless --scene Game --frames 40 --fixed-delta 0.05 "
+            "--data-dir {} >{} 2>&1)",
+            output, Binary, folder.path.string(), console.string()));
+        ASSERT_EQ(exitCode, 0);
+        const std::filesystem::path log = folder.path / "delvemark.log";
+        EXPECT_EQ(CountLines(log, "warning", "sound"), 1u);
+        EXPECT_EQ(CountLines(log, "warning", "No sound device; the game plays without sound"), 1u);
+        EXPECT_EQ(CountLines(log, "error", ""), 0u);
+        EXPECT_EQ(CountLines(console, "", "ALSA"), 0u);
+        EXPECT_EQ(CountLines(console, "", "AL lib"), 0u);
+        EXPECT_EQ(CountLines(console, "warning", ""), 1u);
+    }
 }
 
 TEST(SoundBinaryTest, RecordSoundPlaysIntoAWaveFile) {

@@ -2,9 +2,11 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <unordered_set>
@@ -194,6 +196,40 @@ private:
     bool warned = false;
 };
 
+// On a machine without a sound card ALSA's library reports each failed probe
+// on stderr by itself, a dozen lines; while the device opens they are dropped,
+// so the player reads one warning, ours. Someone debugging OpenAL with
+// ALSOFT_LOGLEVEL sees everything.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        if (std::getenv("ALSOFT_LOGLEVEL") != nullptr) {
+            return;
+        }
+        std::fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && nowhere >= 0) {
+            dup2(nowhere, STDERR_FILENO);
+        }
+        if (nowhere >= 0) {
+            close(nowhere);
+        }
+    }
+    ~QuietStandardError() {
+        if (saved >= 0) {
+            std::fflush(stderr);
+            dup2(saved, STDERR_FILENO);
+            close(saved);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved = -1;
+};
+
 bool WriteWaveSettings(const std::filesystem::path& settingsFile,
                        const std::filesystem::path& waveFile) {
     std::ofstream out(settingsFile, std::ios::trunc);
@@ -245,7 +281,11 @@ bool ChooseOutput(const OutputChoice& choice) {
 
 std::unique_ptr<Audio> OpenDevice(const std::string& deviceName) {
     deviceOpened.store(true);
-    ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+    ALCdevice* device = nullptr;
+    {
+        QuietStandardError quiet;
+        device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+    }
     if (!recordingSettings.empty()) {
         std::error_code ignored;
         std::filesystem::remove(recordingSettings, ignored);
