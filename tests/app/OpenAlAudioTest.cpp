@@ -3,10 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -28,55 +25,9 @@
 #include "engine/openal/OpenAlAudio.h"
 #include "framework/AudioPool.h"
 #include "support/TempFolder.h"
+#include "support/WaveFile.h"
 
 namespace {
-
-// Energy of each channel of a 16-bit stereo WAV file.
-struct ChannelEnergy {
-    double left = 0.0;
-    double right = 0.0;
-};
-
-uint32_t ReadLittle(const std::vector<char>& bytes, size_t at, size_t width) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < width; i++) {
-        value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
-    }
-    return value;
-}
-
-std::optional<ChannelEnergy> ReadStereoEnergy(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
-        return std::nullopt;
-    }
-    uint32_t channels = 0, bits = 0;
-    for (size_t at = 12; at + 8 <= bytes.size();) {
-        const uint32_t size = ReadLittle(bytes, at + 4, 4);
-        if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0) {
-            channels = ReadLittle(bytes, at + 10, 2);
-            bits = ReadLittle(bytes, at + 22, 2);
-        } else if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
-            if (channels != 2 || bits != 16) {
-                return std::nullopt;
-            }
-            // A recording cut short has no size yet: the data runs to the end.
-            const size_t end = size == 0 ? bytes.size() : std::min(bytes.size(), at + 8 + size);
-            ChannelEnergy energy;
-            for (size_t frame = at + 8; frame + 4 <= end; frame += 4) {
-                const auto left = static_cast<int16_t>(ReadLittle(bytes, frame, 2));
-                const auto right = static_cast<int16_t>(ReadLittle(bytes, frame + 2, 2));
-                energy.left += static_cast<double>(left) * left;
-                energy.right += static_cast<double>(right) * right;
-            }
-            return energy;
-        }
-        at += 8 + size + (size & 1u);
-    }
-    return std::nullopt;
-}
 
 // A tenth of a second of a plain tone.
 Engine::SoundSamples Tone() {
@@ -148,10 +99,13 @@ TEST(OpenAlAudio, SoundBesideTheListenerIsLouderOnThatSide) {
     for (const SideCase& side : cases) {
         SCOPED_TRACE(side.name);
         RecordBesideCamera(side, wave);
-        const std::optional<ChannelEnergy> energy = ReadStereoEnergy(wave);
-        ASSERT_TRUE(energy.has_value()) << "not a 16-bit stereo WAV file";
-        const double near = side.side > 0 ? energy->right : energy->left;
-        const double far = side.side > 0 ? energy->left : energy->right;
+        const std::optional<TestSupport::StereoSamples> recorded =
+            TestSupport::ReadStereoWave(wave);
+        ASSERT_TRUE(recorded.has_value()) << "not a 16-bit stereo WAV file";
+        const double right = TestSupport::Energy(recorded->right);
+        const double left = TestSupport::Energy(recorded->left);
+        const double near = side.side > 0 ? right : left;
+        const double far = side.side > 0 ? left : right;
         EXPECT_GT(near, 0.0);
         EXPECT_GT(near, 4.0 * far);
     }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
+#include "support/WaveFile.h"
 
 namespace {
 
@@ -75,6 +78,42 @@ TEST(SoundBinaryTest, RecordSoundPlaysIntoAWaveFile) {
     in.read(header, sizeof header);
     EXPECT_EQ(std::memcmp(header, "RIFF", 4), 0);
     EXPECT_EQ(std::memcmp(header + 8, "WAVE", 4), 0);
+}
+
+// The player's footsteps, recorded: standing still is silent, walking is not.
+// The recording runs in real time while a script runs as fast as it can, so
+// the walk ends a second before the quit: the last steps are still heard.
+TEST(SoundBinaryTest, TheWalkingPlayersFootstepsAreHeard) {
+    struct Run {
+        const char* name;
+        const char* script;
+        bool heard;
+    };
+    const Run runs[] = {
+        {"standing", "wait 4\nquit\n", false},
+        {"walking", "wait 1\nhold forward 3\nwait 1\nquit\n", true},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        TestSupport::TempFolder folder;
+        std::ofstream(folder.path / "play.txt") << run.script;
+        const std::filesystem::path wave = folder.path / "sound.wav";
+        ASSERT_EQ(RunCommand(fmt::format("{} --headless --seed 42 --view-distance 4 --script {} "
+                                         "--json --record-sound {} --data-dir {}",
+                                         Binary, (folder.path / "play.txt").string(), wave.string(),
+                                         (folder.path / "data").string())),
+                  0);
+        const std::optional<TestSupport::StereoSamples> recorded =
+            TestSupport::ReadStereoWave(wave);
+        ASSERT_TRUE(recorded.has_value());
+        const int peak =
+            std::max(TestSupport::Peak(recorded->left), TestSupport::Peak(recorded->right));
+        if (run.heard) {
+            EXPECT_GT(peak, 500);
+        } else {
+            EXPECT_LE(peak, 50);  // the mixer's rounding, no more
+        }
+    }
 }
 
 }  // namespace
