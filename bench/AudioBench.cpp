@@ -98,7 +98,11 @@ void BM_SoundStartLatency(benchmark::State& state) {
         long_tone.samples.assign(22050, int16_t{3000});
         source.clip = std::make_shared<Engine::AudioClip>("tone", long_tone);
         source.clip->Load(*device);
+        int request = 0;
         for (auto _ : state) {
+            // Requests come at any moment of the mixer's period, not just
+            // after the mix that noticed the last one.
+            std::this_thread::sleep_for(std::chrono::microseconds(1700 * (request++ % 17)));
             const auto start = std::chrono::steady_clock::now();
             source.Play();
             while (source.time() <= 0.0f && source.isPlaying()) {
