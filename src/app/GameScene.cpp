@@ -19,8 +19,8 @@ GameSceneSettings& CurrentGameSceneSettings() {
 
 // The world scene: the open world, the player carrying the main camera (it
 // walks with the character motor, or in a headless walk follows its scripted
-// route), the HUD and the sound effects. A camera pose from the command line puts the player
-// there, flying, instead of on its saved or new place.
+// route), the HUD and the sound effects. A camera pose from the command line
+// puts the player there, flying, instead of on its saved or new place.
 void BuildGameScene(Engine::Scene& /*scene*/) {
     GameWorldOptions options = CurrentGameWorldOptions();
     if (const auto& pose = CurrentGameSceneSettings().cameraPose) {
