@@ -13,6 +13,13 @@ std::atomic<uint64_t> nextSerial{1};
 
 Audio::Audio() : serial(nextSerial.fetch_add(1)) {}
 
+Audio::~Audio() {
+    Runtime& runtime = Runtime::Current();
+    if (runtime.audio == this) {
+        runtime.audio = nullptr;
+    }
+}
+
 Audio& CurrentAudio() {
     static NullAudio silent;
     Audio* device = Runtime::Current().audio;

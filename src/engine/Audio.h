@@ -49,7 +49,9 @@ struct ListenerPose {
 class Audio {
 public:
     Audio();
-    virtual ~Audio() = default;
+    // A device that goes while it is the current runtime's leaves it silent
+    // rather than pointing at nothing.
+    virtual ~Audio();
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 

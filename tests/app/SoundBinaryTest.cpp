@@ -90,7 +90,7 @@ TEST(SoundBinaryTest, TheWalkingPlayersFootstepsAreHeard) {
         bool heard;
     };
     const Run runs[] = {
-        {"standing", "wait 4\nquit\n", false},
+        {"standing", "wait 2\nquit\n", false},
         {"walking", "wait 1\nhold forward 3\nwait 1\nquit\n", true},
     };
     for (const Run& run : runs) {

@@ -77,6 +77,23 @@ TEST_F(AudioSourceTest, ASourcePlaysWhereItsObjectIsFollowsItAndUploadsItsClipOn
     EXPECT_EQ(device.voices.count(voice), 0u);  // its voice went with it
 }
 
+TEST(AudioSource, ADeviceThatGoesFirstLeavesItsSourcesSilentNotDangling) {
+    Engine::Runtime runtime;
+    auto device = std::make_unique<TestSupport::RecordingAudio>();
+    runtime.audio = device.get();
+    Engine::GameObject& emitter = Engine::GameObject::Create("Emitter");
+    auto& source = emitter.AddComponent<Engine::AudioSource>();
+    Engine::SoundSamples sound;
+    sound.samples.assign(8, int16_t{500});
+    source.clip = std::make_shared<Engine::AudioClip>("clip", sound);
+    source.Play();
+    ASSERT_TRUE(source.isPlaying());
+    device.reset();
+    EXPECT_EQ(runtime.audio, nullptr);
+    EXPECT_FALSE(source.isPlaying());
+    Engine::DestroyImmediate(emitter);  // its voice is not looked for on a gone device
+}
+
 TEST_F(AudioSourceTest, AClipIsUploadedAgainOnANewDevice) {
     const std::shared_ptr<Engine::AudioClip> clip = Clip(4);
     clip->Load(device);

@@ -28,6 +28,11 @@ using Delvemark::SoundEffectType;
 class FootstepsTest : public PlayerTests::PlayerFixture {
 protected:
     FootstepsTest() { runtime.audio = &device; }
+    // The sources go before the device they play on.
+    ~FootstepsTest() override {
+        loop.Shutdown();
+        runtime.audio = nullptr;
+    }
 
     void SetUpFloorAndSounds() {
         Engine::GameObject& effects = Engine::GameObject::Create("Sound Effects");
