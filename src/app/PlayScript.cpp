@@ -11,7 +11,7 @@ namespace Delvemark::App {
 namespace {
 
 // What each word after the verb must be.
-enum class Argument { Number, Duration, Action, File };
+enum class Argument { Number, Duration, Action, File, Word, Count };
 
 struct VerbRule {
     std::string_view name;
@@ -23,6 +23,8 @@ struct VerbRule {
 
 // Longest a timed step may last: a typo of a few zeros must not hang a run.
 constexpr float LongestDuration = 3600.0f;
+// Most items one give step hands over.
+constexpr float MostGiven = 6400.0f;
 
 const std::vector<VerbRule>& Rules() {
     static const std::vector<VerbRule> rules = {
@@ -38,6 +40,10 @@ const std::vector<VerbRule>& Rules() {
         {"report", ScriptVerb::Report, {}, "report"},
         {"screenshot", ScriptVerb::Screenshot, {Argument::File}, "screenshot FILE", true},
         {"quit", ScriptVerb::Quit, {}, "quit"},
+        {"dig", ScriptVerb::Dig, {Argument::Duration}, "dig SECONDS"},
+        {"place", ScriptVerb::Place, {}, "place"},
+        {"select", ScriptVerb::Select, {Argument::Count}, "select N"},
+        {"give", ScriptVerb::Give, {Argument::Word, Argument::Count}, "give ITEM COUNT"},
     };
     return rules;
 }
@@ -116,8 +122,18 @@ std::optional<std::string> ReadStep(const VerbRule& rule,
                 }
                 break;
             case Argument::File:
+            case Argument::Word:
                 step.path = std::string(word);
                 break;
+            case Argument::Count: {
+                const std::optional<float> value = ParseNumber(word);
+                if (!value || *value < 1.0f || *value > MostGiven || std::floor(*value) != *value) {
+                    return fmt::format("\"{}\" is not a whole number from 1 to {} (\"{}\")", word,
+                                       MostGiven, rule.usage);
+                }
+                step.numbers.push_back(*value);
+                break;
+            }
         }
     }
     return std::nullopt;

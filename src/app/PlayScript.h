@@ -23,6 +23,10 @@ enum class ScriptVerb {
     Report,      // report: one JSON line about the player
     Screenshot,  // screenshot FILE (with a window only)
     Quit,        // quit: leave the world, saving it
+    Dig,         // dig SECONDS: hold the hit button at what the player looks at
+    Place,       // place: use the selected quick-bar item once
+    Select,      // select N: choose quick-bar slot N (1 the leftmost)
+    Give,        // give ITEM COUNT: put items into the inventory
 };
 
 struct ScriptStep {
@@ -31,7 +35,7 @@ struct ScriptStep {
     std::vector<float> numbers;
     // The bound action of hold and press.
     const PlayerAction* action = nullptr;
-    // The file of screenshot.
+    // The file of screenshot; the item of give.
     std::string path;
 };
 

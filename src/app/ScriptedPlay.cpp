@@ -12,6 +12,7 @@
 
 #include "app/GameRunner.h"
 #include "app/InputFeedWindow.h"
+#include "app/ItemGiving.h"
 #include "app/PlayerLook.h"
 #include "app/Scenes.h"
 #include "app/SoundDevice.h"
@@ -29,8 +30,12 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "gameplay/DurabilityManager.h"
 #include "gameplay/Player.h"
 #include "gameplay/PlayerActions.h"
+#include "gameplay/Tools.h"
+#include "items/ItemDatabase.h"
+#include "screens/HUDScreen.h"
 
 namespace Delvemark::App {
 namespace {
@@ -77,6 +82,36 @@ void ReportScriptProblem(const std::string& message, bool json) {
 Player* OpenWorldsPlayer() {
     WorldSession* session = WorldSession::OpenWorld();
     return session != nullptr ? session->player : nullptr;
+}
+
+// What the player holds and what its hits did: the selected quick-bar slot
+// (1 the leftmost), the held tool, the crack stage of the block looked at
+// (-1 undamaged) and every quick-bar slot.
+void AddHandsToReport(const Player& player, nlohmann::json& report) {
+    report["heldTool"] = ToolTypeName(player.currentTool.type);
+    int32_t stage = -1;
+    if (DurabilityManager::Instance != nullptr) {
+        if (const std::optional<LookedAtBlock> block = PlayerLook::BlockLookedAt(player)) {
+            stage = DurabilityManager::Instance->GetStage(block->position);
+        }
+    }
+    report["crackStage"] = stage;
+    const ItemDatabase* items = ItemDatabase::Instance;
+    if (items == nullptr) {
+        report["selectedSlot"] = nullptr;
+        report["quickBar"] = nlohmann::json::array();
+        return;
+    }
+    report["selectedSlot"] = items->SelectedQuickBarSlot() + 1;
+    nlohmann::json slots = nlohmann::json::array();
+    for (const std::optional<ItemData>& slot : items->quickbarInventory) {
+        if (slot && !slot->IsEmpty()) {
+            slots.push_back({{"item", StackName(*slot)}, {"count", slot->count}});
+        } else {
+            slots.push_back(nullptr);
+        }
+    }
+    report["quickBar"] = std::move(slots);
 }
 
 }  // namespace
@@ -171,6 +206,25 @@ bool ScriptPlayer::Begin(const ScriptStep& step, Engine::InputState& input, Play
             finished = true;
             framesLeft = 1;
             return true;
+        case ScriptVerb::Dig:
+            SetAction(input, *FindPlayerAction("hit"), true);
+            framesLeft = step.numbers[0] > 0.0f ? FramesFor(step.numbers[0]) : 0;
+            return framesLeft > 0;
+        case ScriptVerb::Place:
+            SetAction(input, *FindPlayerAction("place"), true);
+            framesLeft = FramesFor(PressSeconds);
+            return true;
+        case ScriptVerb::Select:
+            if (Screens::HUDScreen::Instance != nullptr) {
+                Screens::HUDScreen::Instance->Select(static_cast<int32_t>(step.numbers[0]) - 1);
+            }
+            return false;
+        case ScriptVerb::Give:
+            if (ItemDatabase::Instance != nullptr) {
+                GiveItems(*ItemDatabase::Instance, step.path,
+                          static_cast<int32_t>(step.numbers[0]));
+            }
+            return false;
     }
     return false;
 }
@@ -178,6 +232,10 @@ bool ScriptPlayer::Begin(const ScriptStep& step, Engine::InputState& input, Play
 void ScriptPlayer::End(const ScriptStep& step, Engine::InputState& input) {
     if (step.verb == ScriptVerb::Hold || step.verb == ScriptVerb::Press) {
         SetAction(input, *step.action, false);
+    } else if (step.verb == ScriptVerb::Dig) {
+        SetAction(input, *FindPlayerAction("hit"), false);
+    } else if (step.verb == ScriptVerb::Place) {
+        SetAction(input, *FindPlayerAction("place"), false);
     }
 }
 
@@ -237,6 +295,7 @@ nlohmann::json ScriptPlayer::Report(const Player& player, double seconds, int li
     } else {
         report["lookingAt"] = nullptr;
     }
+    AddHandsToReport(player, report);
     return report;
 }
 

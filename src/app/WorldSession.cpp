@@ -7,6 +7,8 @@
 
 #include "app/EnginePreferences.h"
 #include "app/RenderedChunkSections.h"
+#include "app/WorldHands.h"
+#include "app/WorldItems.h"
 #include "content/BiomeLayerStack.h"
 #include "content/BlockCatalogue.h"
 #include "content/BlockTextures.h"
@@ -125,6 +127,11 @@ struct WorldSession::World {
     RegionData regionData;
     std::unique_ptr<SaveLoadChunks> saveLoadChunks;
     BlockDatabase blockDatabase;
+    // Before the chunk manager, which drops items into it.
+    WorldItems items;
+    // The behaviours and falling blocks the chunk manager calls, and the
+    // player's hands on the world.
+    WorldHands hands;
     std::unique_ptr<Generators::GenerationContext> generation;
     std::unique_ptr<Generators::FeatureGenerator> features;
     LightingManager lighting;
@@ -273,6 +280,9 @@ bool WorldSession::Open() {
     services.player = player;
     services.threadedRandom = &w.generation->threadedRandom;
     services.lighting = &w.lighting;
+    services.pickUps = &w.items.database;
+    services.behaviours = &w.hands.behaviours;
+    services.fallingBlocks = &w.hands.falling;
     services.createMeshBuilder = [](ChunkManager& manager, bool instant) {
         return ChunkMeshBuilder::Create(manager, instant);
     };
@@ -314,7 +324,11 @@ bool WorldSession::Open() {
         streaming->StartExpandingWorld();
     };
     player->world = links;
+    w.items.playerPosition = [player = player] { return player->Position(); };
+    w.items.Start(w.saving, w.gameData.newSaveFile);
     AddHeldBlock(w);
+    w.hands.Start(*w.manager, w.blockDatabase, w.items.database, w.features->trees, *player,
+                  w.chunkMaterials);
     w.physics = std::make_unique<Engine::PhysicsScene>();
     w.colliders = std::make_unique<ChunkColliderSource>(*w.manager);
     w.physics->AddSource(*w.colliders);
@@ -384,6 +398,9 @@ void WorldSession::Update() {
         pose = PlayerPose{player->Position(), player->Forward(), player->Right()};
     }
     w.streaming->Update(pose ? &*pose : nullptr, PreviousFrameSeconds());
+    if (player != nullptr) {
+        w.hands.Update(*player);
+    }
 
     if (w.filingChunks) {
         if (FileChangedChunks(settings.saveFrameBudgetSeconds)) {
@@ -472,6 +489,7 @@ void WorldSession::HandOverBackgroundSave() {
     if (player != nullptr) {
         player->SavePlayerState(w.saving);
     }
+    w.items.Save(w.saving);
     w.lighting.SaveTimeOfDay(w.timeOfDayStore);
     w.saver.Hand(
         BackgroundSaver::Job{w.gameData.saveFileNumber, &w.regionData, w.saving.TakeSnapshot()});
@@ -537,6 +555,7 @@ bool WorldSession::SaveWorld(bool quitting) {
     if (player != nullptr) {
         player->SavePlayerState(w.saving);
     }
+    w.items.Save(w.saving);
     if (quitting) {
         w.lighting.SaveTimeOfDay(w.timeOfDayStore);
     }
@@ -585,6 +604,7 @@ void WorldSession::TearDown() {
     if (w.streaming) {
         w.streaming->Reset();
     }
+    w.hands.TearDown();
     if (player != nullptr) {
         player->world = PlayerWorld{};
         player->onEnteredWorld = nullptr;

@@ -14,6 +14,7 @@
 #include "engine/Transform.h"
 #include "framework/AudioDatabase.h"
 #include "framework/AudioPool.h"
+#include "gameplay/BlockSounds.h"
 
 namespace Delvemark {
 namespace {
@@ -167,6 +168,16 @@ Engine::SoundSamples PickUp() {
     return ToSamples(std::move(wave), 0.4f);
 }
 
+// Block behaviours and damage play their sounds through this.
+class DatabaseBlockSounds final : public BlockSounds::Player {
+public:
+    void PlayClip(SoundEffectType type, const glm::vec3& position) override {
+        if (AudioDatabase::Instance != nullptr) {
+            AudioDatabase::Instance->PlayClip(type, position);
+        }
+    }
+};
+
 struct PitchRange {
     float min;
     float max;
@@ -253,6 +264,9 @@ AudioDatabase& AddSoundEffects(SoundEffectSet effects) {
     database.clips = std::move(effects.clips);
     database.minPitchDeviations = std::move(effects.minPitchDeviations);
     database.maxPitchDeviations = std::move(effects.maxPitchDeviations);
+    // Plays through whichever database is current, so it outlives every scene.
+    static DatabaseBlockSounds blockSounds;
+    BlockSounds::SetPlayer(&blockSounds);
     return database;
 }
 

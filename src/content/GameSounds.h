@@ -22,8 +22,9 @@ SoundEffectSet BuildSoundEffects();
 constexpr int SoundEffectPlayers = 12;
 
 // The "Sound Effects" object with the audio database and its pool of
-// players, each player on a child object of its own. The clips are loaded
-// into the current sound device at once, so no play waits for an upload.
+// players, each player on a child object of its own; block behaviours play
+// their sounds through it. The clips are loaded into the current sound
+// device at once, so no play waits for an upload.
 AudioDatabase& AddSoundEffects(SoundEffectSet effects);
 
 }  // namespace Delvemark

@@ -2,18 +2,27 @@
 
 #include <glm/vec3.hpp>
 
-#include "world/Block.h"
-#include "world/BlockType.h"
+#include "framework/SoundEffectType.h"
 
 namespace Delvemark {
 
-// The four moments a block sounds: struck, broken, placed and used.
-enum class BlockSound { Hit, Destroy, Place, Interaction };
+// The one place block behaviours and damage play their sounds (hits, breaks,
+// placements, doors, chests). The audio side installs a player; until it
+// does, or when it is taken away, sounds are dropped silently.
+class BlockSounds {
+public:
+    class Player {
+    public:
+        virtual ~Player() = default;
+        virtual void PlayClip(SoundEffectType type, const glm::vec3& position) = 0;
+    };
 
-// Plays the block definition's sound for that moment at `position` (the
-// block's centre) through AudioDatabase::Instance; nothing when the game has
-// no sound effects.
-void PlayBlockSound(BlockSound sound, BlockType type, const glm::vec3& position);
-void PlayBlockSound(BlockSound sound, const Block& definition, const glm::vec3& position);
+    // Not owned; none silences block sounds. Main thread only.
+    static void SetPlayer(Player* player);
+    static void Play(SoundEffectType type, const glm::vec3& position);
+
+private:
+    static inline Player* current = nullptr;
+};
 
 }  // namespace Delvemark

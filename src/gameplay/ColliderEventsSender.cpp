@@ -2,12 +2,36 @@
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "gameplay/BlockEventTable.h"
+#include "gameplay/CameraEventsSender.h"
 #include "gameplay/CharacterMotor.h"
 #include "world/Block.h"
+#include "world/BlockInfo.h"
 #include "world/Chunk.h"
 #include "world/ChunkManager.h"
 
 namespace Delvemark {
+
+namespace {
+
+class MotorOccupant final : public BlockOccupant {
+public:
+    explicit MotorOccupant(Moving::CharacterMotor& motor) : motor(motor) {}
+    void SetIsSwimming(bool swimming) override { motor.SetIsSwimming(swimming); }
+    void SetIsClimbing(bool climbing) override { motor.SetIsClimbing(climbing); }
+
+private:
+    Moving::CharacterMotor& motor;
+};
+
+BlockEvents* EventsFor(const Block& block) {
+    if (CameraEventsSender* camera = CameraEventsSender::Instance) {
+        return camera->GetBlockEvents(block);
+    }
+    return BlockEventTable::Shared().Find(block);
+}
+
+}  // namespace
 
 void ColliderEventsSender::Start() {
     if (motor == nullptr) {
@@ -20,32 +44,26 @@ void ColliderEventsSender::Update() {
         return;
     }
     const Index at(transform().position());
-    const std::shared_ptr<Chunk> chunk = chunkManager->GetChunkAtPosition(transform().position());
+    std::shared_ptr<Chunk> chunk = chunkManager->GetChunkAtPosition(transform().position());
     if (!chunk) {
         return;
     }
-    const Index local = at - Index(chunk->indexX, chunk->indexY, chunk->indexZ);
-    const Block& block = chunk->GetBlock(local);
-    const bool entered = chunk != lastChunk.lock() || !(local == lastIndex);
-    lastIndex = local;
-    lastChunk = chunk;
-    switch (block.eventType) {
-        case BlockEventType::None:
-            motor->SetIsSwimming(false);
-            break;
-        case BlockEventType::Water:
-            // Cells above the ground that generation never touched are air too.
-            if (entered && !IsEmptyBlockType(chunk->GetBlockType(local.x, local.y + 1, local.z))) {
-                motor->SetIsSwimming(true);
-            }
-            break;
-        case BlockEventType::Ladder:
-            if (entered) {
-                motor->SetIsClimbing(true);
-            }
-            break;
-        default:
-            break;
+    BlockInfo block(at - Index(chunk->indexX, chunk->indexY, chunk->indexZ), chunk, true);
+    if (!block.chunk) {
+        return;
+    }
+    const bool entered = block.chunk != lastChunk.lock() || !(block.index == lastIndex);
+    lastIndex = block.index;
+    MotorOccupant occupant(*motor);
+    if (BlockEvents* events = EventsFor(block.GetBlock())) {
+        if (entered) {
+            events->OnBlockEnter(occupant, block);
+        } else {
+            events->OnBlockStay(occupant, block);
+        }
+        lastChunk = block.chunk;
+    } else {
+        motor->SetIsSwimming(false);
     }
 }
 

@@ -33,6 +33,7 @@ class MouseLook;
 
 namespace Delvemark {
 
+class BlockInfo;
 class BlockRenderer;
 class Chunk;
 class FlyingControls;
@@ -163,6 +164,15 @@ public:
     // Told once per landing, however many faces the capsule touched on the
     // way down: the fall damage is charged here, once.
     void OnLanded(const Moving::Landing& landing) override;
+
+    // ---- hitting blocks (PlayerDigging.cpp)
+    // One hit on the block: costs fullness and wears it down by the held
+    // tool's strength for the way the block is worked, times the strength
+    // buff. A hoe tills grass and dirt at once and leaves tilled dirt alone.
+    void BlockClicked(BlockInfo& block);
+    // The whole strength a hit with this tool deals to a block worked that
+    // way (the tool's strength truncated to a whole number first).
+    static float HitDamage(const Tools& tool, BlockSubType subType, float strengthMultiplier);
 
     // ---- the held item
     // Switches the held model and its swing to the tool of `item` (none:

@@ -34,13 +34,6 @@ float Now() {
     return Engine::Time::unscaledTime();
 }
 
-const char* ToolTypeName(ToolType type) {
-    static constexpr std::array<const char*, 10> names{
-        "None", "Block", "Weapon", "Pickaxe", "Axe", "Spade", "Hoe", "Bucket", "Sheers", "Last"};
-    const auto index = static_cast<size_t>(type);
-    return index < names.size() ? names[index] : "Unknown";
-}
-
 }  // namespace
 
 // ---- every frame

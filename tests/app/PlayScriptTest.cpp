@@ -63,6 +63,21 @@ TEST(PlayScriptTest, EveryStepReadsItsWordsAndCommentsAndBlankLinesAreSkipped) {
     EXPECT_EQ(script.steps[4].action->key, Engine::KeyCode::Space);
 }
 
+TEST(PlayScriptTest, TheHandsStepsReadTheirSecondsSlotsAndItems) {
+    const PlayScript script =
+        ParsePlayScript("give StonePickaxe 1\nselect 2\ndig 1.25\nplace\n", false);
+    ASSERT_FALSE(script.error) << script.error->line << ": " << script.error->message;
+    ASSERT_EQ(script.steps.size(), 4u);
+    EXPECT_EQ(script.steps[0].verb, ScriptVerb::Give);
+    EXPECT_EQ(script.steps[0].path, "StonePickaxe");
+    EXPECT_EQ(script.steps[0].numbers, std::vector<float>{1.0f});
+    EXPECT_EQ(script.steps[1].verb, ScriptVerb::Select);
+    EXPECT_EQ(script.steps[1].numbers, std::vector<float>{2.0f});
+    EXPECT_EQ(script.steps[2].verb, ScriptVerb::Dig);
+    EXPECT_EQ(script.steps[2].numbers, std::vector<float>{1.25f});
+    EXPECT_EQ(script.steps[3].verb, ScriptVerb::Place);
+}
+
 TEST(PlayScriptTest, TheFirstLineThatIsNoStepStopsTheReadingWithItsNumber) {
     struct Case {
         const char* text;
@@ -85,6 +100,12 @@ TEST(PlayScriptTest, TheFirstLineThatIsNoStepStopsTheReadingWithItsNumber) {
         {"press\n", false, 1, "press takes 1 value"},
         {"screenshot a.png\n", false, 1, "needs a window"},
         {"Wait 1\n", false, 1, "unknown step \"Wait\""},
+        {"dig\n", false, 1, "dig takes 1 value"},
+        {"place 2\n", false, 1, "place takes nothing"},
+        {"select 0\n", false, 1, "\"0\" is not a whole number"},
+        {"select 1.5\n", false, 1, "\"1.5\" is not a whole number"},
+        {"give Dirt\n", false, 1, "give takes 2 values"},
+        {"give Dirt 99999\n", false, 1, "\"99999\" is not a whole number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -120,3 +120,71 @@ TEST(ScriptedPlayBinaryTest, AMalformedLineStopsTheRunWithItsNumberAndCode2) {
 }
 
 }  // namespace
+
+namespace {
+
+// On seed 42 at (200, 89.4, 200) the player stands on grass; looking down
+// at 50 degrees it sees the grass block one ahead. Digging it drops dirt,
+// which the player picks up into the dirt stack it was given; placing puts
+// a dirt block back into the hole. Reopened, the world has the dirt there.
+TEST(ScriptedPlayBinaryTest, ABlockDugAndPlacedBackIsThereWhenTheWorldReopens) {
+    TestSupport::TempFolder folder;
+    WriteScript(folder.path / "dig.txt",
+                "teleport 200 100 200\n"
+                "wait 2.5\n"
+                "give Dirt 1\n"
+                "look 50 0\n"
+                "report          # grass ahead, one dirt in hand\n"
+                "dig 0.6\n"
+                "wait 3.5\n"
+                "report          # dug out, the dirt picked up\n"
+                "place\n"
+                "wait 0.3\n"
+                "report          # dirt back in the hole\n"
+                "quit\n");
+    WriteScript(folder.path / "look.txt", "look 50 0\nreport\nquit\n");
+    const std::string data = (folder.path / "data").string();
+    const Output first = RunBinary(
+        fmt::format("{} --headless --seed 42 --view-distance 4 --script {} --json --data-dir {}",
+                    Binary, (folder.path / "dig.txt").string(), data));
+    ASSERT_EQ(first.exitCode, 0) << first.text << ReadLog(folder.path / "data");
+    const std::vector<nlohmann::json> reports = Reports(first.text);
+    ASSERT_EQ(reports.size(), 3u) << first.text;
+    const auto block = [](const nlohmann::json& report) {
+        return report["lookingAt"].is_null() ? std::string("nothing")
+                                             : report["lookingAt"]["block"].get<std::string>();
+    };
+    const auto where = [](const nlohmann::json& report) {
+        return report["lookingAt"].is_null() ? nlohmann::json() : report["lookingAt"]["position"];
+    };
+    const auto firstSlot = [](const nlohmann::json& report) { return report["quickBar"][0]; };
+
+    const nlohmann::json& before = reports[0];
+    EXPECT_EQ(block(before), "Grass") << before.dump();
+    EXPECT_EQ(before["heldTool"], "Block");
+    EXPECT_EQ(before["selectedSlot"], 1);
+    EXPECT_EQ(firstSlot(before), (nlohmann::json{{"item", "Dirt"}, {"count", 1}}));
+    const nlohmann::json dug = where(before);
+
+    const nlohmann::json& after = reports[1];
+    EXPECT_NE(where(after), dug) << "the grass is gone: " << after.dump();
+    EXPECT_EQ(firstSlot(after), (nlohmann::json{{"item", "Dirt"}, {"count", 2}})) << after.dump();
+    EXPECT_EQ(after["crackStage"], -1);
+
+    const nlohmann::json& placed = reports[2];
+    EXPECT_EQ(block(placed), "Dirt") << placed.dump();
+    EXPECT_EQ(where(placed), dug);
+    EXPECT_EQ(firstSlot(placed), (nlohmann::json{{"item", "Dirt"}, {"count", 1}}));
+
+    const Output second =
+        RunBinary(fmt::format("{} --headless --world 0 --script {} --json --data-dir {}", Binary,
+                              (folder.path / "look.txt").string(), data));
+    ASSERT_EQ(second.exitCode, 0) << second.text << ReadLog(folder.path / "data");
+    const std::vector<nlohmann::json> reopened = Reports(second.text);
+    ASSERT_EQ(reopened.size(), 1u) << second.text;
+    EXPECT_EQ(block(reopened[0]), "Dirt") << reopened[0].dump();
+    EXPECT_EQ(where(reopened[0]), dug);
+    EXPECT_EQ(firstSlot(reopened[0]), (nlohmann::json{{"item", "Dirt"}, {"count", 1}}));
+}
+
+}  // namespace

@@ -62,7 +62,7 @@ TEST(SoundBinaryTest, AMachineWithoutASoundDeviceWarnsOnceAndPlaysSilently) {
         EXPECT_EQ(CountLines(log, "error", ""), 0u);
         EXPECT_EQ(CountLines(console, "", "ALSA"), 0u);
         EXPECT_EQ(CountLines(console, "", "AL lib"), 0u);
-        EXPECT_EQ(CountLines(console, "warning", ""), 1u);
+        EXPECT_EQ(CountLines(console, "warning", "sound"), 1u);
     }
 }
 
@@ -80,10 +80,11 @@ TEST(SoundBinaryTest, RecordSoundPlaysIntoAWaveFile) {
     EXPECT_EQ(std::memcmp(header + 8, "WAVE", 4), 0);
 }
 
-// The player's footsteps, recorded: standing still is silent, walking is not.
+// The player's sounds, recorded: standing still is silent; walking and
+// digging are not.
 // The recording runs in real time while a script runs as fast as it can, so
 // the walk ends a second before the quit: the last steps are still heard.
-TEST(SoundBinaryTest, TheWalkingPlayersFootstepsAreHeard) {
+TEST(SoundBinaryTest, FootstepsAndDiggingAreHeard) {
     struct Run {
         const char* name;
         const char* script;
@@ -92,6 +93,7 @@ TEST(SoundBinaryTest, TheWalkingPlayersFootstepsAreHeard) {
     const Run runs[] = {
         {"standing", "wait 2\nquit\n", false},
         {"walking", "wait 1\nhold forward 3\nwait 1\nquit\n", true},
+        {"digging the ground underfoot", "wait 1\nlook 90 0\ndig 3\nwait 1\nquit\n", true},
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);

@@ -7,7 +7,13 @@
 #include "content/BlockCatalogue.h"
 #include "content/BlockSounds.h"
 #include "content/GameSounds.h"
+#include "engine/Clock.h"
+#include "engine/FrameLoop.h"
+#include "engine/Runtime.h"
+#include "framework/AudioDatabase.h"
 #include "framework/SoundEffectType.h"
+#include "gameplay/BlockSounds.h"
+#include "support/RecordingAudio.h"
 #include "world/Block.h"
 #include "world/BlockType.h"
 
@@ -103,6 +109,37 @@ TEST(GameSounds, EveryBlockThatCanBeStruckSounds) {
         EXPECT_NE(block.onDestroySound, S::None);
         EXPECT_NE(block.onPlaceSound, S::None);
     }
+}
+
+// Block behaviours play through BlockSounds; the game's sound effects take
+// those plays, each effect's own clip at its own pitch range, at the block.
+TEST(GameSounds, BlockBehavioursPlayThroughTheSoundEffects) {
+    TestSupport::RecordingAudio device;
+    Engine::Runtime runtime;
+    runtime.audio = &device;
+    Engine::FixedClock clock(1.0 / 60.0);
+    Engine::FrameLoop loop(clock);
+    const Delvemark::SoundEffectSet effects = Delvemark::BuildSoundEffects();
+    Delvemark::AddSoundEffects(effects);
+    loop.RunFrame();
+    // Every clip is on the device before anything plays, None's empty one aside.
+    EXPECT_EQ(device.bufferLengths.size(),
+              static_cast<size_t>(Delvemark::SoundEffectTypeCount - 1));
+
+    const glm::vec3 block(3.0f, 4.0f, 5.0f);
+    Delvemark::BlockSounds::Play(S::DestroyGlass, block);
+    ASSERT_EQ(device.plays.size(), 1u);
+    const auto& play = device.plays[0];
+    EXPECT_EQ(device.bufferLengths.at(play.buffer - 1),
+              effects.clips[static_cast<size_t>(S::DestroyGlass)]->sound().samples.size());
+    EXPECT_EQ(play.settings.position, block);
+    EXPECT_GE(play.settings.pitch,
+              effects.minPitchDeviations[static_cast<size_t>(S::DestroyGlass)]);
+    EXPECT_LE(play.settings.pitch,
+              effects.maxPitchDeviations[static_cast<size_t>(S::DestroyGlass)]);
+    loop.Shutdown();
+    Delvemark::BlockSounds::Play(S::HitStone, block);  // no database: nothing, no crash
+    EXPECT_EQ(device.plays.size(), 1u);
 }
 
 }  // namespace
