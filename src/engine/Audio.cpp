@@ -14,9 +14,11 @@ std::atomic<uint64_t> nextSerial{1};
 Audio::Audio() : serial(nextSerial.fetch_add(1)) {}
 
 Audio::~Audio() {
-    Runtime& runtime = Runtime::Current();
-    if (runtime.audio == this) {
-        runtime.audio = nullptr;
+    // Not Runtime::Current(): the silent device below goes at exit, maybe
+    // after the default runtime.
+    Runtime* runtime = Runtime::CurrentIfCreated();
+    if (runtime != nullptr && runtime->audio == this) {
+        runtime->audio = nullptr;
     }
 }
 

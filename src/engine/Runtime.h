@@ -24,6 +24,9 @@ public:
 
     // The current runtime; a process-wide default one when none was created.
     static Runtime& Current();
+    // The current runtime, or none while there is none; never makes the
+    // default one.
+    static Runtime* CurrentIfCreated();
 
     TimeState time;
     InputState input;
