@@ -112,6 +112,10 @@ TEST(OpenAlAudio, SoundBesideTheListenerIsLouderOnThatSide) {
 }
 
 TEST(OpenAlAudio, AMissingDeviceGivesOneWarningAndASilentGame) {
+    // Only OpenAL Soft's null output is looked at, so the machine's own sound
+    // system plays no part; it knows no device of that name.
+    using Engine::OpenAl::OutputChoice;
+    Engine::OpenAl::ChooseOutput(OutputChoice{OutputChoice::Kind::Null, {}});
     Engine::LogCapture log;
     std::unique_ptr<Engine::Audio> device = Engine::OpenAl::OpenDevice("No Such Sound Card");
     EXPECT_FALSE(device->IsAvailable());

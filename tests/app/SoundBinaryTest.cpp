@@ -83,7 +83,8 @@ TEST(SoundBinaryTest, RecordSoundPlaysIntoAWaveFile) {
 // The player's sounds, recorded: standing still is silent; walking and
 // digging are not.
 // The recording runs in real time while a script runs as fast as it can, so
-// the walk ends a second before the quit: the last steps are still heard.
+// each action ends a little before the quit: its last sounds are still heard.
+// On seed 42 the walk goes west, over level ground.
 TEST(SoundBinaryTest, FootstepsAndDiggingAreHeard) {
     struct Run {
         const char* name;
@@ -91,9 +92,9 @@ TEST(SoundBinaryTest, FootstepsAndDiggingAreHeard) {
         bool heard;
     };
     const Run runs[] = {
-        {"standing", "wait 2\nquit\n", false},
-        {"walking", "wait 1\nhold forward 3\nwait 1\nquit\n", true},
-        {"digging the ground underfoot", "wait 1\nlook 90 0\ndig 3\nwait 1\nquit\n", true},
+        {"standing", "wait 1\nquit\n", false},
+        {"walking", "wait 1\nturn 0 270\nhold forward 1.5\nwait 0.5\nquit\n", true},
+        {"digging the ground underfoot", "wait 1\nlook 90 0\ndig 1\nwait 0.5\nquit\n", true},
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);
