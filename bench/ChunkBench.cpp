@@ -182,8 +182,8 @@ void BytesPerLoadedChunk(benchmark::State& state) {
             }
         }
         state.PauseTiming();
-        world.manager->emptyChunks.Clear();
-        world.manager->chunksToLight.Clear();
+        world.manager->queues.emptyChunks.Clear();
+        world.manager->queues.chunksToLight.Clear();
         const double bytes =
             static_cast<double>(heapInUse.load() - before) / static_cast<double>(chunks.size());
         state.counters["bytes_per_chunk"] = bytes;

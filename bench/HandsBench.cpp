@@ -59,7 +59,8 @@ struct HandsWorld {
         world.manager->services.behaviours = &behaviours;
         for (int32_t cz = 0; cz < 3; cz++) {
             for (int32_t cx = 0; cx < 3; cx++) {
-                std::shared_ptr<Chunk> chunk = world.MakeChunk(Index(cx + 4, 0, cz + 4), FlatGround);
+                std::shared_ptr<Chunk> chunk =
+                    world.MakeChunk(Index(cx + 4, 0, cz + 4), FlatGround);
                 chunks.push_back(chunk);
                 if (cx == 1 && cz == 1) {
                     centre = chunk;
@@ -105,11 +106,7 @@ void BM_DigAndPlaceWithInstantRebuilds(benchmark::State& state) {
     }
     state.SetLabel(state.range(0) == 0 ? "interior" : state.range(0) == 1 ? "edge" : "corner");
 }
-BENCHMARK(BM_DigAndPlaceWithInstantRebuilds)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DigAndPlaceWithInstantRebuilds)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The look of a frame: the camera's ray of 4 blocks and the block it names,
 // at 64 headings looking 30 to 80 degrees down.
@@ -119,7 +116,8 @@ void BM_CameraRayCast(benchmark::State& state) {
     Delvemark::CameraEventsSender& camera =
         Engine::GameObject::Create("Camera").AddComponent<Delvemark::CameraEventsSender>();
     camera.eventData = &world.behaviours;
-    const glm::vec3 eyes(world.centre->indexX + 8.0f, GroundRow + 2.1f, world.centre->indexZ + 8.0f);
+    const glm::vec3 eyes(world.centre->indexX + 8.0f, GroundRow + 2.1f,
+                         world.centre->indexZ + 8.0f);
     std::vector<glm::vec3> directions;
     for (int i = 0; i < 64; ++i) {
         const float yaw = static_cast<float>(i) * 0.61f;

@@ -67,7 +67,7 @@ void BM_PlayerUpdate(benchmark::State& state) {
     for (int32_t raw = 0; raw < chunk->BlockCount(); raw++) {
         chunk->SetBlockRawNoLight(raw, BlockType::Air);
     }
-    chunk->terrainNeedsGenerated = false;
+    chunk->pipeline.MarkTerrainFilled();
     loop.RunFrame();
     player.MoveToReadyPosition(chunk, Index(8, 4, 8));
     player.CheckAndSpawnIntoWorld();

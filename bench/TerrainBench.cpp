@@ -21,7 +21,7 @@ constexpr int32_t ChunkWidth = 16;
 constexpr int32_t ChunkHeight = 32;
 
 std::unique_ptr<Generators::GenerationContext> MakeContext() {
-    auto context = std::make_unique<Generators::GenerationContext>(1234, WorldSettings{},
+    auto context = std::make_unique<Generators::GenerationContext>(WorldSeed(1234), WorldSettings{},
                                                                    ChunkWidth, ChunkHeight);
     Content::ConfigureWorldGeneration(context->biomeManager);
     if (!context->Initialise()) {

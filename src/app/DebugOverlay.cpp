@@ -66,9 +66,10 @@ DebugOverlayStats DebugOverlay::GatherStats() const {
     if (ChunkManager* manager = ChunkManager::Instance) {
         stats.hasWorld = true;
         stats.chunks = manager->ChunkCount();
-        stats.queueLengths = {
-            QueueLength(manager->emptyChunks), QueueLength(manager->chunksToLight),
-            QueueLength(manager->unCalculatedChunks), QueueLength(manager->chunksToUpdate)};
+        stats.queueLengths = {QueueLength(manager->queues.emptyChunks),
+                              QueueLength(manager->queues.chunksToLight),
+                              QueueLength(manager->queues.unCalculatedChunks),
+                              QueueLength(manager->queues.chunksToUpdate)};
     }
     return stats;
 }

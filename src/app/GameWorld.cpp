@@ -1,5 +1,6 @@
 #include "app/GameWorld.h"
 
+#include "app/DebugGiveKey.h"
 #include "app/RenderedChunkSections.h"
 #include "content/BlockSounds.h"
 #include "engine/Camera.h"
@@ -91,6 +92,9 @@ GameWorldObjects AddWorldAndPlayer(const GameWorldOptions& options) {
     footsteps.player = objects.player;
     footsteps.stepSounds = StepSoundsByBlock();
     objects.session->player = objects.player;
+    if (options.debugKeys) {
+        body.AddComponent<DebugGiveKey>().player = objects.player;
+    }
     return objects;
 }
 

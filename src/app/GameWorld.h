@@ -30,6 +30,8 @@ struct GameWorldOptions {
     // The player's motor until the character motor exists: a scripted walk
     // when set, otherwise none.
     std::optional<WalkRoute> walk;
+    // --debug: the debug keys work in play (the give key).
+    bool debugKeys = false;
 };
 GameWorldOptions& CurrentGameWorldOptions();
 

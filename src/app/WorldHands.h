@@ -43,6 +43,8 @@ struct WorldHands {
     Screens::InteractionHands hands;
 
     Engine::GameObject* object = nullptr;
+    // The crack overlay copied onto damaged blocks.
+    std::shared_ptr<Engine::GameObject> damageTemplate;
     CameraEventsSender* camera = nullptr;
     DurabilityManager* durability = nullptr;
     CropManager* crops = nullptr;
@@ -61,6 +63,9 @@ struct WorldHands {
     void TearDown();
 
 private:
+    void AddOverlays(Engine::GameObject& hold);
+
+    Engine::GameObject* selection = nullptr;
     const ChunkManager* manager = nullptr;
     const BlockDatabase* blocks = nullptr;
     std::vector<std::shared_ptr<Engine::Material>> materials;

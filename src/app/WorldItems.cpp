@@ -1,6 +1,7 @@
 #include "app/WorldItems.h"
 
 #include "content/ItemCatalogue.h"
+#include "framework/Random.h"
 #include "items/Item.h"
 #include "persistence/GameData.h"
 #include "persistence/Saving.h"
@@ -9,8 +10,10 @@ namespace Delvemark {
 
 WorldItems::WorldItems() {
     Content::FillItemDatabase(database);
+    // The scatter of drops, drawn on the main thread only.
     database.randomValue = [] {
-        return static_cast<float>(GameData::mainThreadRandom.NextDouble());
+        static BrennixFramework::Random scatter(0);
+        return static_cast<float>(scatter.NextDouble());
     };
     database.dropItem = [this](Enums::ItemType type, BlockType blockType, int32_t count,
                                const glm::vec3& position) {

@@ -220,7 +220,8 @@ std::optional<MapImage> RenderWorldMap(const MapOptions& options, std::string& e
     if (options.depth) {
         return RenderWorldDepthMap(options, error);
     }
-    Generators::GenerationContext context(options.seed, WorldSettings{}, ChunkWidth, ChunkHeight);
+    Generators::GenerationContext context(WorldSeed(options.seed), WorldSettings{}, ChunkWidth,
+                                          ChunkHeight);
     Content::ConfigureWorldGeneration(context.biomeManager);
     if (!context.Initialise()) {
         error = "the world cannot be generated (see the log)";

@@ -80,9 +80,14 @@ void RegisterWorldOptions(CLI::App& app, AppOptions& options) {
         group
             ->add_option("--script", *scriptFile,
                          "With --world or --seed: play the steps of FILE on a fixed clock, one a "
-                         "line (wait, look, turn, hold, press, teleport, report, quit; with a "
+                         "line (wait, look, turn, hold, press, teleport, dig, place, select, give, "
+                         "report, quit; "
+                         "with a "
                          "window also screenshot); each report prints one JSON line")
             ->excludes(walk);
+    group->add_flag_callback(
+        "--debug", [] { CurrentGameWorldOptions().debugKeys = true; },
+        "In play, the give key (G) puts 64 of the block looked at into the quick bar");
     CLI::Option* json = group->add_flag(
         "--json", run->json,
         "With --walk: print the figures as one JSON object; with --script: keep the log off the "

@@ -8,6 +8,7 @@
 #include "world/Chunk.h"
 #include "world/ChunkManager.h"
 #include "world/Direction.h"
+#include "world/RegionIndexing.h"
 
 namespace Delvemark::App {
 namespace {
@@ -15,22 +16,23 @@ namespace {
 constexpr Direction SideNeighbours[] = {Direction::Back, Direction::Front, Direction::Left,
                                         Direction::Right};
 
-int32_t ColumnX(const Chunk& chunk, int32_t regionSize) {
-    return chunk.regionIndex.x * regionSize + chunk.chunkIndex.x;
+int64_t ColumnX(const Chunk& chunk, int32_t regionSize) {
+    return WorldChunkCoordinate(chunk.regionIndex.x, chunk.chunkIndex.x, regionSize);
 }
 
-int32_t ColumnZ(const Chunk& chunk, int32_t regionSize) {
-    return chunk.regionIndex.z * regionSize + chunk.chunkIndex.z;
+int64_t ColumnZ(const Chunk& chunk, int32_t regionSize) {
+    return WorldChunkCoordinate(chunk.regionIndex.z, chunk.chunkIndex.z, regionSize);
 }
 
 bool Generated(const std::shared_ptr<Chunk>& chunk) {
-    return chunk && !chunk->terrainNeedsGenerated && !chunk->needsRemoved && !chunk->IsRemoved();
+    return chunk && !chunk->pipeline.TerrainNeedsGenerated() && !chunk->pipeline.NeedsRemoved() &&
+           !chunk->IsRemoved();
 }
 
 // The world-expansion scan's reach: the chunk column's index against the
 // player's position in chunk units.
-bool WithinViewDistance(const ChunkManager& manager, const glm::vec3& playerPosition, int32_t x,
-                        int32_t z) {
+bool WithinViewDistance(const ChunkManager& manager, const glm::vec3& playerPosition, int64_t x,
+                        int64_t z) {
     const float dx =
         static_cast<float>(x) - playerPosition.x / static_cast<float>(manager.chunkWidth);
     const float dz =
@@ -41,8 +43,7 @@ bool WithinViewDistance(const ChunkManager& manager, const glm::vec3& playerPosi
 }  // namespace
 
 bool IsShown(const Chunk& chunk) {
-    return !chunk.terrainNeedsGenerated && !chunk.meshNeedsLight && !chunk.meshNeedsCalculated &&
-           !chunk.meshNeedsBuilt && chunk.lightingCalculated;
+    return chunk.pipeline.IsShown();
 }
 
 bool IsEmptySky(const Chunk& chunk) {
@@ -52,7 +53,7 @@ bool IsEmptySky(const Chunk& chunk) {
 
 std::vector<glm::ivec2> MissingColumns(const ChunkManager& manager,
                                        const glm::vec3& playerPosition) {
-    std::set<std::pair<int32_t, int32_t>> present;
+    std::set<std::pair<int64_t, int64_t>> present;
     for (const std::shared_ptr<Chunk>& chunk : manager.AllChunks()) {
         present.emplace(ColumnX(*chunk, manager.regionSize), ColumnZ(*chunk, manager.regionSize));
     }

@@ -211,7 +211,7 @@ bool WorldSession::Open() {
     FillBlockDatabase(w.blockDatabase);
     w.blockDatabase.Start();
     w.generation = std::make_unique<Generators::GenerationContext>(
-        w.gameData.worldSeed, settings.world, chunks.chunkWidth, chunks.chunkHeight);
+        w.gameData.Seed(), settings.world, chunks.chunkWidth, chunks.chunkHeight);
     Content::ConfigureWorldGeneration(w.generation->biomeManager);
     if (!w.generation->Initialise()) {
         Engine::Log::Error(fmt::format("World {} cannot be generated; it stays closed",
@@ -344,9 +344,9 @@ bool WorldSession::Open() {
         const Index& chunk = w.gameData.playerStartingChunk;
         // The block column in the middle of the chunk.
         const auto centre = [&](int32_t regionCoordinate, int32_t chunkCoordinate) {
-            const int32_t column =
-                (regionCoordinate * chunks.regionSize + chunkCoordinate) * chunks.chunkWidth +
-                chunks.chunkWidth / 2;
+            const int64_t column = FirstBlockOfChunk(regionCoordinate, chunkCoordinate,
+                                                     chunks.regionSize, chunks.chunkWidth) +
+                                   chunks.chunkWidth / 2;
             return static_cast<float>(column);
         };
         player->transform().SetPosition(
@@ -467,7 +467,8 @@ bool WorldSession::FileChangedChunks(std::optional<double> budget) {
         }
         const std::shared_ptr<Chunk> chunk = w.chunksToFile[w.nextChunkToFile].lock();
         // A chunk still being generated has nothing whole to save yet.
-        if (!chunk || chunk->IsRemoved() || chunk->terrainNeedsGenerated || !chunk->needsSaved) {
+        if (!chunk || chunk->IsRemoved() || chunk->pipeline.TerrainNeedsGenerated() ||
+            !chunk->pipeline.NeedsSaved()) {
             continue;
         }
         // The record is a copy made here, while no worker can be writing the
@@ -475,7 +476,7 @@ bool WorldSession::FileChangedChunks(std::optional<double> budget) {
         // mark and goes with the next save. The mark is cleared before the
         // copy, so a change that lands meanwhile marks it again.
         std::unique_lock busy(chunk->workerLock, std::try_to_lock);
-        if (busy.owns_lock() && chunk->needsSaved.exchange(false)) {
+        if (busy.owns_lock() && chunk->pipeline.TakeUnsaved()) {
             storage.Save(*chunk);
         }
     }

@@ -12,7 +12,7 @@ GeneratedWorld::GeneratedWorld(const Settings& settings) {
     FillBlockDatabase(database);
     database.Start();
     context = std::make_unique<Generators::GenerationContext>(
-        settings.seed, WorldSettings{}, settings.chunkWidth, settings.chunkHeight);
+        WorldSeed(settings.seed), WorldSettings{}, settings.chunkWidth, settings.chunkHeight);
     ConfigureWorldGeneration(context->biomeManager);
     if (!context->Initialise()) {
         error = "the biome layer stack or the terrain settings cannot make a world";
@@ -59,8 +59,8 @@ std::shared_ptr<Chunk> GeneratedWorld::Generate(int32_t chunkX, int32_t chunkY, 
     std::shared_ptr<Chunk> chunk = manager->SpawnChunk(region, chunkIndex, 0);
     manager->GenerateChunkTerrain(*chunk, 0);
     // Nothing here serves the queues: keep them from growing.
-    manager->emptyChunks.Clear();
-    manager->chunksToLight.Clear();
+    manager->queues.emptyChunks.Clear();
+    manager->queues.chunksToLight.Clear();
     return chunk;
 }
 

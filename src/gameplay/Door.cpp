@@ -73,6 +73,19 @@ void Door::OnMouseDown(int mouseButton, BlockInfo& blockInfo) {
     BlockSounds::Play(blockInfo.GetBlock().onInteractionSound, blockInfo.GetPosition());
 }
 
+void Door::OnBlockDestroy(BlockInfo& blockInfo, const Block& block) {
+    BlockEvents::OnBlockDestroy(blockInfo, block);
+    if (!blockInfo.chunk) {
+        return;
+    }
+    const Index& at = blockInfo.index;
+    BlockInfo upper(Index(at.x, at.y + 1, at.z), blockInfo.chunk, true);
+    if (upper.chunk && upper.GetBlockTypeSimple() == BlockType::CheckNeighbour &&
+        upper.GetDirection() == Direction::Bottom) {
+        upper.SetBlock(BlockType::Air, true, true);
+    }
+}
+
 void Ladder::OnBlockEnter(BlockOccupant& occupant, BlockInfo& blockInfo) {
     BlockEvents::OnBlockEnter(occupant, blockInfo);
     occupant.SetIsClimbing(true);

@@ -16,6 +16,9 @@ public:
 
     void OnBlockPlace(const Block& block, BlockInfo& blockInfo) override;
     void OnMouseDown(int mouseButton, BlockInfo& blockInfo) override;
+    // The upper half goes with the door: left behind, it would keep anything
+    // from being placed into its cell.
+    void OnBlockDestroy(BlockInfo& blockInfo, const Block& block) override;
 
     // The panel's offset for a door facing that way; none for Top and Bottom.
     static glm::vec3 OffsetFor(Direction direction);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "gameplay/BlockSounds.h"
@@ -17,8 +18,11 @@ void BlockDamageEffect::SetSprite(int32_t newStage) {
         return;
     }
     stage = newStage;
-    if (onStageChanged) {
-        onStageChanged(stage);
+    if (stage < 0 || static_cast<size_t>(stage) >= stageMeshes.size()) {
+        return;
+    }
+    if (auto* renderer = gameObject().GetComponent<Engine::MeshRenderer>()) {
+        renderer->mesh = stageMeshes[static_cast<size_t>(stage)];
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/Component.h"
@@ -10,17 +11,19 @@
 
 namespace Engine {
 class GameObject;
-}
+struct Mesh;
+}  // namespace Engine
 
 namespace Delvemark {
 
 class BlockInfo;
 
-// The crack overlay on a damaged block: shows one crack stage, 0 the least.
+// The crack overlay on a damaged block: shows one crack stage, 0 the least,
+// by handing the mesh renderer beside it that stage's mesh.
 class BlockDamageEffect : public Engine::CloneableComponent<BlockDamageEffect> {
 public:
-    // Called with the stage to show; the overlay's renderer draws it.
-    std::function<void(int32_t stage)> onStageChanged;
+    // One mesh per stage, shared by every overlay.
+    std::vector<std::shared_ptr<Engine::Mesh>> stageMeshes;
 
     void SetSprite(int32_t stage);
     int32_t Stage() const { return stage; }

@@ -35,7 +35,7 @@ std::optional<int32_t> HighestSolidBlock(const ChunkManager& manager, int32_t x,
     for (int32_t row = topRow; row >= 0; row--) {
         const std::shared_ptr<Chunk> chunk =
             manager.GetChunk(Index(0, 0, 0), Index(chunkX, row, chunkZ));
-        if (!chunk || chunk->terrainNeedsGenerated) {
+        if (!chunk || chunk->pipeline.TerrainNeedsGenerated()) {
             continue;
         }
         for (int32_t y = height - 1; y >= 0; y--) {

@@ -133,8 +133,8 @@ void Player::MoveToReadyPosition(const std::shared_ptr<Chunk>& playerSpawnChunk,
         transform().SetPosition(
             glm::vec3(0.0f, static_cast<float>(settings.totalWorldHeight), 0.0f));
         chunk = manager.GetChunk(Index(0, 0, 0), Index(0, settings.groundLevelChunkY, 0));
-        if (!chunk || chunk->terrainNeedsGenerated || chunk->meshNeedsCalculated ||
-            chunk->meshNeedsBuilt) {
+        if (!chunk || chunk->pipeline.TerrainNeedsGenerated() ||
+            chunk->pipeline.MeshNeedsCalculated() || chunk->pipeline.MeshNeedsBuilt()) {
             return;
         }
     }

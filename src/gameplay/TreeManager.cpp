@@ -97,9 +97,9 @@ std::vector<Index> TreeManager::GrowNow(const WorldBlock& cell) {
         if (!reached || reached->IsRemoved()) {
             continue;
         }
-        reached->SetRebuildFlags();
-        reached->meshNeedsBuilt = false;
-        chunkManager->AddToCalculateLightingQueue(*reached);
+        if (reached->pipeline.MarkEdited()) {
+            chunkManager->AddToCalculateLightingQueue(*reached);
+        }
     }
     return writer.written;
 }

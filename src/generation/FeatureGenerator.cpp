@@ -20,7 +20,7 @@ namespace Delvemark::Generators {
 
 FeatureGenerator::FeatureGenerator(GenerationContext& context, HerdRequests* herds)
     : context(context),
-      space{context.ChunkWidth(), context.ChunkHeight(), context.settings, context.WorldSeed()},
+      space{context.ChunkWidth(), context.ChunkHeight(), context.settings, context.Seed()},
       decorator(space, trees, structures),
       caves(decorator, space),
       ravines(decorator, space),

@@ -2,19 +2,19 @@
 
 namespace Delvemark::Generators {
 
-GenerationContext::GenerationContext(int32_t worldSeed, const WorldSettings& worldSettings,
+GenerationContext::GenerationContext(WorldSeed worldSeed, const WorldSettings& worldSettings,
                                      int32_t chunkWidth, int32_t chunkHeight)
     : worldSeed(worldSeed),
       chunkWidth(chunkWidth),
       chunkHeight(chunkHeight),
       settings(worldSettings),
-      threadedRandom(worldSeed),
+      threadedRandom(worldSeed.value),
       terrain(biomeManager, settings, threadedRandom, worldSeed, chunkWidth) {
     settings.Initialise(chunkHeight);
 }
 
 bool GenerationContext::Initialise() {
-    ready = biomeManager.Initialise(worldSeed) && terrain.Initialise();
+    ready = biomeManager.Initialise(worldSeed.value) && terrain.Initialise();
     return ready;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "world/WorldSeed.h"
+
 #include "framework/Random.h"
 #include "generation/BiomeManager.h"
 #include "generation/TerrainGenerator.h"
@@ -19,7 +21,7 @@ namespace Delvemark::Generators {
 // Initialise once before the first chunk.
 class GenerationContext {
 public:
-    GenerationContext(int32_t worldSeed, const WorldSettings& settings, int32_t chunkWidth,
+    GenerationContext(WorldSeed worldSeed, const WorldSettings& settings, int32_t chunkWidth,
                       int32_t chunkHeight);
     GenerationContext(const GenerationContext&) = delete;
     GenerationContext& operator=(const GenerationContext&) = delete;
@@ -29,12 +31,12 @@ public:
     bool Initialise();
     bool IsReady() const { return ready; }
 
-    int32_t WorldSeed() const { return worldSeed; }
+    WorldSeed Seed() const { return worldSeed; }
     int32_t ChunkWidth() const { return chunkWidth; }
     int32_t ChunkHeight() const { return chunkHeight; }
 
 private:
-    const int32_t worldSeed;
+    const WorldSeed worldSeed;
     const int32_t chunkWidth;
     const int32_t chunkHeight;
 

@@ -14,10 +14,10 @@ struct GenerationSpace {
     int32_t chunkHeight = 32;
     // Initialise(chunkHeight) has run, so totalWorldHeight and groundLevelChunkY are set.
     WorldSettings world;
-    int32_t worldSeed = 0;
+    WorldSeed worldSeed{0};
 
     static GenerationSpace Make(int32_t chunkWidth, int32_t chunkHeight, WorldSettings world,
-                                int32_t worldSeed) {
+                                WorldSeed worldSeed) {
         world.Initialise(chunkHeight);
         return {chunkWidth, chunkHeight, world, worldSeed};
     }

@@ -16,7 +16,7 @@ void Generator::Generate(BlockWriter& chunk, BrennixFramework::Random& random) {
     const auto b = static_cast<uint32_t>(ExtensionMethods::NextLong(random));
     const uint32_t seed = (a * static_cast<uint32_t>(origin.indexX)) ^
                           (b * static_cast<uint32_t>(origin.indexZ)) ^
-                          static_cast<uint32_t>(space.worldSeed);
+                          static_cast<uint32_t>(space.worldSeed.value);
     random.Reseed(static_cast<int32_t>(seed));
     RecursiveGenerate(chunk, random);
 }

@@ -14,7 +14,7 @@ namespace Delvemark::Generators {
 
 TerrainGenerator::TerrainGenerator(Biomes::BiomeManager& biomeManager,
                                    const WorldSettings& settings,
-                                   BrennixFramework::Random& threadedRandom, int32_t worldSeed,
+                                   BrennixFramework::Random& threadedRandom, WorldSeed worldSeed,
                                    int32_t chunkWidth)
     : biomeManager(biomeManager),
       settings(settings),
@@ -32,7 +32,7 @@ bool TerrainGenerator::Initialise() {
                            ". The world cannot start.");
         return false;
     }
-    noiseValues = SimplexNoise(worldSeed);
+    noiseValues = SimplexNoise(worldSeed.value);
     expandedWidth = chunkWidth + 2 * settings.smoothingSize;
     const auto cells = static_cast<size_t>(expandedWidth) * static_cast<size_t>(expandedWidth);
     heightMap.assign(cells, 0.0);
@@ -193,7 +193,7 @@ void TerrainGenerator::CopyNatural(const NaturalChunk& natural, Chunk& chunk) {
         if (natural.carved[static_cast<size_t>(raw)]) {
             // A carved cell is emptied whatever the chunk held already.
             chunk.SetBlockRawNoLight(raw, BlockType::Air);
-            chunk.reLightChunk = true;
+            chunk.pipeline.MarkCarved();
             continue;
         }
         if (type == BlockType::Uncalculated) {

@@ -10,6 +10,7 @@
 #include "generation/WorldSettings.h"
 #include "world/BlockType.h"
 #include "world/ChunkServices.h"
+#include "world/WorldSeed.h"
 
 namespace Delvemark::Biomes {
 class Biome;
@@ -38,7 +39,7 @@ public:
     static constexpr int32_t TerrainRandomSeed = 2822768;
 
     TerrainGenerator(Biomes::BiomeManager& biomeManager, const WorldSettings& settings,
-                     BrennixFramework::Random& threadedRandom, int32_t worldSeed,
+                     BrennixFramework::Random& threadedRandom, WorldSeed worldSeed,
                      int32_t chunkWidth);
 
     // Seeds the noise and sizes the arrays. False (with an error in the log)
@@ -102,7 +103,7 @@ private:
     Biomes::BiomeManager& biomeManager;
     const WorldSettings& settings;
     BrennixFramework::Random& threadedRandom;
-    int32_t worldSeed;
+    WorldSeed worldSeed;
     int32_t chunkWidth;
     int32_t expandedWidth = 0;
 

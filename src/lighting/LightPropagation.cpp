@@ -85,22 +85,18 @@ void LightingManager::PopulateInitialLightLevels(Chunk& chunk) {
     }
 }
 
-void LightingManager::CalculateLight(Chunk& chunk, bool /*calculatingInstantly*/) {
+bool LightingManager::CalculateLight(Chunk& chunk, bool /*calculatingInstantly*/) {
     // A chunk still generating has no final blocks; lighting it now would
-    // hand half-made light to its mesh. Its flags stay as they are so the
-    // pipeline lights it once it is done.
-    if (chunk.terrainNeedsGenerated.load()) {
-        return;
+    // hand half-made light to its mesh.
+    if (chunk.pipeline.TerrainNeedsGenerated()) {
+        return false;
     }
     std::lock_guard<std::mutex> lock(ThreadLock);
     try {
-        chunk.meshNeedsLight = false;
         if (!disableAllLighting.load()) {
             CalculateLightLocked(chunk);
         }
-        chunk.lightingCalculated = true;
-        chunk.reLightChunk = false;
-        chunk.meshNeedsCalculated = true;
+        return true;
     } catch (const std::exception& error) {
         Engine::Log::Error(chunk.chunkIndex.ToString());
         Engine::Log::Error(error.what());

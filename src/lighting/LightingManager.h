@@ -79,7 +79,7 @@ public:
     // ---- block light (any thread; see LightPropagation.cpp)
     // Full light calculation of one chunk, always starting from the sky fill.
     // A chunk still generating is left alone (its flags untouched).
-    void CalculateLight(Chunk& chunk, bool calculatingInstantly) override;
+    bool CalculateLight(Chunk& chunk, bool calculatingInstantly) override;
     // Sky light per column: full above the ground in every non-solid cell.
     void PopulateInitialLightLevels(Chunk& chunk) override;
     float LightValueToIntensity(float light) const override {

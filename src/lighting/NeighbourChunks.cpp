@@ -22,7 +22,7 @@ void NeighbourChunks::Fill(Chunk& centre) {
                                   centre.chunkIndex.z + dz);
                 std::shared_ptr<Chunk> neighbour = manager.GetChunk(centre.regionIndex, index);
                 if (neighbour &&
-                    (neighbour->terrainNeedsGenerated.load() || neighbour->IsRemoved())) {
+                    (neighbour->pipeline.TerrainNeedsGenerated() || neighbour->IsRemoved())) {
                     neighbour.reset();
                 }
                 raw[static_cast<size_t>(slot)] = neighbour.get();

@@ -55,7 +55,7 @@ bool ChunkMeshBuilder::CalculateMesh() {
         // Claimed under the lending lock, where a steal looks: a more urgent
         // chunk never takes the builder between this check and the mark, so
         // the calculation always belongs to the chunk that holds the builder.
-        std::lock_guard guard(ChunkManager::ChunkBuilderThreadLock);
+        std::lock_guard guard(MeshBuilderPool::ChunkBuilderThreadLock);
         if (calculating.load() || building.load()) {
             return false;
         }
@@ -66,7 +66,7 @@ bool ChunkMeshBuilder::CalculateMesh() {
         target = chunk.load();
     }
     try {
-        if (target == nullptr || target->terrainNeedsGenerated.load()) {
+        if (target == nullptr || target->pipeline.TerrainNeedsGenerated()) {
             calculating = false;
             inUse = false;
             return false;
@@ -85,7 +85,6 @@ bool ChunkMeshBuilder::CalculateMesh() {
             }
         }
         calculating = false;
-        target->meshNeedsBuilt = true;
         return true;
     } catch (const std::exception& error) {
         calculating = false;

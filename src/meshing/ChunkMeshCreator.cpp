@@ -80,7 +80,7 @@ bool ChunkMeshCreator::CalculateMesh() {
 bool ChunkMeshCreator::CalculateMeshUnguarded(Chunk& target) {
     // Blocks of a chunk still generating are not final; meshing them now
     // would show half a world.
-    if (target.terrainNeedsGenerated.load()) {
+    if (target.pipeline.TerrainNeedsGenerated()) {
         return false;
     }
     database = BlockDatabase::Instance;

@@ -20,8 +20,6 @@
 namespace Delvemark {
 
 GameData* GameData::Instance = nullptr;
-BrennixFramework::Random GameData::threadedRandom;
-BrennixFramework::Random GameData::mainThreadRandom;
 
 namespace {
 
@@ -78,10 +76,6 @@ std::string StoreSeedProblem(const Saving& store) {
     return fmt::format("The save file {} holds no seed", file);
 }
 
-int64_t BlockColumn(int32_t region, int32_t chunk, int32_t regionSize, int32_t chunkWidth) {
-    return (int64_t{region} * regionSize + chunk) * chunkWidth;
-}
-
 }  // namespace
 
 GameData::~GameData() {
@@ -111,8 +105,6 @@ bool GameData::Start(Saving& store, PreferenceStore& preferences) {
     }
 
     ReadPlayerStart(store);
-    threadedRandom.Reseed(worldSeed);
-    mainThreadRandom.Reseed(worldSeed);
     return true;
 }
 
@@ -216,7 +208,8 @@ void GameData::KeepStartInsideWorld(int32_t chunkWidth, int32_t chunkHeight, int
     const Index& chunk = playerStartingChunk;
     const auto columnFits = [&](int32_t regionCoordinate, int32_t chunkCoordinate) {
         return chunkCoordinate >= 0 && chunkCoordinate < regionSize &&
-               std::abs(BlockColumn(regionCoordinate, chunkCoordinate, regionSize, chunkWidth)) <=
+               std::abs(
+                   FirstBlockOfChunk(regionCoordinate, chunkCoordinate, regionSize, chunkWidth)) <=
                    static_cast<int64_t>(WorldRange::HorizontalLimit);
     };
     const int64_t rowBottom = int64_t{chunk.y} * chunkHeight;
@@ -293,19 +286,6 @@ void GameData::ReadPlayerStart(Saving& store) {
                 saveFileNumber, file));
         }
     }
-}
-
-int32_t GameData::FeatureSeed(int32_t worldSeed, int32_t x, int32_t y, int32_t z,
-                              int32_t individualSeed) {
-    const auto s = static_cast<uint32_t>(worldSeed);
-    const uint32_t inner = static_cast<uint32_t>(y) +
-                           static_cast<uint32_t>(z) * static_cast<uint32_t>(individualSeed) +
-                           static_cast<uint32_t>(x) * s;
-    return static_cast<int32_t>(s * inner);
-}
-
-void GameData::ChangeRandomSeed(int32_t x, int32_t y, int32_t z, int32_t individualSeed) const {
-    threadedRandom.Reseed(FeatureSeed(worldSeed, x, y, z, individualSeed));
 }
 
 }  // namespace Delvemark

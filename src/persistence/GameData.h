@@ -6,8 +6,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "framework/Random.h"
 #include "world/Index.h"
+#include "world/WorldSeed.h"
 
 namespace Delvemark {
 
@@ -20,13 +20,9 @@ class GameData {
 public:
     static constexpr std::string_view WorldSeedTag = "worldSeed";
     // The seed of a world when nothing chose another one.
-    static constexpr int32_t DefaultWorldSeed = 666;
+    static constexpr int32_t DefaultWorldSeed = WorldSeed::DefaultValue;
 
     static GameData* Instance;
-    // The generator of the world generation worker, reseeded per feature by
-    // ChangeRandomSeed, and the main thread's own generator.
-    static BrennixFramework::Random threadedRandom;
-    static BrennixFramework::Random mainThreadRandom;
 
     GameData() = default;
     ~GameData();
@@ -57,11 +53,8 @@ public:
     void PlaceStartAt(const glm::vec3& position, const glm::vec3& direction, int32_t chunkWidth,
                       int32_t chunkHeight, int32_t regionSize);
 
-    // threadedRandom = a generator seeded with s * (y + z * individualSeed + x * s),
-    // s = worldSeed, in wrapping 32-bit arithmetic.
-    void ChangeRandomSeed(int32_t x, int32_t y, int32_t z, int32_t individualSeed) const;
-    static int32_t FeatureSeed(int32_t worldSeed, int32_t x, int32_t y, int32_t z,
-                               int32_t individualSeed);
+    // The seed read or chosen by Start, as the generation takes it.
+    WorldSeed Seed() const { return WorldSeed(worldSeed); }
 
     int32_t saveFileNumber = 0;
     int32_t worldSeed = DefaultWorldSeed;

@@ -80,7 +80,7 @@ bool Block::PlaceBlock(BlockInfo& blockInfo, BlockType data, bool onlyReplaceEmp
         direction = Direction::Bottom;  // free-standing
     }
     if (old.isDecoration) {
-        chunk.needsSaved = true;
+        chunk.pipeline.MarkUnsaved();
         chunk.SetBlockDirection(at.x, at.y, at.z, direction);
         old.DestroyBlock(blockInfo, data);
     } else {
@@ -89,7 +89,7 @@ bool Block::PlaceBlock(BlockInfo& blockInfo, BlockType data, bool onlyReplaceEmp
             return false;
         }
         chunk.SetBlock(at.x, at.y, at.z, data, true);
-        chunk.needsSaved = true;
+        chunk.pipeline.MarkUnsaved();
         chunk.SetBlockDirection(at.x, at.y, at.z, direction);
         if (updateChunk) {
             chunk.RebuildMeshInstantly(at.y, false);

@@ -65,8 +65,7 @@ Chunk::~Chunk() = default;
 
 void Chunk::Initialise(const Index& newRegionIndex, const Index& newChunkIndex,
                        int32_t newSpawnPriority) {
-    terrainNeedsGenerated = true;
-    needsRemoved = false;
+    pipeline.MarkCreated();
     regionIndex = Index(newRegionIndex.x, 0, newRegionIndex.z);
     chunkIndex = newChunkIndex;
     spawnPriority = newSpawnPriority;
@@ -84,7 +83,7 @@ void Chunk::Initialise(const Index& newRegionIndex, const Index& newChunkIndex,
 }
 
 void Chunk::FlagToRemove() {
-    needsRemoved = true;
+    pipeline.MarkToRemove();
     spawnPriority = 1;
     manager.AddToUpdateQueue(*this, false);
 }
@@ -146,6 +145,13 @@ Index Chunk::ConvertBlockIndex(int32_t rawIndex) const {
 
 // ---- per-block data
 
+void Chunk::SetBlockRawNoLight(const Index& index, BlockType data) {
+    if (!Contains(index.x, index.y, index.z)) {
+        return;
+    }
+    SetBlockRawNoLight(ConvertBlockIndex(index.x, index.y, index.z), data);
+}
+
 void Chunk::SetBlockDirectionSimple(int32_t x, int32_t y, int32_t z, Direction direction) {
     if (!Contains(x, y, z)) {
         Engine::Log::Error(
@@ -183,6 +189,9 @@ Direction Chunk::GetBlockDirection(const Index& index) const {
 }
 
 Direction Chunk::GetBlockDirection(int32_t rawIndex) const {
+    if (rawIndex < 0 || rawIndex >= blockCount) {
+        return Direction::Top;
+    }
     return static_cast<Direction>(
         std::atomic_ref<int8_t>(blockDirections[static_cast<size_t>(rawIndex)])
             .load(std::memory_order_relaxed));
@@ -436,6 +445,15 @@ std::optional<Index> Chunk::TryFindDryLand() {
         }
     }
     return std::nullopt;
+}
+
+bool Chunk::HoldsBlocks() const {
+    for (int32_t raw = 0; raw < blockCount; raw++) {
+        if (static_cast<int32_t>(GetBlockTypeSimple(raw)) > static_cast<int32_t>(BlockType::Air)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Chunk::MaxBlockHeight(int32_t value) {

@@ -16,10 +16,14 @@
 #include <glm/vec4.hpp>
 
 #include "world/BlockType.h"
+#include "world/ChunkPipeline.h"
+#include "world/ChunkPipelineState.h"
 #include "world/ChunkServices.h"
+#include "world/ChunkWrites.h"
 #include "world/Direction.h"
 #include "world/HeightMapData.h"
 #include "world/Index.h"
+#include "world/MeshBuilderPool.h"
 
 namespace Delvemark {
 
@@ -63,28 +67,14 @@ public:
     int32_t indexZ = 0;
 
     // ---- pipeline state, shared by all threads
+    // Queue priority, 0 most urgent: set by whoever queues or re-prioritises
+    // the chunk (any thread).
     std::atomic<int32_t> spawnPriority{0};
-    std::atomic<bool> terrainNeedsGenerated{false};
-    std::atomic<bool> meshNeedsLight{false};
-    std::atomic<bool> meshNeedsCalculated{false};
-    std::atomic<bool> meshNeedsBuilt{false};
-    std::atomic<bool> needsRemoved{false};
-    std::atomic<bool> needsSaved{false};
-    std::atomic<bool> lightingCalculated{false};
-    std::atomic<bool> reLightChunk{false};
-    std::atomic<bool> buildingInstantly{false};
-    // The blocks came from disk, or something other than world generation
-    // (the player, water, a behaviour) wrote into the chunk: generation
-    // passes of neighbouring chunks leave it alone, so a cave or a tree never
-    // cuts through what was saved or built.
-    std::atomic<bool> closedToGeneration{false};
-    // Bit p set: the chunk sits in that queue at priority p.
-    std::atomic<uint32_t> generateQueueMask{0};
-    std::atomic<uint32_t> lightQueueMask{0};
-    std::atomic<uint32_t> calculateQueueMask{0};
-    std::atomic<uint32_t> buildQueueMask{0};
+    // Where the chunk stands in the pipeline; changed only through its transitions.
+    ChunkPipelineState pipeline;
     // Highest local row known to hold a block plus one, capped at H - 1; only raised.
     std::atomic<int32_t> maxBlockHeight{0};
+    // The builder lent to the chunk; set and cleared only under the pool's lending lock.
     std::atomic<ChunkMeshManager*> meshBuilder{nullptr};
 
     // Biome of every column, x + z * W; written by terrain generation.
@@ -106,7 +96,7 @@ public:
     void FinishedFading();
     std::string ToString() const;
     // True once the chunk left the manager's table; it takes no more work.
-    bool IsRemoved() const { return removed.load(); }
+    bool IsRemoved() const { return pipeline.IsRemoved(); }
 
     ChunkManager& Manager() const { return manager; }
     int32_t Width() const { return width; }
@@ -145,18 +135,31 @@ public:
         return x + z * chunkWidth + y * chunkWidth * chunkWidth;
     }
 
-    // ---- writing blocks
+    // ---- writing blocks (ChunkWrites holds the writes with side effects)
     // The full write: forwarding, stray fallback, height record, light objects,
     // re-light and re-mesh.
     void SetBlock(int32_t x, int32_t y, int32_t z, BlockType data, bool updateMesh, bool asPriority,
-                  bool overwriteExisting, bool caveGeneration);
-    void SetBlock(const Index& index, BlockType data, bool updateMesh);
+                  bool overwriteExisting, bool caveGeneration) {
+        ChunkWrites::SetBlock(*this, x, y, z, data, updateMesh, asPriority, overwriteExisting,
+                              caveGeneration);
+    }
+    void SetBlock(const Index& index, BlockType data, bool updateMesh) {
+        SetBlock(index.x, index.y, index.z, data, updateMesh, false, false, false);
+    }
     void SetBlock(const Index& index, BlockType data, bool updateMesh, bool asPriority,
-                  bool overwriteExisting);
-    void SetBlock(int32_t x, int32_t y, int32_t z, BlockType data);  // overwrites
-    void SetBlock(int32_t x, int32_t y, int32_t z, BlockType data, bool overwriteExisting);
+                  bool overwriteExisting) {
+        SetBlock(index.x, index.y, index.z, data, updateMesh, asPriority, overwriteExisting, false);
+    }
+    void SetBlock(int32_t x, int32_t y, int32_t z, BlockType data) {  // overwrites
+        SetBlock(x, y, z, data, false, false, true, false);
+    }
+    void SetBlock(int32_t x, int32_t y, int32_t z, BlockType data, bool overwriteExisting) {
+        SetBlock(x, y, z, data, false, false, overwriteExisting, false);
+    }
     // In-chunk write with the light-object side effects (also the chunk loader's).
-    void SetBlockSimple(int32_t rawIndex, BlockType data, bool overwriteExisting);
+    void SetBlockSimple(int32_t rawIndex, BlockType data, bool overwriteExisting) {
+        ChunkWrites::SetBlockSimple(*this, rawIndex, data, overwriteExisting);
+    }
     // In-chunk write without side effects; without overwrite only into Uncalculated cells.
     // The generators' hot path, so it stays inline.
     void SetBlockRaw(int32_t x, int32_t y, int32_t z, BlockType data, bool overwriteExisting) {
@@ -180,11 +183,15 @@ public:
     }
     void SetBlockRawNoLight(const Index& index, BlockType data);
     void SetBlockForStructure(int32_t rawIndex, const Index& offset, int32_t floorLength,
-                              BlockType data);
+                              BlockType data) {
+        ChunkWrites::SetBlockForStructure(*this, rawIndex, offset, floorLength, data);
+    }
 
     // ---- per-block data
     // May leave the chunk; kept as stray data when the target does not exist.
-    void SetBlockDirection(int32_t x, int32_t y, int32_t z, Direction direction);
+    void SetBlockDirection(int32_t x, int32_t y, int32_t z, Direction direction) {
+        ChunkWrites::SetBlockDirection(*this, x, y, z, direction);
+    }
     void SetBlockDirectionSimple(int32_t x, int32_t y, int32_t z, Direction direction);
     void SetBlockDirectionSimple(const Index& index, Direction direction);
     void SetBlockDirectionSimple(int32_t rawIndex, Direction direction);
@@ -233,27 +240,32 @@ public:
     int32_t UnderwaterPosition(int32_t x, int32_t z) const;
     std::optional<Index> TryFindDryLand();
 
-    // ---- pipeline steps
-    bool GenerateBlocks();    // generation worker
-    bool TryLoadBlockData();  // generation worker
+    // ---- pipeline steps (ChunkPipeline holds them; see there for threads)
+    bool GenerateBlocks() { return ChunkPipeline::GenerateBlocks(*this); }
+    bool TryLoadBlockData() { return ChunkPipeline::TryLoadBlockData(*this); }
     void CalculateHeightMap();
     // Some cell holds more than air (or nothing yet).
     bool HoldsBlocks() const;
-    bool ReadyToLight() const;
-    bool CalculateLighting();  // lighting worker
-    bool ReadyToCalculate();
-    bool CalculateMesh();  // mesh-calculation worker
-    bool CustomUpdate();   // main thread, from the build queue
-    // The starting chunk's part of entry: finds dry land and places the player
-    // there, or defers while the chunk above is still generating (main thread).
-    void PlacePlayer(PlayerPresence& player);
-    bool RebuildMesh(bool instantly, bool secondIteration);                     // main thread
-    void RebuildMeshInstantly(int32_t yPositionChanged, bool secondIteration);  // main thread
-    void GetInstantBuilder(int32_t yPositionChanged);
+    bool ReadyToLight() const { return ChunkPipeline::ReadyToLight(*this); }
+    bool CalculateLighting() { return ChunkPipeline::CalculateLighting(*this); }
+    bool ReadyToCalculate() { return ChunkPipeline::ReadyToCalculate(*this); }
+    bool CalculateMesh() { return ChunkPipeline::CalculateMesh(*this); }
+    bool CustomUpdate() { return ChunkPipeline::CustomUpdate(*this); }
+    bool RebuildMesh(bool instantly, bool secondIteration) {
+        return ChunkPipeline::RebuildMesh(*this, instantly, secondIteration);
+    }
+    void RebuildMeshInstantly(int32_t yPositionChanged, bool secondIteration) {
+        ChunkPipeline::RebuildMeshInstantly(*this, yPositionChanged, secondIteration);
+    }
+    void GetInstantBuilder(int32_t yPositionChanged) {
+        ChunkPipeline::GetInstantBuilder(*this, yPositionChanged);
+    }
     // Gives the lent builder back and detaches both sides (takes ChunkBuilderThreadLock).
-    void ClearMeshBuilderData();
-    void FreeMeshBuilder();  // the same; caller holds the lock
-    void SetRebuildFlags();
+    void ClearMeshBuilderData() { MeshBuilderPool::GiveBack(*this); }
+    void FreeMeshBuilder() { MeshBuilderPool::FreeMeshBuilder(*this); }  // caller holds the lock
+    void SetRebuildFlags() { pipeline.MarkNeedsRebuild(); }
+    // The ground heights of this chunk's column, shared by the chunks stacked in it.
+    HeightMapData& ColumnHeights() const { return *heightMap; }
     // Raises maxBlockHeight to min(value, H - 1); smaller values are ignored.
     void MaxBlockHeight(int32_t value);
 
@@ -265,12 +277,8 @@ public:
     size_t MemoryUsage() const;
 
 private:
-    friend class ChunkManager;
-
     // Logs a refused value (a type outside 0...80); out-of-range cells are ignored.
-    static void RefuseRawWrite(BlockType data);
-    bool InsideWrite(int32_t x, int32_t y, int32_t z, BlockType data, bool updateMesh,
-                     bool asPriority, bool overwriteExisting, bool caveGeneration);
+    static void RefuseRawWrite(BlockType data) { ChunkWrites::RefuseBadBlock(data); }
     void StoreType(int32_t rawIndex, BlockType data) {
         std::atomic_ref<uint16_t>(blocks[static_cast<size_t>(rawIndex)])
             .store(static_cast<uint16_t>(data), std::memory_order_relaxed);
@@ -279,9 +287,6 @@ private:
         std::atomic_ref<int8_t>(blockDirections[static_cast<size_t>(rawIndex)])
             .store(static_cast<int8_t>(direction), std::memory_order_relaxed);
     }
-    void RemoveFromWorld();
-    bool RemoveChunk();
-    void StartOrFinishFade(bool instantly);
 
     ChunkManager& manager;
     int32_t width = 0;
@@ -289,7 +294,6 @@ private:
     int32_t squaredWidth = 0;
     int32_t blockCount = 0;
     std::shared_ptr<HeightMapData> heightMap;  // this chunk's column record
-    std::atomic<bool> removed{false};
 
     std::unique_ptr<uint16_t[]> blocks;
     std::unique_ptr<int8_t[]> blockDirections;

@@ -11,6 +11,7 @@
 #include "world/Block.h"
 #include "world/Chunk.h"
 #include "world/ChunkMeshManager.h"
+#include "world/ChunkPipeline.h"
 #include "world/RegionIndexing.h"
 
 namespace Delvemark {
@@ -19,7 +20,6 @@ ChunkManager* ChunkManager::Instance = nullptr;
 int32_t ChunkManager::HalfChunkWidth = 8;
 int32_t ChunkManager::ChunkWidthMinus1 = 15;
 int32_t ChunkManager::ChunkHeightMinus1 = 31;
-std::recursive_mutex ChunkManager::ChunkBuilderThreadLock;
 
 namespace {
 
@@ -61,23 +61,15 @@ ChunkManager::ChunkManager(const ChunkManagerSettings& checked, ChunkServices ch
       maxSpawnHeight(checked.maxSpawnHeight),
       startingAreaSize(checked.startingAreaSize),
       services(std::move(chosen)),
-      emptyChunks(&Chunk::generateQueueMask, checked.maxSpawnRange),
-      chunksToLight(&Chunk::lightQueueMask, checked.maxSpawnRange),
-      unCalculatedChunks(&Chunk::calculateQueueMask, checked.maxSpawnRange),
-      chunksToUpdate(&Chunk::buildQueueMask, checked.maxSpawnRange),
-      maxSpawnRange(checked.maxSpawnRange),
+      chunkTable(chunkWidth, regionSize),
+      queues(services, checked.maxSpawnRange),
+      strayWrites(chunkWidth, chunkHeight, regionSize),
       mainThread(std::this_thread::get_id()) {
     services.WithDefaults();
     if (services.threadedRandom == nullptr) {
         ownRandom = std::make_unique<BrennixFramework::Random>(0);
         services.threadedRandom = ownRandom.get();
     }
-    allChunkData.reserve(4);
-    heightMapData.reserve(4);
-    unSpawnedData.reserve(4);
-    unSpawnedDirectionsData.reserve(4);
-    unSpawnedOffsetAndScaleData.reserve(4);
-    meshBuilders.reserve(MaxMeshBuilders);
     InitialiseMasks();
     InitialiseDirectionsData();
 }
@@ -100,13 +92,8 @@ void ChunkManager::Start(std::optional<int32_t> savedChunkRange) {
     }
     InitialiseMasks();
     InitialiseDirectionsData();
-    std::lock_guard guard(ChunkBuilderThreadLock);
-    meshBuilders.clear();
-    for (int32_t i = 0; i < InitialMeshBuilders; i++) {
-        meshBuilders.push_back(services.createMeshBuilder(*this, false));
-    }
-    playerDedicatedBuilder = services.createMeshBuilder(*this, true);
-    playerDedicatedBuilder->isInstant = true;
+    builderPool.Start(
+        [this](bool isInstant) { return services.createMeshBuilder(*this, isInstant); });
 }
 
 bool ChunkManager::IsMainThread() const {
@@ -132,77 +119,9 @@ Index ChunkManager::ChunkIndexToRegion(const Index& existingRegion, Index& chunk
     return Delvemark::ChunkIndexToRegion(existingRegion, chunkIndex, regionSize);
 }
 
-std::shared_ptr<Chunk> ChunkManager::GetChunk(const Index& regionIndex, const Index& index) const {
-    int64_t regionKey = 0;
-    int64_t chunkKey = 0;
-    if (index.x >= 0 && index.x < regionSize && index.z >= 0 && index.z < regionSize &&
-        regionIndex.y == 0) {
-        regionKey = regionIndex.ComputeHash();
-        chunkKey = index.ComputeHash();
-    } else {
-        Index local = index;
-        const Index region = ChunkIndexToRegion(regionIndex, local);
-        regionKey = region.ComputeHash();
-        chunkKey = local.ComputeHash();
-    }
-    std::shared_lock guard(chunkTableLock);
-    const auto region = allChunkData.find(regionKey);
-    if (region == allChunkData.end()) {
-        return nullptr;
-    }
-    const auto chunk = region->second.find(chunkKey);
-    return chunk == region->second.end() ? nullptr : chunk->second;
-}
-
-std::shared_ptr<Chunk> ChunkManager::GetChunk(const Index& regionIndex, int32_t x, int32_t y,
-                                              int32_t z) const {
-    return GetChunk(regionIndex, Index(x, y, z));
-}
-
-void ChunkManager::EnsureRegion(const Index& regionIndex) {
-    const Index region(regionIndex.x, 0, regionIndex.z);
-    std::unique_lock guard(chunkTableLock);
-    allChunkData.try_emplace(region.ComputeHash());
-}
-
-void ChunkManager::AddToTable(const std::shared_ptr<Chunk>& chunk) {
-    std::unique_lock guard(chunkTableLock);
-    allChunkData[chunk->regionIndex.ComputeHash()][chunk->chunkIndex.ComputeHash()] = chunk;
-}
-
-bool ChunkManager::RemoveFromTable(Chunk& chunk) {
-    std::unique_lock guard(chunkTableLock);
-    const auto region = allChunkData.find(chunk.regionIndex.ComputeHash());
-    if (region == allChunkData.end()) {
-        return false;
-    }
-    const auto entry = region->second.find(chunk.chunkIndex.ComputeHash());
-    // Only this chunk's own entry: a newer chunk at the same place stays.
-    if (entry == region->second.end() || entry->second.get() != &chunk) {
-        return false;
-    }
-    region->second.erase(entry);
-    return true;
-}
-
-std::vector<std::shared_ptr<Chunk>> ChunkManager::AllChunks() const {
-    std::shared_lock guard(chunkTableLock);
-    std::vector<std::shared_ptr<Chunk>> result;
-    for (const auto& [regionKey, chunks] : allChunkData) {
-        for (const auto& [chunkKey, chunk] : chunks) {
-            result.push_back(chunk);
-        }
-    }
-    return result;
-}
-
-size_t ChunkManager::ChunkCount() const {
-    std::shared_lock guard(chunkTableLock);
-    size_t count = 0;
-    for (const auto& [regionKey, chunks] : allChunkData) {
-        count += chunks.size();
-    }
-    return count;
+void ChunkManager::RemoveFromWorld(Chunk& chunk) {
+    chunk.pipeline.MarkRemoved();
+    chunkTable.Remove(chunk);
 }
 
 // ---- position conversions
@@ -258,57 +177,12 @@ glm::vec2 ChunkManager::GetLightAtPosition(const glm::vec3& position) const {
 
 // ---- height records
 
-namespace {
-
-std::pair<int64_t, int64_t> ColumnKeys(const Index& regionIndex, const Index& chunkIndex,
-                                       int32_t regionSize) {
-    Index column(chunkIndex.x, 0, chunkIndex.z);
-    const Index region = ChunkIndexToRegion(regionIndex, column, regionSize);
-    return {region.ComputeHash(), column.ComputeHash()};
-}
-
-}  // namespace
-
-std::shared_ptr<HeightMapData> ChunkManager::GetHeightMap(const Index& regionIndex,
-                                                          const Index& chunkIndex) {
-    const auto [regionKey, columnKey] = ColumnKeys(regionIndex, chunkIndex, regionSize);
-    {
-        std::shared_lock guard(heightMapLock);
-        const auto region = heightMapData.find(regionKey);
-        if (region != heightMapData.end()) {
-            const auto record = region->second.find(columnKey);
-            if (record != region->second.end()) {
-                return record->second;
-            }
-        }
-    }
-    std::unique_lock guard(heightMapLock);
-    auto& record = heightMapData[regionKey][columnKey];
-    if (!record) {
-        record = std::make_shared<HeightMapData>(chunkWidth);
-    }
-    return record;
-}
-
 void ChunkManager::UpdateHeightMap(const Index& regionIndex, const Index& chunkIndex, int32_t x,
                                    int32_t z, int32_t newHeight) {
     if (x < 0 || x >= chunkWidth || z < 0 || z >= chunkWidth) {
         return;
     }
     GetHeightMap(regionIndex, chunkIndex)->Set(x, z, newHeight);
-}
-
-void ChunkManager::CreateHeightMapData(const Index& regionIndex, const Index& chunkIndex) {
-    const auto [regionKey, columnKey] = ColumnKeys(regionIndex, chunkIndex, regionSize);
-    std::unique_lock guard(heightMapLock);
-    heightMapData[regionKey][columnKey] = std::make_shared<HeightMapData>(chunkWidth);
-}
-
-bool ChunkManager::HasHeightMap(const Index& regionIndex, const Index& chunkIndex) const {
-    const auto [regionKey, columnKey] = ColumnKeys(regionIndex, chunkIndex, regionSize);
-    std::shared_lock guard(heightMapLock);
-    const auto region = heightMapData.find(regionKey);
-    return region != heightMapData.end() && region->second.count(columnKey) != 0;
 }
 
 // ---- shared tables
@@ -368,40 +242,171 @@ void ChunkManager::MaxSpawnRange(int32_t value) {
     if (range != value) {
         Engine::Log::Warning(fmt::format("View distance {} out of range; using {}", value, range));
     }
-    for (ChunkQueue* queue : {&emptyChunks, &chunksToLight, &unCalculatedChunks, &chunksToUpdate}) {
-        queue->Resize(range);
-    }
+    queues.Resize(range);
     while (static_cast<int32_t>(spawnQueueMasks.size()) < range) {
         spawnQueueMasks.push_back(static_cast<int32_t>(1u << spawnQueueMasks.size()));
     }
-    maxSpawnRange = range;
 }
 
 // ---- reset
 
 void ChunkManager::ResetChunkData() {
-    std::vector<std::shared_ptr<Chunk>> chunks = AllChunks();
-    for (const std::shared_ptr<Chunk>& chunk : chunks) {
+    for (const std::shared_ptr<Chunk>& chunk : AllChunks()) {
         chunk->ClearMeshBuilderData();
-        chunk->RemoveFromWorld();
+        RemoveFromWorld(*chunk);
     }
-    {
-        std::unique_lock guard(chunkTableLock);
-        allChunkData.clear();
-    }
-    for (ChunkQueue* queue : {&emptyChunks, &chunksToLight, &unCalculatedChunks, &chunksToUpdate}) {
-        queue->Clear();
-    }
+    chunkTable.ClearChunks();
+    queues.Clear();
     deferredPlayerPlacement.reset();
-    {
-        std::unique_lock guard(heightMapLock);
-        heightMapData.clear();
+    chunkTable.ClearHeightMaps();
+    strayWrites.Clear();
+}
+
+// ---- work items. The queue clears the chunk's bit as the entry leaves it,
+// before the work runs, so whatever the work queues again keeps its own bit.
+
+bool ChunkManager::GenerateChunkTerrain(Chunk& chunk, int32_t) {
+    ChunkPipeline::GenerateChunkTerrain(chunk);
+    return true;
+}
+
+bool ChunkManager::CalculateLighting(Chunk& chunk, int32_t) {
+    return chunk.CalculateLighting();
+}
+
+bool ChunkManager::CalculateMesh(Chunk& chunk, int32_t) {
+    return chunk.CalculateMesh();
+}
+
+ChunkManager::ThreadTask ChunkManager::WorkItem(ChunkQueueKind kind) const {
+    switch (kind) {
+        case ChunkQueueKind::Generation:
+            return &ChunkManager::GenerateChunkTerrain;
+        case ChunkQueueKind::Lighting:
+            return &ChunkManager::CalculateLighting;
+        case ChunkQueueKind::MeshCalculation:
+        case ChunkQueueKind::Build:
+            break;
     }
-    {
-        std::unique_lock guard(strayLock);
-        unSpawnedData.clear();
-        unSpawnedDirectionsData.clear();
-        unSpawnedOffsetAndScaleData.clear();
+    return &ChunkManager::CalculateMesh;
+}
+
+QueueStep ChunkManager::ProcessNext(ChunkQueueKind kind) {
+    QueueStep step;
+    ChunkQueue& queue = Queue(kind);
+    const ThreadTask task = WorkItem(kind);
+    const int32_t priorities = queue.PriorityCount();
+    for (int32_t p = 0; p < priorities; p++) {
+        if (queue.MainPoolRemaining(p) == 0 && !queue.SwapIfDrained(p)) {
+            continue;
+        }
+        std::shared_ptr<Chunk> chunk = queue.TakeNext(p);
+        if (!chunk) {
+            continue;
+        }
+        step.tookEntry = true;
+        step.priority = p;
+        step.chunk = chunk;
+        if (chunk->IsRemoved()) {
+            return step;
+        }
+        // A chunk whose priority moved more than one step away is passed
+        // over here and served at its own priority, so that a change of
+        // priority can never leave it out of the queue.
+        if (chunk->spawnPriority.load() > p + 1) {
+            queue.Append(chunk, QueuePriority(*chunk));
+            return step;
+        }
+        {
+            std::lock_guard busy(chunk->workerLock);
+            if (chunk->IsRemoved()) {
+                return step;
+            }
+            step.ran = true;
+            step.done = (this->*task)(*chunk, p);
+        }
+        if (!step.done) {
+            queue.Append(chunk, std::min(p + 1, priorities - 1));
+        }
+        return step;
+    }
+    return step;
+}
+
+void ChunkManager::DeferPlayerPlacement(const std::shared_ptr<Chunk>& startingChunk) {
+    deferredPlayerPlacement = startingChunk;
+}
+
+void ChunkManager::RetryDeferredPlayerPlacement() {
+    const std::shared_ptr<Chunk> chunk = deferredPlayerPlacement.lock();
+    deferredPlayerPlacement.reset();
+    if (!chunk || chunk->IsRemoved() || services.player->IsInStartingPosition()) {
+        return;
+    }
+    ChunkPipeline::PlacePlayer(*chunk, *services.player);
+    services.player->CheckAndSpawnIntoWorld();
+}
+
+int32_t ChunkManager::ProcessBuildQueue(std::chrono::steady_clock::duration budget) {
+    const auto start = std::chrono::steady_clock::now();
+    RetryDeferredPlayerPlacement();
+    return queues.ProcessBuildQueue(start, budget);
+}
+
+// ---- builders
+
+ChunkMeshManager* ChunkManager::GetMeshBuilder(Chunk& chunk) {
+    std::lock_guard guard(MeshBuilderPool::ChunkBuilderThreadLock);
+    const MeshBuilderPool::Loan loan = builderPool.Lend(chunk, MaxSpawnRange());
+    if (Chunk* holder = loan.robbed) {
+        holder->pipeline.MarkNeedsMeshCalculation();
+        AddToCalculateLightingQueue(*holder);
+        // A holder that needs no light (it had calculated and was waiting to
+        // hand its mesh over, say) is in no queue that would calculate it
+        // again: without this it would never be shown.
+        if (!holder->pipeline.MeshNeedsLight()) {
+            AddToCalculateMeshQueue(*holder);
+        }
+    }
+    return loan.builder;
+}
+
+// ---- neighbour refresh
+
+void ChunkManager::RunNeighbourChunkChecks(Chunk& chunk, int32_t x, int32_t y, int32_t z,
+                                           bool updateInstantly) {
+    struct Border {
+        Direction direction;
+        int32_t row;
+    };
+    Border borders[3];
+    int32_t count = 0;
+    if (x == 0) {
+        borders[count++] = {Direction::Left, y};
+    } else if (x == chunkWidth - 1) {
+        borders[count++] = {Direction::Right, y};
+    }
+    if (y == 0) {
+        borders[count++] = {Direction::Bottom, chunkHeight - 1};
+    } else if (y == chunkHeight - 1) {
+        borders[count++] = {Direction::Top, 0};
+    }
+    if (z == 0) {
+        borders[count++] = {Direction::Back, y};
+    } else if (z == chunkWidth - 1) {
+        borders[count++] = {Direction::Front, y};
+    }
+    for (int32_t i = 0; i < count; i++) {
+        std::shared_ptr<Chunk> neighbour = chunk.GetNeighbourChunk(borders[i].direction);
+        if (!neighbour || (neighbour->pipeline.MeshNeedsLight() && !updateInstantly)) {
+            continue;
+        }
+        neighbour->pipeline.RequestLight();
+        if (updateInstantly) {
+            neighbour->RebuildMeshInstantly(borders[i].row, false);
+        } else {
+            AddToCalculateLightingQueue(*neighbour);
+        }
     }
 }
 

@@ -18,10 +18,15 @@
 #include <glm/vec3.hpp>
 
 #include "world/ChunkQueue.h"
+#include "world/ChunkQueueKind.h"
+#include "world/ChunkQueues.h"
 #include "world/ChunkServices.h"
+#include "world/ChunkTable.h"
 #include "world/HeightMapData.h"
 #include "world/Index.h"
+#include "world/MeshBuilderPool.h"
 #include "world/StrayData.h"
+#include "world/StrayWrites.h"
 
 namespace Delvemark {
 
@@ -43,13 +48,6 @@ struct ChunkManagerSettings {
     int32_t startingAreaSize = 2;
 };
 
-enum class ChunkQueueKind : int32_t {
-    Generation = 0,
-    Lighting = 1,
-    MeshCalculation = 2,
-    Build = 3
-};
-
 // What one call of ProcessNext did.
 struct QueueStep {
     bool tookEntry = false;  // false: the queue had nothing to serve
@@ -59,13 +57,14 @@ struct QueueStep {
     std::shared_ptr<Chunk> chunk;
 };
 
-// The single owner of the loaded world: the chunk table, position conversions,
-// height records, the four prioritised work queues with their work items, the
-// mesh builder pool, stray data and the small shared tables.
+// The loaded world's hub: the chunk table and its lookups (ChunkTable), the
+// four work queues (ChunkQueues), the mesh builder pool (MeshBuilderPool) and
+// the writes kept for chunks not there yet (StrayWrites), with the work items
+// the workers run and the small shared tables. Each part guards itself; the
+// manager wires them together and keeps the operations by their known names.
 //
-// Threads: every operation may be called from any thread unless marked. The
-// tables are guarded by one reader-writer lock each; chunks are handed out in
-// shared ownership.
+// Threads: every operation may be called from any thread unless marked.
+// Chunks are handed out in shared ownership.
 class ChunkManager {
 public:
     using ThreadTask = bool (ChunkManager::*)(Chunk& chunk, int32_t priority);
@@ -74,15 +73,14 @@ public:
     static int32_t HalfChunkWidth;
     static int32_t ChunkWidthMinus1;
     static int32_t ChunkHeightMinus1;
-    // Guards lending and giving back mesh builders and the destruction of chunk
-    // objects. Recursive, like the lock objects the design assumes.
-    static std::recursive_mutex ChunkBuilderThreadLock;
-    static constexpr int32_t MaxMeshBuilders = 100;
-    static constexpr int32_t InitialMeshBuilders = 50;
-    static constexpr size_t MaxQueueSize = 500;
+    // Guards lending and giving back mesh builders and the destruction of chunk objects.
+    static inline std::recursive_mutex& ChunkBuilderThreadLock =
+        MeshBuilderPool::ChunkBuilderThreadLock;
+    static constexpr int32_t MaxMeshBuilders = MeshBuilderPool::MaxMeshBuilders;
+    static constexpr int32_t InitialMeshBuilders = MeshBuilderPool::InitialMeshBuilders;
+    static constexpr size_t MaxQueueSize = ChunkQueues::MaxQueueSize;
     static constexpr float StartingAreaRunTime = 0.55f;
-    // Priority of a chunk the instant builder took over: the queues serve it first.
-    static constexpr int32_t InstantBuildPriority = 32767;
+    static constexpr int32_t InstantBuildPriority = ChunkQueues::InstantBuildPriority;
 
     explicit ChunkManager(const ChunkManagerSettings& settings = {}, ChunkServices services = {});
     ~ChunkManager();
@@ -106,6 +104,12 @@ public:
 
     ChunkServices services;
 
+    // ---- the parts
+    ChunkTable chunkTable;
+    ChunkQueues queues;
+    MeshBuilderPool builderPool;
+    StrayWrites strayWrites;
+
     // When the component starts: Instance, the class-wide sizes, the view
     // distance (savedChunkRange: the "DelvemarkChunkRange" preference when it
     // exists), masks, direction data and the builder pool. The calling thread
@@ -119,15 +123,24 @@ public:
     std::shared_ptr<Chunk> SpawnChunk(const Index& regionIndex, const Index& chunkIndex,
                                       int32_t spawnPriority);
     // Region and index may step past a region's edge; carried into the neighbour region.
-    std::shared_ptr<Chunk> GetChunk(const Index& regionIndex, const Index& index) const;
+    std::shared_ptr<Chunk> GetChunk(const Index& regionIndex, const Index& index) const {
+        return chunkTable.GetChunk(regionIndex, index);
+    }
     std::shared_ptr<Chunk> GetChunk(const Index& regionIndex, int32_t x, int32_t y,
-                                    int32_t z) const;
+                                    int32_t z) const {
+        return chunkTable.GetChunk(regionIndex, Index(x, y, z));
+    }
     // Makes sure allChunkData has a (possibly empty) map for the region.
-    void EnsureRegion(const Index& regionIndex);
+    void EnsureRegion(const Index& regionIndex) { chunkTable.EnsureRegion(regionIndex); }
     // Every loaded chunk (a snapshot).
-    std::vector<std::shared_ptr<Chunk>> AllChunks() const;
-    size_t ChunkCount() const;
+    std::vector<std::shared_ptr<Chunk>> AllChunks() const { return chunkTable.AllChunks(); }
+    size_t ChunkCount() const { return chunkTable.ChunkCount(); }
     Index ChunkIndexToRegion(const Index& existingRegion, Index& chunkIndex) const;
+    // Chunk::Initialise enters its chunk.
+    void AddToTable(const std::shared_ptr<Chunk>& chunk) { chunkTable.Add(chunk); }
+    // The chunk leaves the table and takes no more work (main thread, or a
+    // reset with the workers stopped).
+    void RemoveFromWorld(Chunk& chunk);
 
     // ---- position conversions
     std::shared_ptr<Chunk> GetPlayersChunk() const;
@@ -138,31 +151,31 @@ public:
     static int32_t ClampPosition(float position);
 
     // ---- height records (one per chunk column; y of the chunk index ignored)
-    std::shared_ptr<HeightMapData> GetHeightMap(const Index& regionIndex, const Index& chunkIndex);
+    std::shared_ptr<HeightMapData> GetHeightMap(const Index& regionIndex, const Index& chunkIndex) {
+        return chunkTable.GetHeightMap(regionIndex, chunkIndex);
+    }
     void UpdateHeightMap(const Index& regionIndex, const Index& chunkIndex, int32_t x, int32_t z,
                          int32_t newHeight);
-    void CreateHeightMapData(const Index& regionIndex, const Index& chunkIndex);
-    bool HasHeightMap(const Index& regionIndex, const Index& chunkIndex) const;
+    void CreateHeightMapData(const Index& regionIndex, const Index& chunkIndex) {
+        chunkTable.CreateHeightMapData(regionIndex, chunkIndex);
+    }
+    bool HasHeightMap(const Index& regionIndex, const Index& chunkIndex) const {
+        return chunkTable.HasHeightMap(regionIndex, chunkIndex);
+    }
 
-    // ---- queues
-    ChunkQueue emptyChunks;         // generation
-    ChunkQueue chunksToLight;       // lighting
-    ChunkQueue unCalculatedChunks;  // mesh calculation
-    ChunkQueue chunksToUpdate;      // build (main thread)
-    ChunkQueue& Queue(ChunkQueueKind kind);
-    // The one priority mapping of all four queues: the instant-build marker
-    // (above the view distance) becomes 0, anything else outside
-    // 0...MaxSpawnRange - 1 the last priority. Stored back into the chunk.
-    int32_t QueuePriority(Chunk& chunk) const;
-
-    void RegisterTerrainNeedsSpawned(Chunk& chunk);
-    void AddToCalculateLightingQueue(Chunk& chunk);
-    void AddToCalculateMeshQueue(Chunk& chunk);
-    void AddToUpdateQueue(Chunk& chunk, bool insertAtFront = false);
-    // Re-prioritising from world streaming: appends unless the waiting pool
-    // already holds MaxQueueSize entries.
+    // ---- queues (ChunkQueues holds the rules)
+    ChunkQueue& Queue(ChunkQueueKind kind) { return queues.Queue(kind); }
+    int32_t QueuePriority(Chunk& chunk) const { return queues.QueuePriority(chunk); }
+    void RegisterTerrainNeedsSpawned(Chunk& chunk) { queues.RegisterTerrainNeedsSpawned(chunk); }
+    void AddToCalculateLightingQueue(Chunk& chunk) { queues.AddToCalculateLightingQueue(chunk); }
+    void AddToCalculateMeshQueue(Chunk& chunk) { queues.AddToCalculateMeshQueue(chunk); }
+    void AddToUpdateQueue(Chunk& chunk, bool insertAtFront = false) {
+        queues.AddToUpdateQueue(chunk, insertAtFront);
+    }
     bool AppendToQueue(ChunkQueueKind kind, Chunk& chunk, int32_t priority,
-                       size_t sizeLimit = MaxQueueSize);
+                       size_t sizeLimit = MaxQueueSize) {
+        return queues.AppendToQueue(kind, chunk, priority, sizeLimit);
+    }
 
     // ---- work items (true: done; false: put the chunk back)
     bool GenerateChunkTerrain(Chunk& chunk, int32_t priority);
@@ -177,9 +190,8 @@ public:
     // further on false. A worker loop: while (running) if
     // (!ProcessNext(kind).tookEntry) sleep. Exactly one thread per queue.
     QueueStep ProcessNext(ChunkQueueKind kind);
-    // The build queue's pass of one frame (main thread): CustomUpdate on
-    // queued chunks, most urgent first, until the budget is spent (at least
-    // one entry per priority is looked at). Returns the number of CustomUpdate calls.
+    // The build queue's pass of one frame (main thread), after a deferred
+    // player placement is tried again. Returns the number of CustomUpdate calls.
     int32_t ProcessBuildQueue(std::chrono::steady_clock::duration budget);
     // The starting chunk found the rows above it still generating when it was
     // shown; the build pass of a later frame asks it again (main thread).
@@ -187,28 +199,39 @@ public:
 
     // ---- mesh builders
     // Lends a free builder, grows the pool, or takes one from a less urgent
-    // chunk (never one that is calculating or building). None: wait.
+    // chunk (never one that is calculating or building), which then
+    // calculates again. None: wait.
     ChunkMeshManager* GetMeshBuilder(Chunk& chunk);
-    std::vector<std::unique_ptr<ChunkMeshManager>> meshBuilders;
-    std::unique_ptr<ChunkMeshManager> playerDedicatedBuilder;
 
     // After a block write at local (x, y, z): border neighbours re-light and re-mesh.
     void RunNeighbourChunkChecks(Chunk& chunk, int32_t x, int32_t y, int32_t z,
                                  bool updateInstantly);
 
-    // ---- stray data
+    // ---- stray data (StrayWrites holds the records)
     void RegisterStrayBlock(const Index& regionIndex, const Index& chunkIndex, int32_t x, int32_t y,
-                            int32_t z, BlockType data, bool overwriteExisting);
+                            int32_t z, BlockType data, bool overwriteExisting) {
+        strayWrites.RegisterStrayBlock(regionIndex, chunkIndex, x, y, z, data, overwriteExisting);
+    }
     void RegisterStrayDirectionData(const Index& regionIndex, const Index& chunkIndex, int32_t x,
-                                    int32_t y, int32_t z, Direction data);
+                                    int32_t y, int32_t z, Direction data) {
+        strayWrites.RegisterStrayDirectionData(regionIndex, chunkIndex, x, y, z, data);
+    }
     void RegisterStrayOffsetAndScale(const Index& regionIndex, const Index& chunkIndex, int32_t x,
-                                     int32_t y, int32_t z, const glm::vec3& offset, float scale);
+                                     int32_t y, int32_t z, const glm::vec3& offset, float scale) {
+        strayWrites.RegisterStrayOffsetAndScale(regionIndex, chunkIndex, x, y, z, offset, scale);
+    }
     // Copies of the records kept for a chunk (tests, tools).
-    std::vector<RawBlockData> StrayBlocks(const Index& regionIndex, const Index& chunkIndex) const;
+    std::vector<RawBlockData> StrayBlocks(const Index& regionIndex, const Index& chunkIndex) const {
+        return strayWrites.StrayBlocks(regionIndex, chunkIndex);
+    }
     std::vector<RawDirectionData> StrayDirections(const Index& regionIndex,
-                                                  const Index& chunkIndex) const;
+                                                  const Index& chunkIndex) const {
+        return strayWrites.StrayDirections(regionIndex, chunkIndex);
+    }
     std::vector<RawOffsetAndScaleData> StrayOffsetsAndScales(const Index& regionIndex,
-                                                             const Index& chunkIndex) const;
+                                                             const Index& chunkIndex) const {
+        return strayWrites.StrayOffsetsAndScales(regionIndex, chunkIndex);
+    }
 
     // ---- shared tables
     void InitialiseDirectionsData();
@@ -230,7 +253,7 @@ public:
     std::vector<int32_t> spawnQueueMasks;
 
     // ---- view distance (number of queue priorities)
-    int32_t MaxSpawnRange() const { return maxSpawnRange.load(); }
+    int32_t MaxSpawnRange() const { return queues.MaxSpawnRange(); }
     // Main thread. Keeps queued chunks of priorities below the new value; the
     // entries of dropped priorities leave their queues with their bits cleared.
     void MaxSpawnRange(int32_t value);
@@ -240,42 +263,13 @@ public:
     void ResetChunkData();
 
 private:
-    friend class Chunk;
-    std::weak_ptr<Chunk> deferredPlayerPlacement;  // main thread only
     struct CheckedSettings {};
     ChunkManager(const ChunkManagerSettings& checked, ChunkServices services, CheckedSettings);
 
-    template <typename Entry>
-    using Table = std::unordered_map<int64_t, std::unordered_map<int64_t, Entry>>;
-
-    void AddToTable(const std::shared_ptr<Chunk>& chunk);
     void RetryDeferredPlayerPlacement();
-    bool RemoveFromTable(Chunk& chunk);
-    ChunkMeshManager* LendBuilder(ChunkMeshManager& builder, Chunk& chunk);
-    bool QueueChunk(ChunkQueue& queue, Chunk& chunk, int32_t priority);
-    // True when blocks were written into the chunk.
-    bool ReplayStrayData(Chunk& chunk);
-    // The forwarding write's stray fallback: keeps the write for the target
-    // unless the target exists, has generated and is still loaded. Decided
-    // under the stray lock, so a write racing the target's generation is
-    // either replayed or written directly, never lost.
-    bool KeepStrayBlockUnlessReady(const Chunk* target, const Index& regionIndex,
-                                   const Index& chunkIndex, int32_t x, int32_t y, int32_t z,
-                                   BlockType data, bool overwriteExisting);
-    void AppendStrayBlock(const Index& regionIndex, const Index& chunkIndex, int32_t x, int32_t y,
-                          int32_t z, BlockType data, bool overwriteExisting);
 
-    std::atomic<int32_t> maxSpawnRange;
+    std::weak_ptr<Chunk> deferredPlayerPlacement;  // main thread only
     std::atomic<std::thread::id> mainThread;
-
-    mutable std::shared_mutex chunkTableLock;
-    Table<std::shared_ptr<Chunk>> allChunkData;
-    mutable std::shared_mutex heightMapLock;
-    Table<std::shared_ptr<HeightMapData>> heightMapData;
-    mutable std::shared_mutex strayLock;
-    Table<std::vector<RawBlockData>> unSpawnedData;
-    Table<std::vector<RawDirectionData>> unSpawnedDirectionsData;
-    Table<std::vector<RawOffsetAndScaleData>> unSpawnedOffsetAndScaleData;
 
     // Fallback collaborators used when services leave some out.
     std::unique_ptr<BrennixFramework::Random> ownRandom;

@@ -6,7 +6,7 @@ namespace Delvemark {
 
 void ChunkMeshManager::Initialise(Chunk& target, bool instantBuilder) {
     // A chunk under instant rebuild belongs to the instant builder.
-    if (target.buildingInstantly && !instantBuilder) {
+    if (target.pipeline.BuildingInstantly() && !instantBuilder) {
         return;
     }
     if (Chunk* previous = chunk.load(); previous != nullptr && previous != &target) {

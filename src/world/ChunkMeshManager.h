@@ -31,6 +31,7 @@ public:
     // border the changed row; every section for a negative row.
     virtual void PrimeInstantBuild(int32_t yPosition) = 0;
     // Mesh data of the selected sections; false when it could not be made.
+    // Sets none of the chunk's flags: the pipeline applies the result.
     virtual bool CalculateMesh() = 0;
     // Hands the data to the engine (main thread); false on failure.
     virtual bool BuildMesh() = 0;

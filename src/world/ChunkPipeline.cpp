@@ -1,16 +1,18 @@
-// The chunk's pipeline steps: generation, light, mesh data, the main-thread
-// update from the build queue and the hand-over of mesh data.
+#include "world/ChunkPipeline.h"
 
 #include <exception>
 
 #include <fmt/format.h>
 
 #include "engine/Log.h"
+#include "world/Block.h"
 #include "world/Chunk.h"
 #include "world/ChunkManager.h"
 #include "world/ChunkMeshManager.h"
+#include "world/GenerationScope.h"
+#include "world/MeshBuilderPool.h"
 
-namespace Delvemark {
+namespace Delvemark::ChunkPipeline {
 
 namespace {
 
@@ -26,98 +28,156 @@ std::string BuilderText(const ChunkMeshManager* builder) {
 constexpr Direction SideNeighbours[] = {Direction::Front, Direction::Back, Direction::Left,
                                         Direction::Right};
 
-}  // namespace
-
-bool Chunk::TryLoadBlockData() {
-    return manager.services.storage->Load(*this);
+void StartOrFinishFade(Chunk& chunk, bool instantly) {
+    ChunkSceneSide* scene = chunk.sceneSide.get();
+    if (scene == nullptr || !scene->HasFadeIn()) {
+        return;
+    }
+    if (instantly) {
+        scene->JumpFadeInToEnd();
+    } else {
+        scene->StartFadeIn();
+    }
 }
 
-bool Chunk::GenerateBlocks() {
-    if (!terrainNeedsGenerated) {
+}  // namespace
+
+// ---- generation
+
+bool TryLoadBlockData(Chunk& chunk) {
+    return chunk.Manager().services.storage->Load(chunk);
+}
+
+bool GenerateBlocks(Chunk& chunk) {
+    ChunkPipelineState& state = chunk.pipeline;
+    if (!state.TerrainNeedsGenerated()) {
         return false;
     }
+    ChunkManager& manager = chunk.Manager();
     ChunkLighting& lighting = *manager.services.lighting;
     TerrainGeneration& terrain = *manager.services.terrain;
-    if (TryLoadBlockData()) {
-        closedToGeneration = true;
-        terrainNeedsGenerated = false;
-        meshNeedsLight = true;
-        CalculateHeightMap();
-        terrain.CalculateBiomes(*this);
-        lighting.PopulateInitialLightLevels(*this);
-    } else if (indexY >= terrain.MaxTerrainHeight() + terrain.SeaLevel()) {
+    if (TryLoadBlockData(chunk)) {
+        state.MarkLoaded();
+        chunk.CalculateHeightMap();
+        terrain.CalculateBiomes(chunk);
+        lighting.PopulateInitialLightLevels(chunk);
+    } else if (chunk.indexY >= terrain.MaxTerrainHeight() + terrain.SeaLevel()) {
         // Wholly above the highest possible terrain: no blocks of its own, but
         // tree tops from below reach into it. Without any it is never lit,
         // meshed or saved; it still gets the sky fill, so that the chunks below
         // pull full light from it and blocks placed into it later start lit.
-        terrain.GenerateTerrain(*this);
-        lighting.PopulateInitialLightLevels(*this);
-        terrainNeedsGenerated = false;
-        if (!HoldsBlocks()) {
-            meshNeedsCalculated = false;
-            needsSaved = false;
-            meshNeedsLight = false;
+        terrain.GenerateTerrain(chunk);
+        lighting.PopulateInitialLightLevels(chunk);
+        state.MarkTerrainFilled();
+        if (!chunk.HoldsBlocks()) {
+            state.MarkEmptySky();
             return false;
         }
         // Blocks kept for it before it existed (a tree top, a structure)
         // make it a chunk like any other: lit, meshed and saved.
-        needsSaved = true;
-        meshNeedsLight = true;
+        state.MarkGenerated();
     } else {
-        terrain.GenerateTerrain(*this);
-        needsSaved = true;
-        terrainNeedsGenerated = false;
-        meshNeedsLight = true;
+        terrain.GenerateTerrain(chunk);
+        state.MarkGenerated();
     }
-    manager.AddToCalculateLightingQueue(*this);
+    manager.AddToCalculateLightingQueue(chunk);
     return true;
 }
 
-bool Chunk::HoldsBlocks() const {
-    for (int32_t raw = 0; raw < blockCount; raw++) {
-        if (static_cast<int32_t>(GetBlockTypeSimple(raw)) > static_cast<int32_t>(BlockType::Air)) {
-            return true;
-        }
+void GenerateChunkTerrain(Chunk& chunk) {
+    // Replaying kept writes and generating are generation's own writes: they
+    // do not close the chunk to the generation of its neighbours.
+    const GenerationScope generation;
+    const bool kept = ReplayStrayData(chunk);
+    GenerateBlocks(chunk);
+    // And the writes that arrived while the chunk generated. A chunk that was
+    // done already (lit meanwhile, met again in the queue, or an empty sky
+    // chunk that is never lit) must be lit, and so meshed, again to show
+    // them, and saved to keep them.
+    const bool arrived = ReplayStrayData(chunk);
+    if ((kept || arrived) && chunk.pipeline.MarkLateWrites()) {
+        chunk.Manager().AddToCalculateLightingQueue(chunk);
     }
-    return false;
 }
 
-bool Chunk::ReadyToLight() const {
+bool ReplayStrayData(Chunk& chunk) {
+    ChunkManager& manager = chunk.Manager();
+    const StrayWrites::Records records =
+        manager.strayWrites.Take(chunk.regionIndex, chunk.chunkIndex);
+    for (const RawBlockData& record : records.blocks) {
+        chunk.SetBlockRaw(record.x, record.y, record.z, record.data, record.overwriteExisting);
+        if (static_cast<int32_t>(record.data) > static_cast<int32_t>(BlockType::Air)) {
+            chunk.MaxBlockHeight(record.y + 1);
+        } else if (chunk.GetBlock(record.x, record.y + 1, record.z).isDecoration) {
+            chunk.SetBlock(record.x, record.y + 1, record.z, BlockType::Air, false, false, true,
+                           false);
+        }
+        manager.RunNeighbourChunkChecks(chunk, record.x, record.y, record.z, false);
+    }
+    for (const RawDirectionData& record : records.directions) {
+        chunk.SetBlockDirectionSimple(record.x, record.y, record.z, record.data);
+    }
+    for (const RawOffsetAndScaleData& record : records.placements) {
+        chunk.SetDecorationOffsetAndScale(record.x, record.y, record.z, record.offset,
+                                          record.scale);
+    }
+    return !records.blocks.empty();
+}
+
+// ---- light
+
+bool ReadyToLight(const Chunk& chunk) {
     for (Direction direction : SideNeighbours) {
-        std::shared_ptr<Chunk> neighbour = GetNeighbourChunk(direction);
-        if (!neighbour || neighbour->terrainNeedsGenerated) {
+        std::shared_ptr<Chunk> neighbour = chunk.GetNeighbourChunk(direction);
+        if (!neighbour || neighbour->pipeline.TerrainNeedsGenerated()) {
             return false;
         }
     }
     return true;
 }
 
-bool Chunk::CalculateLighting() {
-    if (!meshNeedsLight) {
+void ApplyLight(Chunk& chunk, bool calculatingInstantly) {
+    // A chunk still generating has no final blocks; lighting it now would
+    // hand half-made light to its mesh. Its flags stay as they are so the
+    // pipeline lights it once it is done.
+    if (chunk.pipeline.TerrainNeedsGenerated()) {
+        return;
+    }
+    chunk.pipeline.BeginLight();
+    if (chunk.Manager().services.lighting->CalculateLight(chunk, calculatingInstantly)) {
+        chunk.pipeline.MarkLit();
+    }
+}
+
+bool CalculateLighting(Chunk& chunk) {
+    if (!chunk.pipeline.MeshNeedsLight()) {
         return true;
     }
-    if (!ReadyToLight()) {
+    if (!ReadyToLight(chunk)) {
         return false;
     }
-    manager.services.lighting->CalculateLight(*this, false);
-    manager.AddToCalculateMeshQueue(*this);
+    ApplyLight(chunk, false);
+    chunk.Manager().AddToCalculateMeshQueue(chunk);
     return true;
 }
 
-bool Chunk::ReadyToCalculate() {
+// ---- mesh data
+
+bool ReadyToCalculate(Chunk& chunk) {
+    ChunkManager& manager = chunk.Manager();
     if (manager.services.lighting->disableAllLighting) {
         return true;
     }
     for (Direction direction : SideNeighbours) {
-        std::shared_ptr<Chunk> neighbour = GetNeighbourChunk(direction);
+        std::shared_ptr<Chunk> neighbour = chunk.GetNeighbourChunk(direction);
         if (!neighbour) {
             return false;
         }
-        if (neighbour->lightingCalculated) {
+        if (neighbour->pipeline.LightingCalculated()) {
             continue;
         }
         // Chunks near the player pull their neighbours forward.
-        const int32_t ours = spawnPriority.load();
+        const int32_t ours = chunk.spawnPriority.load();
         if (neighbour->spawnPriority.load() > ours) {
             neighbour->spawnPriority = ours;
             manager.AddToCalculateLightingQueue(*neighbour);
@@ -127,17 +187,19 @@ bool Chunk::ReadyToCalculate() {
     return true;
 }
 
-bool Chunk::CalculateMesh() {
-    if (!meshNeedsCalculated) {
+bool CalculateMesh(Chunk& chunk) {
+    ChunkPipelineState& state = chunk.pipeline;
+    if (!state.MeshNeedsCalculated()) {
         return true;
     }
-    if (!ReadyToCalculate()) {
+    if (!ReadyToCalculate(chunk)) {
         return false;
     }
-    if (meshBuilder.load() == nullptr) {
-        manager.GetMeshBuilder(*this);
+    ChunkManager& manager = chunk.Manager();
+    if (chunk.meshBuilder.load() == nullptr) {
+        manager.GetMeshBuilder(chunk);
     }
-    ChunkMeshManager* builder = meshBuilder.load();
+    ChunkMeshManager* builder = chunk.meshBuilder.load();
     if (builder == nullptr) {
         return false;
     }
@@ -150,233 +212,241 @@ bool Chunk::CalculateMesh() {
         // the builder between the end of its work and here, and then this
         // chunk must calculate again rather than wait for a build that has no
         // builder.
-        std::lock_guard guard(ChunkManager::ChunkBuilderThreadLock);
-        if (meshBuilder.load() == builder && builder->chunk.load() == this) {
-            meshNeedsCalculated = false;
-            meshNeedsBuilt = true;
-            manager.AddToUpdateQueue(*this, false);
+        std::lock_guard guard(MeshBuilderPool::ChunkBuilderThreadLock);
+        if (chunk.meshBuilder.load() == builder && builder->chunk.load() == &chunk) {
+            state.MarkMeshCalculated();
+            manager.AddToUpdateQueue(chunk, false);
         } else {
-            meshNeedsCalculated = true;
-            manager.AddToCalculateMeshQueue(*this);
+            state.MarkNeedsMeshCalculation();
+            manager.AddToCalculateMeshQueue(chunk);
         }
     } else {
-        ClearMeshBuilderData();
-        manager.AddToCalculateMeshQueue(*this);
+        chunk.ClearMeshBuilderData();
+        manager.AddToCalculateMeshQueue(chunk);
     }
     return true;
 }
 
-bool Chunk::CustomUpdate() {
-    if (needsRemoved) {
-        return RemoveChunk();
+// ---- build queue and hand-over
+
+bool CustomUpdate(Chunk& chunk) {
+    ChunkManager& manager = chunk.Manager();
+    if (chunk.pipeline.NeedsRemoved()) {
+        return RemoveChunk(chunk);
     }
-    if (terrainNeedsGenerated) {
-        spawnPriority = 0;
-        manager.RegisterTerrainNeedsSpawned(*this);
+    if (chunk.pipeline.TerrainNeedsGenerated()) {
+        chunk.spawnPriority = 0;
+        manager.RegisterTerrainNeedsSpawned(chunk);
         return true;
     }
-    for (const std::shared_ptr<ChunkHerd>& herd : Herds()) {
+    for (const std::shared_ptr<ChunkHerd>& herd : chunk.Herds()) {
         herd->EnableAnimals();
     }
-    if (!RebuildMesh(false, false)) {
+    if (!RebuildMesh(chunk, false, false)) {
         return false;
     }
     manager.chunksSpawned += 1;
     PlayerPresence& player = *manager.services.player;
-    if (!player.IsInStartingPosition() && chunkIndex == player.StartingChunk()) {
-        PlacePlayer(player);
+    if (!player.IsInStartingPosition() && chunk.chunkIndex == player.StartingChunk()) {
+        PlacePlayer(chunk, player);
     }
     player.CheckAndSpawnIntoWorld();
     return true;
 }
 
-void Chunk::PlacePlayer(PlayerPresence& player) {
+void PlacePlayer(Chunk& chunk, PlayerPresence& player) {
     // The dry-land search reads the two rows above the ground, which often lie
     // in the chunk above. While that chunk is still generating they read as
     // Uncalculated, every column fails, and the player would be put at sea
     // level inside whatever hill stands here. Ask again on a later frame.
-    const std::shared_ptr<Chunk> above = GetNeighbourChunk(Direction::Top);
-    if (above && above->terrainNeedsGenerated) {
-        manager.DeferPlayerPlacement(shared_from_this());
+    const std::shared_ptr<Chunk> above = chunk.GetNeighbourChunk(Direction::Top);
+    if (above && above->pipeline.TerrainNeedsGenerated()) {
+        chunk.Manager().DeferPlayerPlacement(chunk.shared_from_this());
         return;
     }
-    if (std::optional<Index> dryLand = TryFindDryLand()) {
-        player.MoveToReadyPosition(shared_from_this(), *dryLand);
+    if (std::optional<Index> dryLand = chunk.TryFindDryLand()) {
+        player.MoveToReadyPosition(chunk.shared_from_this(), *dryLand);
     } else {
         player.MoveToReadyPosition(nullptr, Index(0, 0, 0));
     }
 }
 
-bool Chunk::RemoveChunk() {
+bool RemoveChunk(Chunk& chunk) {
     // A worker still busy with the chunk: try again on a later frame.
-    std::unique_lock busy(workerLock, std::try_to_lock);
+    std::unique_lock busy(chunk.workerLock, std::try_to_lock);
     if (!busy.owns_lock()) {
         return false;
     }
-    if (needsSaved) {
-        manager.services.storage->Save(*this);
-        needsSaved = false;
+    ChunkManager& manager = chunk.Manager();
+    if (chunk.pipeline.NeedsSaved()) {
+        manager.services.storage->Save(chunk);
+        chunk.pipeline.TakeUnsaved();
     }
-    RemoveFromWorld();
+    manager.RemoveFromWorld(chunk);
     manager.chunksRemoved.fetch_add(1, std::memory_order_relaxed);
-    ClearMeshBuilderData();
+    chunk.ClearMeshBuilderData();
     try {
-        std::lock_guard guard(ChunkManager::ChunkBuilderThreadLock);
-        if (sceneSide) {
-            sceneSide->DestroyResources();
-            sceneSide.reset();
+        std::lock_guard guard(MeshBuilderPool::ChunkBuilderThreadLock);
+        if (chunk.sceneSide) {
+            chunk.sceneSide->DestroyResources();
+            chunk.sceneSide.reset();
         }
     } catch (const std::exception& failure) {
         Engine::Log::Error(
-            fmt::format("Failed to destroy chunk {}: {}", ToString(), failure.what()));
+            fmt::format("Failed to destroy chunk {}: {}", chunk.ToString(), failure.what()));
     }
     return true;
 }
 
-void Chunk::RemoveFromWorld() {
-    removed = true;
-    manager.RemoveFromTable(*this);
+namespace {
+
+// The hand-over's steps. Each says whether the way on is open; a closed way
+// has already left the chunk as it must be.
+enum class Step { Continue, Done, Failed };
+
+// Every way out that does not hand the mesh over leaves neither side attached
+// and the chunk queued for its mesh data again.
+void Abandon(Chunk& chunk) {
+    chunk.ClearMeshBuilderData();
+    chunk.pipeline.MarkNeedsMeshCalculation();
+    chunk.Manager().AddToCalculateMeshQueue(chunk);
 }
 
-void Chunk::StartOrFinishFade(bool instantly) {
-    if (!sceneSide || !sceneSide->HasFadeIn()) {
-        return;
+// Without instantly: the earlier stages must be done and a builder lent.
+Step CheckQueuedBuild(Chunk& chunk) {
+    if (chunk.pipeline.MeshNeedsLight() || chunk.pipeline.MeshNeedsCalculated()) {
+        return Step::Done;  // earlier stages will requeue the chunk
+    }
+    if (chunk.meshBuilder.load() == nullptr) {
+        chunk.Manager().AddToCalculateMeshQueue(chunk);
+        return Step::Done;
+    }
+    return Step::Continue;
+}
+
+// The builder must still be attached to a chunk.
+Step CheckBuilderAttached(Chunk& chunk, ChunkMeshManager* builder) {
+    if (builder == nullptr) {
+        Abandon(chunk);
+        return Step::Failed;
+    }
+    if (builder->chunk.load() == nullptr) {
+        Engine::Log::Error("Not in use");
+        builder->inUse = false;
+        chunk.meshBuilder.compare_exchange_strong(builder, nullptr);
+        return Step::Done;
+    }
+    return Step::Continue;
+}
+
+// An immediate rebuild makes its mesh data here, on the main thread.
+Step CalculateInstantly(Chunk& chunk, ChunkMeshManager& builder) {
+    if (!builder.CalculateMesh()) {
+        Abandon(chunk);
+        return Step::Failed;
+    }
+    chunk.pipeline.MarkMeshCalculated();
+    return Step::Continue;
+}
+
+// Hands the data to the engine. Claimed under the lending lock so that no
+// steal takes the builder while it hands its data over.
+Step HandOver(Chunk& chunk, ChunkMeshManager& builder, bool instantly) {
+    {
+        std::lock_guard guard(MeshBuilderPool::ChunkBuilderThreadLock);
+        if (chunk.meshBuilder.load() != &builder || builder.chunk.load() != &chunk) {
+            Abandon(chunk);
+            return Step::Failed;
+        }
+        builder.building = true;
+    }
+    const bool built = builder.BuildMesh();
+    builder.building = false;
+    if (!built) {
+        chunk.pipeline.MarkBuildFailed();
+        Abandon(chunk);
+        return Step::Failed;
+    }
+    chunk.pipeline.MarkBuilt();
+    StartOrFinishFade(chunk, instantly);
+    chunk.ClearMeshBuilderData();
+    return Step::Done;
+}
+
+bool Result(Step step) {
+    return step != Step::Failed;
+}
+
+bool RebuildMeshUnguarded(Chunk& chunk, bool instantly, bool secondIteration) {
+    if (instantly) {
+        ApplyLight(chunk, instantly && !secondIteration);
+    } else if (const Step queued = CheckQueuedBuild(chunk); queued != Step::Continue) {
+        return Result(queued);
+    }
+    ChunkMeshManager* builder = chunk.meshBuilder.load();
+    if (const Step attached = CheckBuilderAttached(chunk, builder); attached != Step::Continue) {
+        return Result(attached);
     }
     if (instantly) {
-        sceneSide->JumpFadeInToEnd();
-    } else {
-        sceneSide->StartFadeIn();
+        if (const Step calculated = CalculateInstantly(chunk, *builder);
+            calculated != Step::Continue) {
+            return Result(calculated);
+        }
     }
+    if (!chunk.pipeline.MeshNeedsBuilt()) {
+        if (instantly) {
+            Engine::Log::Error("Shouldn't be happening!");
+        }
+        chunk.ClearMeshBuilderData();
+        return false;
+    }
+    return Result(HandOver(chunk, *builder, instantly));
 }
 
-bool Chunk::RebuildMesh(bool instantly, bool secondIteration) {
-    if (!instantly && !meshNeedsBuilt) {
+}  // namespace
+
+bool RebuildMesh(Chunk& chunk, bool instantly, bool secondIteration) {
+    if (!instantly && !chunk.pipeline.MeshNeedsBuilt()) {
         return true;
     }
-    // Every way out that does not hand the mesh over leaves neither side
-    // attached and the chunk queued for its mesh data again.
-    auto abandon = [this] {
-        ClearMeshBuilderData();
-        meshNeedsCalculated = true;
-        manager.AddToCalculateMeshQueue(*this);
-    };
     try {
-        if (instantly) {
-            manager.services.lighting->CalculateLight(*this, instantly && !secondIteration);
-        } else {
-            if (meshNeedsLight || meshNeedsCalculated) {
-                return true;
-            }
-            if (meshBuilder.load() == nullptr) {
-                manager.AddToCalculateMeshQueue(*this);
-                return true;
-            }
-        }
-        ChunkMeshManager* builder = meshBuilder.load();
-        if (builder == nullptr) {
-            abandon();
-            return false;
-        }
-        if (builder->chunk.load() == nullptr) {
-            Engine::Log::Error("Not in use");
-            builder->inUse = false;
-            meshBuilder.compare_exchange_strong(builder, nullptr);
-            return true;
-        }
-        if (instantly) {
-            if (!builder->CalculateMesh()) {
-                abandon();
-                return false;
-            }
-            meshNeedsCalculated = false;
-        }
-        if (!meshNeedsBuilt) {
-            if (instantly) {
-                Engine::Log::Error("Shouldn't be happening!");
-            }
-            ClearMeshBuilderData();
-            return false;
-        }
-        {
-            // Claimed under the lending lock so that no steal takes the
-            // builder while it hands its data over.
-            std::lock_guard guard(ChunkManager::ChunkBuilderThreadLock);
-            if (meshBuilder.load() != builder || builder->chunk.load() != this) {
-                abandon();
-                return false;
-            }
-            builder->building = true;
-        }
-        const bool built = builder->BuildMesh();
-        builder->building = false;
-        if (!built) {
-            meshNeedsBuilt = false;
-            abandon();
-            return false;
-        }
-        meshNeedsBuilt = false;
-        StartOrFinishFade(instantly);
-        ClearMeshBuilderData();
-        return true;
+        return RebuildMeshUnguarded(chunk, instantly, secondIteration);
     } catch (const std::exception& failure) {
-        Engine::Log::Error("Error: " + ToString());
+        Engine::Log::Error("Error: " + chunk.ToString());
         Engine::Log::Error(fmt::format("{}, ", failure.what()));
-        Engine::Log::Error(fmt::format("Builder: {} Instant: {} Instant: {}, {}",
-                                       BuilderText(meshBuilder.load()),
-                                       BuilderText(manager.playerDedicatedBuilder.get()),
-                                       Word(instantly), Word(secondIteration)));
+        Engine::Log::Error(fmt::format(
+            "Builder: {} Instant: {} Instant: {}, {}", BuilderText(chunk.meshBuilder.load()),
+            BuilderText(chunk.Manager().builderPool.PlayerDedicatedBuilder()), Word(instantly),
+            Word(secondIteration)));
         try {
-            abandon();
+            Abandon(chunk);
         } catch (const std::exception&) {
         }
         return false;
     }
 }
 
-void Chunk::RebuildMeshInstantly(int32_t yPositionChanged, bool secondIteration) {
-    if (buildingInstantly.exchange(true)) {
+void RebuildMeshInstantly(Chunk& chunk, int32_t yPositionChanged, bool secondIteration) {
+    if (!chunk.pipeline.BeginInstantBuild()) {
         return;
     }
-    GetInstantBuilder(yPositionChanged);
-    RebuildMesh(true, secondIteration);
-    buildingInstantly = false;
+    GetInstantBuilder(chunk, yPositionChanged);
+    RebuildMesh(chunk, true, secondIteration);
+    chunk.pipeline.EndInstantBuild();
 }
 
-void Chunk::GetInstantBuilder(int32_t yPositionChanged) {
-    if (meshBuilder.load() != nullptr) {
-        spawnPriority = ChunkManager::InstantBuildPriority;
-        ClearMeshBuilderData();
+void GetInstantBuilder(Chunk& chunk, int32_t yPositionChanged) {
+    if (chunk.meshBuilder.load() != nullptr) {
+        chunk.spawnPriority = ChunkManager::InstantBuildPriority;
+        chunk.ClearMeshBuilderData();
     }
-    ChunkMeshManager* instant = manager.playerDedicatedBuilder.get();
+    ChunkMeshManager* instant = chunk.Manager().builderPool.PlayerDedicatedBuilder();
     if (instant == nullptr) {
         return;
     }
-    std::lock_guard guard(ChunkManager::ChunkBuilderThreadLock);
-    instant->Initialise(*this, true);
+    std::lock_guard guard(MeshBuilderPool::ChunkBuilderThreadLock);
+    instant->Initialise(chunk, true);
     instant->PrimeInstantBuild(yPositionChanged);
 }
 
-void Chunk::ClearMeshBuilderData() {
-    std::lock_guard guard(ChunkManager::ChunkBuilderThreadLock);
-    FreeMeshBuilder();
-}
-
-void Chunk::FreeMeshBuilder() {
-    ChunkMeshManager* builder = meshBuilder.exchange(nullptr);
-    if (builder == nullptr) {
-        return;
-    }
-    Chunk* expected = this;
-    // A builder that has meanwhile been lent to another chunk stays with it.
-    if (builder->chunk.compare_exchange_strong(expected, nullptr) || expected == nullptr) {
-        builder->inUse = false;
-    }
-}
-
-void Chunk::SetRebuildFlags() {
-    meshNeedsBuilt = true;
-    meshNeedsLight = true;
-    meshNeedsCalculated = true;
-}
-
-}  // namespace Delvemark
+}  // namespace Delvemark::ChunkPipeline

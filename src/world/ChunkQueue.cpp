@@ -4,8 +4,8 @@
 
 namespace Delvemark {
 
-ChunkQueue::ChunkQueue(QueueMask mask, int32_t priorityCount)
-    : mask(mask), priorities(static_cast<size_t>(priorityCount > 0 ? priorityCount : 0)) {}
+ChunkQueue::ChunkQueue(ChunkQueueKind kind, int32_t priorityCount)
+    : kind(kind), priorities(static_cast<size_t>(priorityCount > 0 ? priorityCount : 0)) {}
 
 int32_t ChunkQueue::PriorityCount() const {
     std::lock_guard guard(lock);
@@ -13,7 +13,7 @@ int32_t ChunkQueue::PriorityCount() const {
 }
 
 void ChunkQueue::ClearBit(Chunk& chunk, int32_t priority) const {
-    (chunk.*mask).fetch_and(~(1u << priority));
+    chunk.pipeline.ClearQueued(kind, priority);
 }
 
 bool ChunkQueue::Append(const std::shared_ptr<Chunk>& chunk, int32_t priority, size_t sizeLimit) {
@@ -24,8 +24,7 @@ bool ChunkQueue::Append(const std::shared_ptr<Chunk>& chunk, int32_t priority, s
     if (static_cast<size_t>(priority) >= priorities.size()) {
         return false;
     }
-    const uint32_t bit = 1u << priority;
-    if (((*chunk).*mask).load() & bit) {
+    if (chunk->pipeline.IsQueuedAt(kind, priority)) {
         return false;
     }
     Priority& entry = priorities[static_cast<size_t>(priority)];
@@ -34,15 +33,12 @@ bool ChunkQueue::Append(const std::shared_ptr<Chunk>& chunk, int32_t priority, s
         return false;
     }
     pool.push_back(chunk);
-    ((*chunk).*mask).fetch_or(bit);
+    chunk->pipeline.SetQueued(kind, priority);
     return true;
 }
 
 bool ChunkQueue::IsQueuedAt(const Chunk& chunk, int32_t priority) const {
-    if (priority < 0 || priority >= 32) {
-        return false;
-    }
-    return (chunk.*mask).load() & (1u << priority);
+    return chunk.pipeline.IsQueuedAt(kind, priority);
 }
 
 std::shared_ptr<Chunk> ChunkQueue::TakeNext(int32_t priority) {

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "world/ChunkQueueKind.h"
+
 namespace Delvemark {
 
 class Chunk;
@@ -23,9 +25,9 @@ class Chunk;
 // exclude each other through the queue's lock.
 class ChunkQueue {
 public:
-    using QueueMask = std::atomic<uint32_t> Chunk::*;
+    ChunkQueue(ChunkQueueKind kind, int32_t priorityCount);
 
-    ChunkQueue(QueueMask mask, int32_t priorityCount);
+    ChunkQueueKind Kind() const { return kind; }
 
     int32_t PriorityCount() const;
 
@@ -73,7 +75,7 @@ private:
     void ClearBit(Chunk& chunk, int32_t priority) const;
     void DropPool(std::vector<std::shared_ptr<Chunk>>& pool, size_t from, int32_t priority) const;
 
-    QueueMask mask;
+    const ChunkQueueKind kind;  // whose bits of the chunks' pipeline state
     mutable std::mutex lock;
     std::vector<Priority> priorities;
 };

@@ -19,15 +19,10 @@ public:
     int32_t MaxTerrainHeight() const override { return 64; }
 };
 
-// Keeps the pipeline moving without levels: the flags a light pass sets.
+// Keeps the pipeline moving without levels: every pass is done at once.
 class NoLighting final : public ChunkLighting {
 public:
-    void CalculateLight(Chunk& chunk, bool) override {
-        chunk.meshNeedsLight = false;
-        chunk.lightingCalculated = true;
-        chunk.reLightChunk = false;
-        chunk.meshNeedsCalculated = true;
-    }
+    bool CalculateLight(Chunk&, bool) override { return true; }
     void PopulateInitialLightLevels(Chunk&) override {}
     float LightValueToIntensity(float light) const override {
         const float t = std::clamp(light / 16.0f, 0.0f, 1.0f);
@@ -88,15 +83,7 @@ public:
 class HeadlessMeshBuilder final : public ChunkMeshManager {
 public:
     void PrimeInstantBuild(int32_t) override {}
-    bool CalculateMesh() override {
-        if (calculating || building) {
-            return false;
-        }
-        if (Chunk* target = chunk.load()) {
-            target->meshNeedsBuilt = true;
-        }
-        return true;
-    }
+    bool CalculateMesh() override { return !calculating && !building; }
     bool BuildMesh() override { return !calculating; }
 };
 

@@ -49,8 +49,10 @@ public:
     virtual ~ChunkLighting() = default;
     // Switches block lighting off everywhere; read by every thread.
     std::atomic<bool> disableAllLighting{false};
-    // Clears meshNeedsLight, computes the levels, sets lightingCalculated and meshNeedsCalculated.
-    virtual void CalculateLight(Chunk& chunk, bool calculatingInstantly) = 0;
+    // Computes the chunk's light levels; true when they are done (the
+    // pipeline then marks the chunk lit), false when the chunk cannot be lit
+    // yet. Sets no pipeline flags.
+    virtual bool CalculateLight(Chunk& chunk, bool calculatingInstantly) = 0;
     virtual void PopulateInitialLightLevels(Chunk& chunk) = 0;
     virtual float LightValueToIntensity(float light) const = 0;
     virtual int32_t MaxLight() const = 0;

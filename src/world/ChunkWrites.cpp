@@ -1,5 +1,4 @@
-// The chunk's block writes: forwarding into neighbours, stray fallback, the
-// in-chunk write with its side effects, and the raw writes of generators.
+#include "world/ChunkWrites.h"
 
 #include <fmt/format.h>
 
@@ -12,12 +11,8 @@
 #include "world/ChunkManager.h"
 #include "world/GenerationScope.h"
 
-namespace Delvemark {
+namespace Delvemark::ChunkWrites {
 
-namespace {
-
-// Values outside 0...80 never reach a cell: they would index past the
-// catalogue wherever the cell is read.
 bool RefuseBadBlock(BlockType data) {
     const auto value = static_cast<int32_t>(data);
     if (IsRealBlockType(value)) {
@@ -32,19 +27,27 @@ bool RefuseBadBlock(BlockType data) {
     return true;
 }
 
+namespace {
+
 bool IsStoredDirection(Direction direction) {
     const auto value = static_cast<int32_t>(direction);
     return value >= -5 && value <= 5;
 }
 
+bool InsideWrite(Chunk& chunk, int32_t x, int32_t y, int32_t z, BlockType data, bool updateMesh,
+                 bool asPriority, bool overwriteExisting, bool caveGeneration);
+
 }  // namespace
 
-void Chunk::SetBlock(int32_t x, int32_t y, int32_t z, BlockType data, bool updateMesh,
-                     bool asPriority, bool overwriteExisting, bool caveGeneration) {
+void SetBlock(Chunk& chunk, int32_t x, int32_t y, int32_t z, BlockType data, bool updateMesh,
+              bool asPriority, bool overwriteExisting, bool caveGeneration) {
     if (RefuseBadBlock(data)) {
         return;
     }
-    Chunk* current = this;
+    ChunkManager& manager = chunk.Manager();
+    const int32_t width = chunk.Width();
+    const int32_t height = chunk.Height();
+    Chunk* current = &chunk;
     std::shared_ptr<Chunk> held;
     while (!current->Contains(x, y, z)) {
         // Only the first axis that is out of range moves in this step; the
@@ -64,38 +67,42 @@ void Chunk::SetBlock(int32_t x, int32_t y, int32_t z, BlockType data, bool updat
             target = Index(target.x, target.y, target.z + k);
         }
         std::shared_ptr<Chunk> next = manager.GetChunk(current->regionIndex, target);
-        if (manager.KeepStrayBlockUnlessReady(next.get(), current->regionIndex, target, x, y, z,
-                                              data, overwriteExisting)) {
+        if (manager.strayWrites.KeepStrayBlockUnlessReady(next.get(), current->regionIndex, target,
+                                                          x, y, z, data, overwriteExisting)) {
             return;
         }
         held = std::move(next);
         current = held.get();
     }
-    current->InsideWrite(x, y, z, data, updateMesh, asPriority, overwriteExisting, caveGeneration);
+    InsideWrite(*current, x, y, z, data, updateMesh, asPriority, overwriteExisting, caveGeneration);
 }
 
-bool Chunk::InsideWrite(int32_t x, int32_t y, int32_t z, BlockType data, bool updateMesh,
-                        bool asPriority, bool overwriteExisting, bool caveGeneration) {
-    const int32_t raw = ConvertBlockIndex(x, y, z);
-    if (caveGeneration && GetBlockTypeSimple(raw) != BlockType::Uncalculated &&
-        y >= GetGroundPosition(x, z)) {
+namespace {
+
+bool InsideWrite(Chunk& chunk, int32_t x, int32_t y, int32_t z, BlockType data, bool updateMesh,
+                 bool asPriority, bool overwriteExisting, bool caveGeneration) {
+    ChunkManager& manager = chunk.Manager();
+    ChunkPipelineState& pipeline = chunk.pipeline;
+    const int32_t raw = chunk.ConvertBlockIndex(x, y, z);
+    if (caveGeneration && chunk.GetBlockTypeSimple(raw) != BlockType::Uncalculated &&
+        y >= chunk.GetGroundPosition(x, z)) {
         // Carvers leave blocks above the ground value alone.
         return false;
     }
     if (!GenerationScope::Active()) {
-        closedToGeneration = true;
+        pipeline.MarkClosedToGeneration();
     }
-    heightMap->Set(x, z, -1);
-    if (y >= maxBlockHeight.load()) {
-        MaxBlockHeight(y + 1);
+    chunk.ColumnHeights().Set(x, z, -1);
+    if (y >= chunk.maxBlockHeight.load()) {
+        chunk.MaxBlockHeight(y + 1);
     }
     if (!caveGeneration) {
-        SetBlockSimple(raw, data, overwriteExisting);
+        SetBlockSimple(chunk, raw, data, overwriteExisting);
     } else {
-        StoreType(raw, data);
-        reLightChunk = true;
-        if (GetBlock(x, y + 1, z).isDecoration) {
-            SetBlock(x, y + 1, z, BlockType::Air, false, false, true, false);
+        chunk.SetBlockRawNoLight(raw, data);
+        pipeline.MarkCarved();
+        if (chunk.GetBlock(x, y + 1, z).isDecoration) {
+            SetBlock(chunk, x, y + 1, z, BlockType::Air, false, false, true, false);
         }
     }
     // The player's facing is main-thread state: generator writes on the
@@ -103,58 +110,39 @@ bool Chunk::InsideWrite(int32_t x, int32_t y, int32_t z, BlockType data, bool up
     if (BlockDatabase::Find(data).customMesh && manager.IsMainThread()) {
         const Direction facing = manager.services.player->GetDirectionFacing(true);
         if (IsStoredDirection(facing)) {
-            StoreDirection(raw, facing);
+            chunk.SetBlockDirectionSimple(raw, facing);
         }
     }
-    needsSaved = true;
+    pipeline.MarkUnsaved();
     if (!updateMesh) {
         return true;
     }
-    manager.RunNeighbourChunkChecks(*this, x, y, z, asPriority);
+    manager.RunNeighbourChunkChecks(chunk, x, y, z, asPriority);
     if (asPriority) {
-        RebuildMeshInstantly(y, false);
+        chunk.RebuildMeshInstantly(y, false);
         return true;
     }
-    if (meshNeedsLight) {
-        return true;
+    if (pipeline.MarkEdited()) {
+        manager.AddToCalculateLightingQueue(chunk);
     }
-    meshNeedsBuilt = false;
-    meshNeedsLight = true;
-    meshNeedsCalculated = false;
-    manager.AddToCalculateLightingQueue(*this);
     return true;
 }
 
-void Chunk::SetBlock(const Index& index, BlockType data, bool updateMesh) {
-    SetBlock(index.x, index.y, index.z, data, updateMesh, false, false, false);
-}
+}  // namespace
 
-void Chunk::SetBlock(const Index& index, BlockType data, bool updateMesh, bool asPriority,
-                     bool overwriteExisting) {
-    SetBlock(index.x, index.y, index.z, data, updateMesh, asPriority, overwriteExisting, false);
-}
-
-void Chunk::SetBlock(int32_t x, int32_t y, int32_t z, BlockType data) {
-    SetBlock(x, y, z, data, false, false, true, false);
-}
-
-void Chunk::SetBlock(int32_t x, int32_t y, int32_t z, BlockType data, bool overwriteExisting) {
-    SetBlock(x, y, z, data, false, false, overwriteExisting, false);
-}
-
-void Chunk::SetBlockSimple(int32_t rawIndex, BlockType data, bool overwriteExisting) {
-    if (RefuseBadBlock(data) || rawIndex < 0 || rawIndex >= blockCount) {
+void SetBlockSimple(Chunk& chunk, int32_t rawIndex, BlockType data, bool overwriteExisting) {
+    if (RefuseBadBlock(data) || rawIndex < 0 || rawIndex >= chunk.BlockCount()) {
         return;
     }
-    const BlockType old = GetBlockTypeSimple(rawIndex);
+    const BlockType old = chunk.GetBlockTypeSimple(rawIndex);
     if (!overwriteExisting && static_cast<int32_t>(old) > static_cast<int32_t>(BlockType::Air)) {
         return;
     }
-    StoreType(rawIndex, data);
+    chunk.SetBlockRawNoLight(rawIndex, data);
 
-    const Index local = ConvertBlockIndex(rawIndex);
-    const Index world(indexX + local.x, indexY + local.y, indexZ + local.z);
-    BlockObjectSpawning& objects = *manager.services.objects;
+    const Index local = chunk.ConvertBlockIndex(rawIndex);
+    const Index world(chunk.indexX + local.x, chunk.indexY + local.y, chunk.indexZ + local.z);
+    BlockObjectSpawning& objects = *chunk.Manager().services.objects;
     if (data == BlockType::Air) {
         objects.DestroyLightSource(world);
         objects.DestroyObject(world);
@@ -173,46 +161,37 @@ void Chunk::SetBlockSimple(int32_t rawIndex, BlockType data, bool overwriteExist
         objects.DestroyObject(world);
     }
     if (changed && definition.lightIntensity > 0.0f) {
-        objects.AddLight(BlockInfo(local, weak_from_this().lock(), false), definition);
+        objects.AddLight(BlockInfo(local, chunk.weak_from_this().lock(), false), definition);
     }
     if (!definition.customMesh) {
-        objects.DisableLightData(world, *this, local);
+        objects.DisableLightData(world, chunk, local);
     }
     if (changed && definition.doesSpawnOnCreate) {
-        objects.SpawnObject(BlockInfo(local, weak_from_this().lock(), false), definition);
+        objects.SpawnObject(BlockInfo(local, chunk.weak_from_this().lock(), false), definition);
     }
 }
 
-void Chunk::RefuseRawWrite(BlockType data) {
-    RefuseBadBlock(data);
+void SetBlockForStructure(Chunk& chunk, int32_t rawIndex, const Index& offset, int32_t floorLength,
+                          BlockType data) {
+    const Index local = chunk.ConvertBlockIndex(rawIndex);
+    SetBlock(chunk, local.x - floorLength + offset.x, local.y + offset.y,
+             local.z - floorLength + offset.z, data, false, false, true, false);
 }
 
-void Chunk::SetBlockRawNoLight(const Index& index, BlockType data) {
-    if (!Contains(index.x, index.y, index.z)) {
-        return;
-    }
-    SetBlockRawNoLight(ConvertBlockIndex(index.x, index.y, index.z), data);
-}
-
-void Chunk::SetBlockForStructure(int32_t rawIndex, const Index& offset, int32_t floorLength,
-                                 BlockType data) {
-    const Index local = ConvertBlockIndex(rawIndex);
-    SetBlock(local.x - floorLength + offset.x, local.y + offset.y, local.z - floorLength + offset.z,
-             data, false, false, true, false);
-}
-
-void Chunk::SetBlockDirection(int32_t x, int32_t y, int32_t z, Direction direction) {
+void SetBlockDirection(Chunk& chunk, int32_t x, int32_t y, int32_t z, Direction direction) {
     if (!IsStoredDirection(direction)) {
         Engine::Log::Error(
             fmt::format("Adding bad block direction: {}", static_cast<int32_t>(direction)));
         return;
     }
-    if (Contains(x, y, z)) {
-        StoreDirection(ConvertBlockIndex(x, y, z), direction);
+    if (chunk.Contains(x, y, z)) {
+        chunk.SetBlockDirectionSimple(chunk.ConvertBlockIndex(x, y, z), direction);
         return;
     }
+    const int32_t width = chunk.Width();
+    const int32_t height = chunk.Height();
     // One chunk step per whole chunk: x first, then z, then y.
-    Index target = chunkIndex;
+    Index target = chunk.chunkIndex;
     const int32_t kx = BrennixFramework::BrenMaths::FloorDivide(x, width);
     const int32_t kz = BrennixFramework::BrenMaths::FloorDivide(z, width);
     const int32_t ky = BrennixFramework::BrenMaths::FloorDivide(y, height);
@@ -220,12 +199,13 @@ void Chunk::SetBlockDirection(int32_t x, int32_t y, int32_t z, Direction directi
     z -= kz * width;
     y -= ky * height;
     target = Index(target.x + kx, target.y + ky, target.z + kz);
-    std::shared_ptr<Chunk> destination = manager.GetChunk(regionIndex, target);
+    ChunkManager& manager = chunk.Manager();
+    std::shared_ptr<Chunk> destination = manager.GetChunk(chunk.regionIndex, target);
     if (destination) {
-        destination->StoreDirection(destination->ConvertBlockIndex(x, y, z), direction);
+        destination->SetBlockDirectionSimple(destination->ConvertBlockIndex(x, y, z), direction);
     } else {
-        manager.RegisterStrayDirectionData(regionIndex, target, x, y, z, direction);
+        manager.RegisterStrayDirectionData(chunk.regionIndex, target, x, y, z, direction);
     }
 }
 
-}  // namespace Delvemark
+}  // namespace Delvemark::ChunkWrites

@@ -22,4 +22,14 @@ Index ChunkIndexToRegion(const Index& existingRegion, Index& chunkIndex, int32_t
     return region;
 }
 
+int64_t WorldChunkCoordinate(int32_t regionCoordinate, int32_t chunkCoordinate,
+                             int32_t regionSize) {
+    return int64_t{regionCoordinate} * regionSize + chunkCoordinate;
+}
+
+int64_t FirstBlockOfChunk(int32_t regionCoordinate, int32_t chunkCoordinate, int32_t regionSize,
+                          int32_t chunkWidth) {
+    return WorldChunkCoordinate(regionCoordinate, chunkCoordinate, regionSize) * chunkWidth;
+}
+
 }  // namespace Delvemark

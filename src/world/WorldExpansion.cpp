@@ -347,21 +347,22 @@ bool WorldStreaming::Requeue(Chunk& chunk, int32_t priority) {
     const auto clear = [&](ChunkQueueKind kind) {
         return !manager.Queue(kind).IsQueuedAt(chunk, priority);
     };
-    const bool wanted = (chunk.terrainNeedsGenerated && clear(ChunkQueueKind::Generation)) ||
-                        (chunk.meshNeedsCalculated && clear(ChunkQueueKind::MeshCalculation)) ||
-                        (chunk.meshNeedsBuilt && clear(ChunkQueueKind::Build)) ||
-                        (chunk.meshNeedsLight && clear(ChunkQueueKind::Lighting));
+    const bool wanted =
+        (chunk.pipeline.TerrainNeedsGenerated() && clear(ChunkQueueKind::Generation)) ||
+        (chunk.pipeline.MeshNeedsCalculated() && clear(ChunkQueueKind::MeshCalculation)) ||
+        (chunk.pipeline.MeshNeedsBuilt() && clear(ChunkQueueKind::Build)) ||
+        (chunk.pipeline.MeshNeedsLight() && clear(ChunkQueueKind::Lighting));
     if (!wanted) {
         return false;
     }
     ChunkQueueKind kind;
-    if (chunk.terrainNeedsGenerated) {
+    if (chunk.pipeline.TerrainNeedsGenerated()) {
         kind = ChunkQueueKind::Generation;
-    } else if (chunk.meshNeedsLight) {
+    } else if (chunk.pipeline.MeshNeedsLight()) {
         kind = ChunkQueueKind::Lighting;
-    } else if (chunk.meshNeedsCalculated) {
+    } else if (chunk.pipeline.MeshNeedsCalculated()) {
         kind = ChunkQueueKind::MeshCalculation;
-    } else if (chunk.meshNeedsBuilt) {
+    } else if (chunk.pipeline.MeshNeedsBuilt()) {
         kind = ChunkQueueKind::Build;
     } else {
         return false;

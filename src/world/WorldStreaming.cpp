@@ -215,7 +215,7 @@ void WorldStreaming::UnloadChunks() {
     const int64_t pz = BrenMaths::ToInt(pose.position.z);
     // A snapshot: other threads add and remove chunks while this walks.
     for (const std::shared_ptr<Chunk>& chunk : manager.AllChunks()) {
-        if (chunk->needsRemoved || chunk->IsRemoved()) {
+        if (chunk->pipeline.NeedsRemoved() || chunk->IsRemoved()) {
             continue;
         }
         const bool far = chunk->indexX < px - reach || chunk->indexX > px + reach ||
@@ -235,7 +235,7 @@ void WorldStreaming::UnloadChunks() {
 
 void WorldStreaming::SaveAllChunks() {
     for (const std::shared_ptr<Chunk>& chunk : manager.AllChunks()) {
-        if (chunk->needsSaved) {
+        if (chunk->pipeline.NeedsSaved()) {
             manager.services.storage->Save(*chunk);
         }
     }

@@ -74,7 +74,7 @@ TEST(WorldMapTest, RefusesSizesOutOfRange) {
 // What the map shows is what the terrain pass builds: the same biome in every
 // column and the surface block where the ground height says.
 TEST(WorldMapTest, ColumnsMatchTheGeneratedChunk) {
-    Generators::GenerationContext context(99, WorldSettings{}, 16, 32);
+    Generators::GenerationContext context(WorldSeed(99), WorldSettings{}, 16, 32);
     Content::ConfigureWorldGeneration(context.biomeManager);
     ASSERT_TRUE(context.Initialise());
     ChunkServices services;

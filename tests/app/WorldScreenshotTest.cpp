@@ -34,10 +34,11 @@ std::string Progress() {
     text << ", missing columns " << missing.size();
     for (const auto& chunk :
          Delvemark::App::UnshownReachableChunks(*session->Manager(), position)) {
-        text << "; unshown " << chunk->ToString() << " light " << chunk->meshNeedsLight.load()
-             << " lit " << chunk->lightingCalculated.load() << " calculate "
-             << chunk->meshNeedsCalculated.load() << " build " << chunk->meshNeedsBuilt.load()
-             << " builder " << (chunk->meshBuilder.load() != nullptr);
+        text << "; unshown " << chunk->ToString() << " light " << chunk->pipeline.MeshNeedsLight()
+             << " lit " << chunk->pipeline.LightingCalculated() << " calculate "
+             << chunk->pipeline.MeshNeedsCalculated() << " build "
+             << chunk->pipeline.MeshNeedsBuilt() << " builder "
+             << (chunk->meshBuilder.load() != nullptr);
     }
     return text.str();
 }

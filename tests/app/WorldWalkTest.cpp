@@ -36,7 +36,7 @@ ChunkCells CellsOf(const Chunk& chunk) {
 }
 
 bool Generated(const std::shared_ptr<Chunk>& chunk) {
-    return chunk && !chunk->terrainNeedsGenerated;
+    return chunk && !chunk->pipeline.TerrainNeedsGenerated();
 }
 
 // The chunk and the eight columns around it, on its own row, have their terrain.

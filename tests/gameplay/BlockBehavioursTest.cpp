@@ -83,6 +83,11 @@ TEST_F(BlockBehavioursTest, ADoorAcrossAChunkBorderIsToggledFromItsUpperHalf) {
     ASSERT_TRUE(Camera().LookedAtBlock().has_value());
     EXPECT_EQ(Camera().LookedAtBlock()->worldIndex(), door.worldIndex());
     EXPECT_EQ(upper.GetState(), 0) << "the upper half is not the door";
+
+    // Broken, the door takes its upper half with it.
+    door.GetBlock().DestroyBlock(door);
+    EXPECT_EQ(upper.GetBlockType(), BlockType::Air);
+    EXPECT_TRUE(Place(5, H, 5, BlockType::Dirt));
 }
 
 // p, a quarter block out of the face that was hit, must lie more than one
@@ -117,22 +122,40 @@ TEST_F(BlockBehavioursTest, PlacingIsRefusedInThePlayersOwnCellExceptForLadders)
     }
 }
 
-// The looked-at block is at the chunk's edge and the face hit is its side:
-// the new block belongs to the neighbouring chunk.
-TEST_F(BlockBehavioursTest, APlacementBesideAChunkBorderLandsInTheNeighbouringChunk) {
+// The new block's cell follows from the hit point in the world, whichever
+// chunk holds the looked-at block: beside a chunk border it belongs to the
+// neighbouring chunk.
+TEST_F(BlockBehavioursTest, APlacementBesideAChunkBorderLandsInTheChunkThatHoldsIt) {
     hands.item = ItemData();
     hands.item->type = Enums::ItemType::Block;
     hands.item->blockType = BlockType::Dirt;
-    hands.item->count = 1;
+    hands.item->count = 4;
     hands.onPlace = [](BlockInfo& cell) { cell.GetBlock().PlaceBlock(cell, BlockType::Dirt); };
-    Put(7, 3, 5, BlockType::Stone);
-    hands.hitPoint = {7.5f, 3.0f, 5.0f};  // the +x face of stone (7, 3, 5), the centre's edge
-    hands.hitNormal = {1.0f, 0.0f, 0.0f};
-    RightClick(World(7, 3, 5));
-    ASSERT_EQ(hands.placed.size(), 1u);
-    EXPECT_EQ(hands.placed[0], Index(8, 3, 5));
-    EXPECT_EQ(TypeAt(8, 3, 5), BlockType::Dirt);
-    EXPECT_NE(World(8, 3, 5).chunk, centre);
+    struct Case {
+        Index lookedAt;  // a stone block
+        glm::vec3 point;
+        glm::vec3 normal;
+        Index placed;
+    };
+    const Case cases[] = {
+        // The +x face of the centre's last column: the block goes east.
+        {Index(7, 3, 5), {7.5f, 3.0f, 5.0f}, {1, 0, 0}, Index(8, 3, 5)},
+        // The -x face of the east chunk's first column: the block comes back west.
+        {Index(8, 3, 6), {7.5f, 3.0f, 6.0f}, {-1, 0, 0}, Index(7, 3, 6)},
+        // The top face of the centre's top row: the block goes into the chunk above.
+        {Index(5, H - 1, 5), {5.0f, H - 0.5f, 5.0f}, {0, 1, 0}, Index(5, H, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placed.ToString());
+        hands.placed.clear();
+        Put(c.lookedAt.x, c.lookedAt.y, c.lookedAt.z, BlockType::Stone);
+        hands.hitPoint = c.point;
+        hands.hitNormal = c.normal;
+        RightClick(World(c.lookedAt.x, c.lookedAt.y, c.lookedAt.z));
+        ASSERT_EQ(hands.placed.size(), 1u);
+        EXPECT_EQ(hands.placed[0], c.placed);
+        EXPECT_EQ(TypeAt(c.placed.x, c.placed.y, c.placed.z), BlockType::Dirt);
+    }
 }
 
 TEST_F(BlockBehavioursTest, DecorationsGiveWayToPlacedBlocksAndFallWithTheBlockUnderThem) {
@@ -203,6 +226,32 @@ TEST_F(BlockBehavioursTest, TheRaysChunkIsResolvedByEveryCast) {
     Unload(far);
     EXPECT_FALSE(Camera().BlockFromHit(hit).has_value());
     EXPECT_EQ(Camera().lastChunkHit, nullptr);
+}
+
+// Lookups by a number from configured tables answer "none" outside them; the
+// look's masks both reach the creatures' layer.
+TEST_F(BlockBehavioursTest, TableLookupsStayInsideTheirTablesAndTheLookReachesCreatures) {
+    Block strange;
+    strange.type = BlockType::Stone;
+    strange.eventType = static_cast<BlockEventType>(99);
+    EXPECT_EQ(behaviours.Find(strange), nullptr);
+    strange.eventType = BlockEventType::None;
+    EXPECT_EQ(behaviours.Find(strange), nullptr);
+    strange.eventType = BlockEventType::Door;
+    EXPECT_NE(dynamic_cast<Door*>(behaviours.Find(strange)), nullptr);
+    strange.type = BlockType::Last;
+    EXPECT_EQ(behaviours.Find(strange), nullptr);
+
+    ToolManager& tools = Engine::GameObject::Create("Tools").AddComponent<ToolManager>();
+    EXPECT_EQ(tools.GetTool(static_cast<Enums::ItemType>(1000)).type, ToolType::None);
+    EXPECT_EQ(tools.GetTool(static_cast<Enums::ItemType>(-3)).type, ToolType::None);
+    EXPECT_EQ(tools.GetTool(Enums::ItemType::IronAxe).type, ToolType::Axe);
+
+    const int mobs = Engine::PhysicsLayers::NameToLayer("MOBs");
+    EXPECT_TRUE(Camera().layerMask.Contains(mobs));
+    EXPECT_TRUE(Camera().transparentLayerMask.Contains(mobs));
+    EXPECT_TRUE(Camera().transparentLayerMask.Contains(Engine::PhysicsLayers::Triggers));
+    EXPECT_FALSE(Camera().layerMask.Contains(Engine::PhysicsLayers::Triggers));
 }
 
 }  // namespace

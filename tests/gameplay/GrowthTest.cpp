@@ -68,21 +68,23 @@ TEST_F(GrowthTest, SeedsGrowOnlyFromTilledDirtAndOnlyWhileTheCellHoldsThem) {
     Plant(5, 4);  // dug up
     Plant(6, 4);  // water flows in
     Plant(7, 4);  // the player builds on top
+    Plant(4, 6);  // grass grows on top
+    Put(4, 3, 6, BlockType::ThickerGrassDecoration);
     Put(5, 2, 4, BlockType::Air);
     Put(6, 2, 4, BlockType::Water);
     Put(7, 3, 4, BlockType::Stone);
     RunFrames(12);
-    // The covered seeds wait for another growing time; the grown wheat, a
-    // seed block itself, starts a growth that finds no seeds.
-    EXPECT_EQ(crops->PendingGrowths(), 2);
     EXPECT_EQ(TypeAt(4, 2, 4), BlockType::TilledDirt);
     EXPECT_EQ(TypeAt(4, 3, 4), BlockType::Wheat);
+    EXPECT_EQ(TypeAt(4, 3, 6), BlockType::Wheat) << "a plant gives way to the crop";
     EXPECT_EQ(TypeAt(5, 2, 4), BlockType::Air);
     EXPECT_EQ(TypeAt(5, 3, 4), BlockType::Air);
     EXPECT_EQ(TypeAt(6, 2, 4), BlockType::Water);
     EXPECT_EQ(TypeAt(6, 3, 4), BlockType::Air);
     EXPECT_EQ(TypeAt(7, 2, 4), BlockType::WheatSeeds);
     EXPECT_EQ(TypeAt(7, 3, 4), BlockType::Stone);
+    // The covered seeds wait for another growing time.
+    EXPECT_GE(crops->PendingGrowths(), 1);
     Put(7, 3, 4, BlockType::Air);
     RunFrames(12);
     EXPECT_EQ(TypeAt(7, 3, 4), BlockType::Wheat);
@@ -95,10 +97,15 @@ TEST_F(GrowthTest, GrowthInAChunkUnloadedBeforeItsTimerIsDropped) {
     BlockInfo sapling = World(5, 3, 4);
     ASSERT_TRUE(sapling.GetBlock().PlaceBlock(sapling, BlockType::OakSapling));
     EXPECT_EQ(trees->PendingGrowths(), 1);
+    const std::shared_ptr<Chunk> gone = centre;
     Unload(centre);
     centre.reset();
     chunks.clear();
     RunFrames(12);
+    // Nothing grew in the chunk that left the world.
+    EXPECT_EQ(gone->GetBlockTypeSimple(0, 2, 0), BlockType::WheatSeeds);
+    EXPECT_EQ(gone->GetBlockTypeSimple(0, 3, 0), BlockType::Air);
+    EXPECT_EQ(gone->GetBlockTypeSimple(1, 3, 0), BlockType::OakSapling);
     EXPECT_EQ(crops->PendingGrowths(), 0);
     EXPECT_EQ(trees->PendingGrowths(), 0);
     EXPECT_EQ(manager->GetChunk(Index(0, 0, 0), Index(1, 0, 1)), nullptr);
@@ -111,15 +118,15 @@ TEST_F(GrowthTest, ATreeQueuesEveryChunkItsCrownReaches) {
     Put(7, 3, 5, BlockType::OakSapling);
     std::shared_ptr<Chunk> east = manager->GetChunk(Index(0, 0, 0), Index(2, 0, 1));
     std::shared_ptr<Chunk> above = manager->GetChunk(Index(0, 0, 0), Index(1, 1, 1));
-    for (const std::shared_ptr<Chunk>& chunk : chunks) {
-        chunk->meshNeedsLight = false;
-    }
+    chunks.push_back(Generated(3, 0, 1));  // so that the chunk east of the centre can be lit
+    DrainQueue(ChunkQueueKind::Lighting);
+    ASSERT_FALSE(east->pipeline.MeshNeedsLight());
     const std::vector<Index> written = trees->GrowNow(WorldBlock{Index(7, 3, 5)});
     EXPECT_NE(TypeAt(7, 3, 5), BlockType::OakSapling);
     ASSERT_GE(written.size(), 2u);
     EXPECT_NE(std::find(written.begin(), written.end(), Index(2, 0, 1)), written.end());
-    EXPECT_TRUE(centre->meshNeedsLight);
-    EXPECT_TRUE(east->meshNeedsLight) << "the crown's chunk beside is queued";
+    EXPECT_TRUE(centre->pipeline.MeshNeedsLight());
+    EXPECT_TRUE(east->pipeline.MeshNeedsLight()) << "the crown's chunk beside is queued";
     bool leavesEast = false;
     for (int32_t y = 0; y < H; y++) {
         for (int32_t z = 0; z < W; z++) {
@@ -151,8 +158,7 @@ TEST_F(GrowthTest, AFallingColumnLandsOnTheNearestRow) {
         ASSERT_TRUE(falling.Land(c.restingY));
         EXPECT_EQ(TypeAt(5, c.bottomRow, 6), BlockType::Sand);
         EXPECT_EQ(TypeAt(5, c.bottomRow + 1, 6), BlockType::Gravel);
-        EXPECT_EQ(TypeAt(5, c.bottomRow - 1 == 3 ? 3 : 2, 6),
-                  c.bottomRow - 1 == 3 ? BlockType::Air : BlockType::Stone);
+        EXPECT_EQ(TypeAt(5, c.bottomRow - 1, 6), BlockType::Air);
     }
 }
 

@@ -114,10 +114,11 @@ protected:
         for (int32_t raw = 0; raw < chunk->BlockCount(); raw++) {
             chunk->SetBlockRawNoLight(raw, BlockType::Air);
         }
-        chunk->terrainNeedsGenerated = false;
-        chunk->meshNeedsLight = false;
-        chunk->meshNeedsCalculated = false;
-        chunk->meshNeedsBuilt = false;
+        // Generated, lit and shown.
+        chunk->pipeline.MarkTerrainFilled();
+        chunk->pipeline.BeginLight();
+        chunk->pipeline.MarkMeshCalculated();
+        chunk->pipeline.MarkBuilt();
         return chunk;
     }
 

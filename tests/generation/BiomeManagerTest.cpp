@@ -121,7 +121,7 @@ TEST(BiomeManagerTest, ABrokenDescriptionStopsTheWorldWithAClearError) {
     };
     for (const auto& c : cases) {
         Engine::LogCapture log;
-        GenerationTesting::GenerationContext context(1, WorldSettings{}, 16, 32);
+        GenerationTesting::GenerationContext context(WorldSeed(1), WorldSettings{}, 16, 32);
         Content::ConfigureWorldGeneration(context.biomeManager);
         c.breakIt(context.biomeManager);
         EXPECT_FALSE(context.Initialise()) << c.name;

@@ -14,7 +14,7 @@ namespace {
 
 struct CaveFixture {
     CarverSettings settings;
-    GenerationSpace space = GenerationSpace::Make(4, 8, WorldSettings{}, 77);
+    GenerationSpace space = GenerationSpace::Make(4, 8, WorldSettings{}, WorldSeed(77));
     BrennixFramework::Random random{1};
 
     CaveFixture() {

@@ -129,14 +129,14 @@ protected:
     }
     // As if the chunk had been lit and shown: not waiting in any queue.
     void Settle(Chunk& chunk) {
-        chunk.meshNeedsLight = false;
-        chunk.lightingCalculated = true;
-        manager->chunksToLight.Clear();
+        chunk.pipeline.BeginLight();
+        chunk.pipeline.MarkLit();
+        manager->queues.chunksToLight.Clear();
     }
     size_t QueuedForLight(const Chunk& chunk) const {
         size_t count = 0;
         for (int32_t priority = 0; priority < manager->MaxSpawnRange(); priority++) {
-            for (const auto& entry : manager->chunksToLight.LiveEntries(priority)) {
+            for (const auto& entry : manager->queues.chunksToLight.LiveEntries(priority)) {
                 count += entry.get() == &chunk ? 1 : 0;
             }
         }

@@ -66,7 +66,7 @@ protected:
         WorldSettings settings;
         settings.seaLevel = 4;
         settings.maxTerrainHeight = 12;
-        space = GenerationSpace::Make(W, H, settings, 99);
+        space = GenerationSpace::Make(W, H, settings, WorldSeed(99));
         naturals.biomeAt = [this](int32_t x, int32_t z) { return biomeAt(x, z); };
         plain.minTreeLevel = 0;
         plain.maxTreeLevel = 100;

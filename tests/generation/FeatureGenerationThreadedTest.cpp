@@ -31,10 +31,10 @@ TEST(FeatureGenerationThreadedTest, GenerationAndPlayerEditsShareChunksSafely) {
     int32_t edits = 0;
     while (!done) {
         for (const auto& chunk : world.manager->AllChunks()) {
-            if (!chunk->terrainNeedsGenerated) {
+            if (!chunk->pipeline.TerrainNeedsGenerated()) {
                 chunk->SetBlock(edits % 16, 20, 3, BlockType::StoneBrick);
                 edits++;
-                EXPECT_TRUE(chunk->closedToGeneration);
+                EXPECT_TRUE(chunk->pipeline.ClosedToGeneration());
             }
         }
         std::this_thread::yield();

@@ -11,7 +11,7 @@ namespace {
 
 // A world of height 98 (sea level 86 + 12) in chunks 4 wide and 8 tall.
 GenerationSpace TinySpace() {
-    return GenerationSpace::Make(4, 8, WorldSettings{}, 1234);
+    return GenerationSpace::Make(4, 8, WorldSettings{}, WorldSeed(1234));
 }
 
 TEST(OreGeneratorTest, SpawnRangesAreMadeDrawable) {

@@ -14,7 +14,7 @@ TEST(RavineGeneratorTest, OnlyRowsUpToTheSeaLevelRowStartRavines) {
     settings.ravineSpawnChance = 1;  // every eligible chunk
     settings.ravineHeightDeviation = 0.5f;
     // Sea level 86 in chunks 8 tall: row 10 holds it.
-    const GenerationSpace space = GenerationSpace::Make(4, 8, WorldSettings{}, 5);
+    const GenerationSpace space = GenerationSpace::Make(4, 8, WorldSettings{}, WorldSeed(5));
     ASSERT_EQ(space.world.groundLevelChunkY, 10);
     RavineGenerator ravines(settings, space);
     BrennixFramework::Random random(0);
@@ -38,7 +38,7 @@ TEST(RavineGeneratorTest, TheProfileExistsWhateverTheStartUpOrder) {
     CarverSettings settings;
     settings.ravineSpawnChance = 1;
     // The carver is made before the world's layout is known...
-    GenerationSpace space{4, 8, WorldSettings{}, 5};
+    GenerationSpace space{4, 8, WorldSettings{}, WorldSeed(5)};
     RavineGenerator ravines(settings, space);
     EXPECT_TRUE(ravines.data.empty());
     // ...and carves after it was set.
@@ -57,7 +57,7 @@ TEST(RavineGeneratorTest, TheProfileExistsWhateverTheStartUpOrder) {
 TEST(RavineGeneratorTest, ARavineStopsAtSandAndKeepsItsHeight) {
     CarverSettings settings;
     settings.ravineHeightDeviation = 0.5f;
-    const GenerationSpace space = GenerationSpace::Make(4, 8, WorldSettings{}, 5);
+    const GenerationSpace space = GenerationSpace::Make(4, 8, WorldSettings{}, WorldSeed(5));
     RavineGenerator ravines(settings, space);
     BoxWorld world;
     world.origin = {0, 16, 0, 2};

@@ -181,7 +181,7 @@ TEST(TerrainGeneratorTest, CalculateBiomesFillsOnlyTheBiomeList) {
 
 TEST(TerrainGeneratorTest, AChunkOfAnotherWidthIsRefused) {
     TerrainWorld world(5, W, H);
-    GenerationContext other(5, WorldSettings{}, 8, H);
+    GenerationContext other(WorldSeed(5), WorldSettings{}, 8, H);
     Content::ConfigureWorldGeneration(other.biomeManager);
     ASSERT_TRUE(other.Initialise());
     Engine::LogCapture log;

@@ -19,7 +19,7 @@ using Delvemark::Index;
 // Records which chunks got their first light, in order.
 class RecordingLighting : public Delvemark::ChunkLighting {
 public:
-    void CalculateLight(Chunk&, bool) override {}
+    bool CalculateLight(Chunk&, bool) override { return false; }
     void PopulateInitialLightLevels(Chunk& chunk) override { populated.push_back(&chunk); }
     float LightValueToIntensity(float light) const override { return light; }
     int32_t MaxLight() const override { return 16; }
@@ -33,7 +33,7 @@ struct TerrainWorld {
     TerrainWorld(int32_t seed, int32_t chunkWidth, int32_t chunkHeight,
                  const std::function<void(Delvemark::Biomes::Biome&)>& changeBiome = {},
                  const WorldSettings& settings = {})
-        : context(seed, settings, chunkWidth, chunkHeight) {
+        : context(Delvemark::WorldSeed(seed), settings, chunkWidth, chunkHeight) {
         Delvemark::Content::ConfigureWorldGeneration(context.biomeManager);
         if (changeBiome) {
             for (auto& biome : context.biomeManager.biomes) {

@@ -121,7 +121,7 @@ TEST_F(SaplingTest, ASaplingGrowsThroughTheChunksOwnWrites) {
     // Width 2 reaches one block to the negative side: into the left neighbour.
     EXPECT_EQ(left->GetBlockTypeSimple(Delvemark::Testing::W - 1, 3, 1), BlockType::OakWood);
     EXPECT_EQ(home->GetBlockTypeSimple(1, 3, 1), BlockType::Air);
-    EXPECT_TRUE(home->closedToGeneration);
+    EXPECT_TRUE(home->pipeline.ClosedToGeneration());
     // Not on grass: no tree.
     EXPECT_FALSE(trees.Generate(2, 5, 2, writer, biome, random));
 }

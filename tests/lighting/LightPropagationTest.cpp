@@ -2,6 +2,7 @@
 
 #include "lighting/NeighbourChunks.h"
 #include "support/TinyWorld.h"
+#include "world/ChunkPipeline.h"
 
 namespace {
 
@@ -44,13 +45,14 @@ TEST(LightPropagationTest, GetNewLightLevelByTransparency) {
 TEST(LightPropagationTest, OpenChunkIsFullyLit) {
     TinyWorld world;
     auto chunk = world.AirChunk(Index(0, 0, 0));
-    world.lighting.CalculateLight(*chunk, false);
+    // The pipeline's light pass: levels from the lighting, flags from the pipeline.
+    Delvemark::ChunkPipeline::ApplyLight(*chunk, false);
     for (int32_t raw = 0; raw < chunk->BlockCount(); raw++) {
         ASSERT_EQ(chunk->GetLightValue(raw), 16) << raw;
     }
-    EXPECT_TRUE(chunk->lightingCalculated);
-    EXPECT_TRUE(chunk->meshNeedsCalculated);
-    EXPECT_FALSE(chunk->meshNeedsLight);
+    EXPECT_TRUE(chunk->pipeline.LightingCalculated());
+    EXPECT_TRUE(chunk->pipeline.MeshNeedsCalculated());
+    EXPECT_FALSE(chunk->pipeline.MeshNeedsLight());
 }
 
 // 8 x 8 x 8 of stone up to row 5; a shaft down at (1, z=1) to row 1, then a
@@ -127,7 +129,7 @@ TEST(LightPropagationTest, FirstLightStartsFromTheSkyFill) {
             chunk->SetBlock(x, 5, z, BlockType::Stone);
         }
     }
-    ASSERT_FALSE(chunk->lightingCalculated);
+    ASSERT_FALSE(chunk->pipeline.LightingCalculated());
     world.lighting.CalculateLight(*chunk, false);
     EXPECT_EQ(Light(*chunk, 1, 5, 1), 0);
     // Under the roof no light is left over from before it existed (missing
@@ -160,11 +162,11 @@ TEST(LightPropagationTest, GeneratingChunkIsNeverLit) {
     TinyWorld world;
     auto chunk = world.MakeChunk(
         Index(0, 0, 0), [](int32_t, int32_t, int32_t) { return BlockType::Air; }, false);
-    chunk->meshNeedsLight = true;
+    chunk->pipeline.RequestLight();
     world.lighting.CalculateLight(*chunk, false);
     EXPECT_EQ(Light(*chunk, 1, 1, 1), 0);
-    EXPECT_TRUE(chunk->meshNeedsLight);
-    EXPECT_FALSE(chunk->lightingCalculated);
+    EXPECT_TRUE(chunk->pipeline.MeshNeedsLight());
+    EXPECT_FALSE(chunk->pipeline.LightingCalculated());
 }
 
 TEST(LightPropagationTest, DisabledLightingLeavesLevelsAtZero) {
@@ -172,9 +174,9 @@ TEST(LightPropagationTest, DisabledLightingLeavesLevelsAtZero) {
     world.lighting.disableAllLighting = true;
     auto chunk = world.AirChunk(Index(0, 0, 0));
     world.lighting.PopulateInitialLightLevels(*chunk);
-    world.lighting.CalculateLight(*chunk, false);
+    Delvemark::ChunkPipeline::ApplyLight(*chunk, false);
     EXPECT_EQ(Light(*chunk, 1, 1, 1), 0);
-    EXPECT_TRUE(chunk->lightingCalculated);
+    EXPECT_TRUE(chunk->pipeline.LightingCalculated());
 }
 
 TEST(LightPropagationTest, EmptySkyChunkGetsTheSkyFill) {
@@ -182,8 +184,8 @@ TEST(LightPropagationTest, EmptySkyChunkGetsTheSkyFill) {
     auto sky = world.MakeChunk(
         Index(0, 4, 0), [](int32_t, int32_t, int32_t) { return BlockType::Uncalculated; }, false);
     EXPECT_FALSE(sky->GenerateBlocks());
-    EXPECT_FALSE(sky->terrainNeedsGenerated);
-    EXPECT_FALSE(sky->meshNeedsLight);
+    EXPECT_FALSE(sky->pipeline.TerrainNeedsGenerated());
+    EXPECT_FALSE(sky->pipeline.MeshNeedsLight());
     EXPECT_EQ(Light(*sky, 2, 0, 2), 16);
     EXPECT_EQ(Light(*sky, 2, 7, 2), 16);
     // The top faces of the chunk below are lit from it, not black.

@@ -60,7 +60,7 @@ TEST(BuilderStealThreadedTest, AStealNeverFallsBetweenACalculationsCheckAndItsMa
     EXPECT_TRUE(calculated);
     EXPECT_FALSE(stealDuringClaim) << "the steal ran between the check and the mark";
     // (Once the calculation is over the steal may take the builder: that is allowed.)
-    EXPECT_FALSE(thief->meshNeedsBuilt.load()) << "the worker calculated the thief's chunk";
+    EXPECT_FALSE(thief->pipeline.MeshNeedsBuilt()) << "the worker calculated the thief's chunk";
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(BuilderFixture, PooledBuilderCalculatesAndHandsOverEverySection) {
     ASSERT_NE(builder, nullptr);
     ASSERT_NE(dynamic_cast<ChunkMeshBuilder*>(builder), nullptr);
     ASSERT_TRUE(builder->CalculateMesh());
-    EXPECT_TRUE(chunk->meshNeedsBuilt);
+    EXPECT_FALSE(chunk->pipeline.MeshNeedsBuilt()) << "the pipeline applies the result";
     EXPECT_FALSE(builder->calculating);
     ASSERT_TRUE(builder->BuildMesh());
     EXPECT_FALSE(builder->building);
@@ -119,9 +119,9 @@ TEST_F(BuilderFixture, InstantBuilderWithNothingMarkedStillFlagsTheBuild) {
         std::lock_guard<std::recursive_mutex> lock(ChunkManager::ChunkBuilderThreadLock);
         instant.Initialise(*chunk, true);
     }
-    chunk->meshNeedsBuilt = false;
+    chunk->pipeline.MarkBuilt();
     ASSERT_TRUE(instant.CalculateMesh());
-    EXPECT_TRUE(chunk->meshNeedsBuilt);
+    EXPECT_FALSE(chunk->pipeline.MeshNeedsBuilt()) << "the pipeline applies the result";
     EXPECT_FALSE(instant.meshCreators[0]->Packed());
     EXPECT_FALSE(instant.meshCreators[1]->Packed());
     chunk->ClearMeshBuilderData();  // before the builder goes out of scope
@@ -141,7 +141,7 @@ TEST_F(BuilderFixture, PassesKeepApart) {
 
 TEST_F(BuilderFixture, FailedCalculationGivesTheBuilderBack) {
     Delvemark::ChunkMeshManager* builder = world.manager->GetMeshBuilder(*chunk);
-    chunk->terrainNeedsGenerated = true;  // a generating chunk is never meshed
+    chunk->pipeline.MarkCreated();  // a generating chunk is never meshed
     EXPECT_FALSE(builder->CalculateMesh());
     EXPECT_FALSE(builder->inUse);
     EXPECT_FALSE(builder->calculating);

@@ -19,9 +19,8 @@ using DelvemarkTests::TinyWorld;
 TEST(NeighbourChunksTest, ANeighbourRemovedDuringAPassLivesUntilThePassEnds) {
     TinyWorld world;
     auto centre = world.AirChunk(Index(0, 0, 0));
-    auto neighbour = world.MakeChunk(Index(1, 0, 0), [](int32_t, int32_t, int32_t) {
-        return BlockType::Stone;
-    });
+    auto neighbour =
+        world.MakeChunk(Index(1, 0, 0), [](int32_t, int32_t, int32_t) { return BlockType::Stone; });
     std::weak_ptr<Chunk> watched = neighbour;
 
     NeighbourChunks table;
@@ -31,8 +30,9 @@ TEST(NeighbourChunksTest, ANeighbourRemovedDuringAPassLivesUntilThePassEnds) {
     // Gone from the table and from every queue: nothing else holds it now.
     neighbour->FlagToRemove();
     ASSERT_TRUE(neighbour->CustomUpdate());
-    for (auto* queue : {&world.manager->emptyChunks, &world.manager->chunksToLight,
-                        &world.manager->unCalculatedChunks, &world.manager->chunksToUpdate}) {
+    for (auto* queue :
+         {&world.manager->queues.emptyChunks, &world.manager->queues.chunksToLight,
+          &world.manager->queues.unCalculatedChunks, &world.manager->queues.chunksToUpdate}) {
         queue->Clear();
     }
     neighbour.reset();

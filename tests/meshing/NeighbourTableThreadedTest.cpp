@@ -44,8 +44,9 @@ TEST(NeighbourTableThreadedTest, PassesSurviveNeighboursComingAndGoing) {
         ASSERT_TRUE(neighbour->CustomUpdate());
         // Out of every queue as well: only a running pass may hold it now,
         // so it really goes away, mid-pass or between passes.
-        for (auto* queue : {&world.manager->emptyChunks, &world.manager->chunksToLight,
-                            &world.manager->unCalculatedChunks, &world.manager->chunksToUpdate}) {
+        for (auto* queue :
+             {&world.manager->queues.emptyChunks, &world.manager->queues.chunksToLight,
+              &world.manager->queues.unCalculatedChunks, &world.manager->queues.chunksToUpdate}) {
             queue->Clear();
         }
         std::weak_ptr<Delvemark::Chunk> watched = neighbour;

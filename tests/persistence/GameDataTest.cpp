@@ -17,6 +17,7 @@ using Delvemark::GameData;
 using Delvemark::Index;
 using Delvemark::Saving;
 using Delvemark::SlotPaths;
+using Delvemark::WorldSeed;
 using Delvemark::WorldSeedFile;
 using Engine::LogCapture;
 
@@ -39,9 +40,7 @@ TEST_F(GameDataTest, ANewWorldStartsWithTheDefaults) {
     EXPECT_EQ(saving.GetInt("worldSeed"), 666);
     gameData.FinishLoadingData(24, 3);
     EXPECT_EQ(gameData.playerStartingChunk, Index(12, 3, 12));
-
-    BrennixFramework::Random expected(666);
-    EXPECT_EQ(GameData::mainThreadRandom.Next(), expected.Next());
+    EXPECT_EQ(gameData.Seed(), WorldSeed(666));
 }
 
 TEST_F(GameDataTest, AStoredWorldRestoresItsStartValues) {
@@ -125,34 +124,6 @@ TEST_F(GameDataTest, ASharedSlotInThePreferencesOpensSlotZero) {
     gameData.Start(saving, preferences);
     EXPECT_EQ(gameData.saveFileNumber, 0);
     EXPECT_EQ(saving.SaveFileNumber(), 0);
-}
-
-TEST(GameDataSeedTest, FeatureSeedsWrapIn32Bits) {
-    struct Case {
-        int32_t worldSeed, x, y, z, individualSeed;
-        int32_t expected;
-    };
-    const Case cases[] = {
-        {666, 0, 0, 0, 2822768, 0},
-        {666, 1, 2, 3, 10, 666 * (2 + 3 * 10 + 1 * 666)},
-        {2, 0, 1, 0, 0, 2},
-        // 65536 * 65536 wraps to 0; 65536 * (1 + 65536) wraps to 65536.
-        {65536, 1, 1, 0, 0, 65536},
-        {INT32_MAX, 1, 0, 0, 0, 1},
-        {-7, 3, -4, 5, 65265811,
-         static_cast<int32_t>(
-             static_cast<uint32_t>(-7) *
-             (static_cast<uint32_t>(-4) + 5u * 65265811u + 3u * static_cast<uint32_t>(-7)))},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(GameData::FeatureSeed(c.worldSeed, c.x, c.y, c.z, c.individualSeed), c.expected)
-            << c.worldSeed << " " << c.x << " " << c.y << " " << c.z;
-    }
-    GameData gameData;
-    gameData.worldSeed = 666;
-    gameData.ChangeRandomSeed(1, 2, 3, 10);
-    BrennixFramework::Random expected(666 * (2 + 3 * 10 + 1 * 666));
-    EXPECT_EQ(GameData::threadedRandom.Next(), expected.Next());
 }
 
 // Every file under a folder with its bytes.

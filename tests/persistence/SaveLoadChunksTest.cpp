@@ -87,7 +87,7 @@ struct OpenWorld {
         manager->Start();
         regionData.saveAllChunks = [this] {
             for (const auto& chunk : manager->AllChunks()) {
-                if (chunk->needsSaved) {
+                if (chunk->pipeline.NeedsSaved()) {
                     saveLoad.Save(*chunk);
                 }
             }
@@ -142,7 +142,7 @@ TEST_F(SaveLoadChunksTest, AChunkComesBackAsItWasSaved) {
     OpenWorld world(folder.path);
     auto chunk = world.Generated(Index(2, 0, 3));
     EXPECT_EQ(world.terrain.generated, 0) << "generated instead of loaded";
-    EXPECT_FALSE(chunk->needsSaved);
+    EXPECT_FALSE(chunk->pipeline.NeedsSaved());
     for (int32_t i = 0; i < static_cast<int32_t>(Cells); i++) {
         ASSERT_EQ(chunk->GetBlockTypeSimple(i), blocks[i]) << i;
         ASSERT_EQ(chunk->GetBlockDirection(i), directions[i]) << i;
@@ -184,7 +184,7 @@ TEST_F(SaveLoadChunksTest, ADamagedRecordIsReportedAndTheChunkGeneratedAfresh) {
         LogCapture capture;
         auto chunk = world.Generated(Index(1, 0, 1));
         EXPECT_EQ(world.terrain.generated, 1) << c.name;
-        EXPECT_TRUE(chunk->needsSaved) << c.name;
+        EXPECT_TRUE(chunk->pipeline.NeedsSaved()) << c.name;
         // Nothing of the damaged record got in: the terrain's stone and air only.
         EXPECT_EQ(chunk->GetBlockTypeSimple(0, 0, 0), BlockType::Stone) << c.name;
         EXPECT_EQ(chunk->GetBlockTypeSimple(0, 7, 0), BlockType::Air) << c.name;

@@ -162,7 +162,9 @@ struct TinyWorld {
                 }
             }
         }
-        chunk->terrainNeedsGenerated = !generated;
+        if (generated) {
+            chunk->pipeline.MarkTerrainFilled();
+        }
         return chunk;
     }
 

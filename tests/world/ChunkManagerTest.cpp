@@ -115,27 +115,29 @@ TEST_F(ChunkManagerTest, ReplayedStrayAirUnderADecorationRemovesIt) {
 
 TEST_F(ChunkManagerTest, QueueEntriesAndBits) {
     std::shared_ptr<Chunk> chunk = Generated(1, 0, 1, 3);
-    chunk->meshNeedsLight = true;
+    chunk->pipeline.RequestLight();
     manager->AddToCalculateLightingQueue(*chunk);
     manager->AddToCalculateLightingQueue(*chunk);
-    EXPECT_EQ(manager->chunksToLight.LiveEntries(3).size(), 1u) << "stored once per priority";
+    EXPECT_EQ(manager->queues.chunksToLight.LiveEntries(3).size(), 1u)
+        << "stored once per priority";
     chunk->spawnPriority = 5;
     manager->AddToCalculateLightingQueue(*chunk);
-    EXPECT_EQ(manager->chunksToLight.LiveEntries(5).size(), 1u);
-    EXPECT_EQ(chunk->lightQueueMask.load(), (1u << 3) | (1u << 5));
+    EXPECT_EQ(manager->queues.chunksToLight.LiveEntries(5).size(), 1u);
+    EXPECT_EQ(chunk->pipeline.QueueBits(ChunkQueueKind::Lighting), (1u << 3) | (1u << 5));
 
     // Taking an entry clears its bit, whether it runs or is passed over.
     const QueueStep first = manager->ProcessNext(ChunkQueueKind::Lighting);
     EXPECT_EQ(first.priority, 3);
     EXPECT_FALSE(first.ran) << "priority 5 is more than one step from 3";
-    EXPECT_EQ(chunk->lightQueueMask.load(), 1u << 5);
+    EXPECT_EQ(chunk->pipeline.QueueBits(ChunkQueueKind::Lighting), 1u << 5);
     const QueueStep second = manager->ProcessNext(ChunkQueueKind::Lighting);
     EXPECT_TRUE(second.ran);
     EXPECT_FALSE(second.done) << "no neighbours yet";
-    EXPECT_EQ(chunk->lightQueueMask.load(), 1u << 6) << "put back one priority further";
-    EXPECT_EQ(manager->chunksToLight.LiveEntries(6).size(), 1u);
-    manager->chunksToLight.Clear();
-    EXPECT_EQ(chunk->lightQueueMask.load(), 0u);
+    EXPECT_EQ(chunk->pipeline.QueueBits(ChunkQueueKind::Lighting), 1u << 6)
+        << "put back one priority further";
+    EXPECT_EQ(manager->queues.chunksToLight.LiveEntries(6).size(), 1u);
+    manager->queues.chunksToLight.Clear();
+    EXPECT_EQ(chunk->pipeline.QueueBits(ChunkQueueKind::Lighting), 0u);
 }
 
 TEST_F(ChunkManagerTest, AChunkPassedOverIsServedAtItsNewPriority) {
@@ -143,9 +145,9 @@ TEST_F(ChunkManagerTest, AChunkPassedOverIsServedAtItsNewPriority) {
     chunk->spawnPriority = 6;
     const QueueStep step = manager->ProcessNext(ChunkQueueKind::Generation);
     EXPECT_FALSE(step.ran);
-    EXPECT_EQ(chunk->generateQueueMask.load(), 1u << 6);
+    EXPECT_EQ(chunk->pipeline.QueueBits(ChunkQueueKind::Generation), 1u << 6);
     EXPECT_TRUE(manager->ProcessNext(ChunkQueueKind::Generation).ran);
-    EXPECT_FALSE(chunk->terrainNeedsGenerated);
+    EXPECT_FALSE(chunk->pipeline.TerrainNeedsGenerated());
 }
 
 TEST_F(ChunkManagerTest, OnePriorityMappingForAllQueues) {
@@ -162,34 +164,35 @@ TEST_F(ChunkManagerTest, OnePriorityMappingForAllQueues) {
         EXPECT_EQ(chunk->spawnPriority.load(), c.expected);
     }
     chunk->spawnPriority = 40;
-    chunk->terrainNeedsGenerated = true;
+    chunk->pipeline.MarkCreated();
     manager->RegisterTerrainNeedsSpawned(*chunk);
-    EXPECT_TRUE(manager->emptyChunks.IsQueuedAt(*chunk, 7));
-    chunk->terrainNeedsGenerated = false;
+    EXPECT_TRUE(manager->queues.emptyChunks.IsQueuedAt(*chunk, 7));
+    chunk->pipeline.MarkTerrainFilled();
     chunk->spawnPriority = ChunkManager::InstantBuildPriority;
-    chunk->meshNeedsBuilt = true;
+    chunk->pipeline.MarkMeshCalculated();
     manager->AddToUpdateQueue(*chunk);
-    EXPECT_TRUE(manager->chunksToUpdate.IsQueuedAt(*chunk, 0));
+    EXPECT_TRUE(manager->queues.chunksToUpdate.IsQueuedAt(*chunk, 0));
 }
 
 TEST_F(ChunkManagerTest, UpdateQueueRules) {
     std::shared_ptr<Chunk> chunk = Generated(1, 0, 1, 4);
-    chunk->meshNeedsBuilt = false;
+    chunk->pipeline.MarkBuilt();
     manager->AddToUpdateQueue(*chunk);
-    EXPECT_EQ(chunk->buildQueueMask.load(), 0u) << "nothing to build, not removed";
-    chunk->meshNeedsBuilt = true;
+    EXPECT_EQ(chunk->pipeline.QueueBits(ChunkQueueKind::Build), 0u)
+        << "nothing to build, not removed";
+    chunk->pipeline.MarkMeshCalculated();
     manager->AddToUpdateQueue(*chunk, true);
     EXPECT_EQ(chunk->spawnPriority.load(), 0);
-    EXPECT_TRUE(manager->chunksToUpdate.IsQueuedAt(*chunk, 0));
+    EXPECT_TRUE(manager->queues.chunksToUpdate.IsQueuedAt(*chunk, 0));
 }
 
 TEST_F(ChunkManagerTest, GenerationWorkItemOnAGeneratedChunkIsDone) {
     std::shared_ptr<Chunk> chunk = Generated(1, 0, 1);
-    EXPECT_TRUE(manager->emptyChunks.IsQueuedAt(*chunk, 0));
+    EXPECT_TRUE(manager->queues.emptyChunks.IsQueuedAt(*chunk, 0));
     const QueueStep step = manager->ProcessNext(ChunkQueueKind::Generation);
     EXPECT_TRUE(step.done);
-    EXPECT_EQ(chunk->generateQueueMask.load(), 0u);
-    EXPECT_TRUE(manager->emptyChunks.IsEmpty());
+    EXPECT_EQ(chunk->pipeline.QueueBits(ChunkQueueKind::Generation), 0u);
+    EXPECT_TRUE(manager->queues.emptyChunks.IsEmpty());
 }
 
 TEST_F(ChunkManagerTest, ResizingTheViewDistanceKeepsOrDropsPriorities) {
@@ -200,19 +203,19 @@ TEST_F(ChunkManagerTest, ResizingTheViewDistanceKeepsOrDropsPriorities) {
     }
     manager->MaxSpawnRange(12);
     for (int32_t p = 0; p < 10; p++) {
-        EXPECT_EQ(manager->emptyChunks.LiveEntries(p).size(), 1u);
+        EXPECT_EQ(manager->queues.emptyChunks.LiveEntries(p).size(), 1u);
     }
-    EXPECT_EQ(manager->emptyChunks.PriorityCount(), 12);
+    EXPECT_EQ(manager->queues.emptyChunks.PriorityCount(), 12);
     EXPECT_EQ(manager->spawnQueueMasks.size(), 12u);
-    EXPECT_EQ(manager->emptyChunks.WaitingPoolIndex(11), 1);
+    EXPECT_EQ(manager->queues.emptyChunks.WaitingPoolIndex(11), 1);
     manager->MaxSpawnRange(8);
-    EXPECT_EQ(manager->emptyChunks.PriorityCount(), 8);
-    EXPECT_EQ(chunks[8]->generateQueueMask.load(), 0u)
+    EXPECT_EQ(manager->queues.emptyChunks.PriorityCount(), 8);
+    EXPECT_EQ(chunks[8]->pipeline.QueueBits(ChunkQueueKind::Generation), 0u)
         << "dropped entries take their bits with them";
-    EXPECT_EQ(chunks[9]->generateQueueMask.load(), 0u);
-    EXPECT_EQ(chunks[7]->generateQueueMask.load(), 1u << 7);
+    EXPECT_EQ(chunks[9]->pipeline.QueueBits(ChunkQueueKind::Generation), 0u);
+    EXPECT_EQ(chunks[7]->pipeline.QueueBits(ChunkQueueKind::Generation), 1u << 7);
     manager->RegisterTerrainNeedsSpawned(*chunks[9]);
-    EXPECT_TRUE(manager->emptyChunks.IsQueuedAt(*chunks[9], 7))
+    EXPECT_TRUE(manager->queues.emptyChunks.IsQueuedAt(*chunks[9], 7))
         << "queued again at the last priority";
 }
 
@@ -227,7 +230,7 @@ TEST_F(ChunkManagerTest, BrokenSizesFallBackToTheDefaultsWithOneLogLine) {
     EXPECT_EQ(checked.chunkWidth, defaults.chunkWidth);
     EXPECT_EQ(checked.chunkHeight, defaults.chunkHeight);
     EXPECT_EQ(checked.MaxSpawnRange(), 31);
-    EXPECT_EQ(checked.emptyChunks.PriorityCount(), 31);
+    EXPECT_EQ(checked.queues.emptyChunks.PriorityCount(), 31);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Invalid chunk sizes 4 x 9 with 2 sections"));
 }
@@ -239,8 +242,8 @@ TEST_F(ChunkManagerTest, ResetClearsTablesQueuesHeightsAndStrays) {
     manager->ResetChunkData();
     EXPECT_EQ(manager->ChunkCount(), 0u);
     EXPECT_TRUE(chunk->IsRemoved());
-    EXPECT_TRUE(manager->emptyChunks.IsEmpty());
-    EXPECT_EQ(chunk->generateQueueMask.load(), 0u);
+    EXPECT_TRUE(manager->queues.emptyChunks.IsEmpty());
+    EXPECT_EQ(chunk->pipeline.QueueBits(ChunkQueueKind::Generation), 0u);
     EXPECT_FALSE(manager->HasHeightMap(Index(0, 0, 0), Index(1, 0, 1)));
     EXPECT_TRUE(manager->StrayBlocks(Index(0, 0, 0), Index(2, 0, 2)).empty());
 }

@@ -22,7 +22,8 @@ bool HasSideNeighbours(const ChunkManager& manager, const Chunk& chunk, bool lit
     for (Direction d : {Direction::Front, Direction::Back, Direction::Left, Direction::Right}) {
         std::shared_ptr<Chunk> n =
             manager.GetChunk(chunk.regionIndex, chunk.chunkIndex.GetAdjacentIndex(d));
-        if (!n || n->terrainNeedsGenerated || (lit && !n->lightingCalculated)) {
+        if (!n || n->pipeline.TerrainNeedsGenerated() ||
+            (lit && !n->pipeline.LightingCalculated())) {
             return false;
         }
     }
@@ -37,12 +38,13 @@ bool AllProcessed(const ChunkManager& manager) {
         return false;
     }
     for (const std::shared_ptr<Chunk>& chunk : chunks) {
-        if (chunk->terrainNeedsGenerated)
+        if (chunk->pipeline.TerrainNeedsGenerated())
             return false;
-        if (HasSideNeighbours(manager, *chunk, false) && !chunk->lightingCalculated)
+        if (HasSideNeighbours(manager, *chunk, false) && !chunk->pipeline.LightingCalculated())
             return false;
         if (HasSideNeighbours(manager, *chunk, true) &&
-            (chunk->meshNeedsLight || chunk->meshNeedsCalculated || chunk->meshNeedsBuilt)) {
+            (chunk->pipeline.MeshNeedsLight() || chunk->pipeline.MeshNeedsCalculated() ||
+             chunk->pipeline.MeshNeedsBuilt())) {
             return false;
         }
     }
@@ -168,7 +170,7 @@ TEST_F(ChunkManagerThreadedTest, LookupsDuringInsertsAndRemovals) {
         for (const std::shared_ptr<Chunk>& chunk : chunks)
             chunk->FlagToRemove();
         manager->ProcessBuildQueue(1s);
-        manager->emptyChunks.Clear();
+        manager->queues.emptyChunks.Clear();
     }
     stop = true;
     reader.join();

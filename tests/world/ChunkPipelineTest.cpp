@@ -1,4 +1,5 @@
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "world/WorldFixture.h"
@@ -11,18 +12,23 @@ using namespace std::chrono_literals;
 class ChunkPipelineTest : public WorldTest {
 protected:
     // A generated chunk whose four side neighbours are generated and lit.
-    std::shared_ptr<Chunk> ReadyForMesh(int32_t x, int32_t z, int32_t priority = 0) {
+    // Lit side neighbours (all but unlitSide) and mesh data to make.
+    std::shared_ptr<Chunk> ReadyForMesh(int32_t x, int32_t z, int32_t priority = 0,
+                                        std::optional<Index> unlitSide = std::nullopt) {
         std::shared_ptr<Chunk> chunk = Generated(x, 0, z, priority);
         for (const Index& side :
              {Index(x + 1, 0, z), Index(x - 1, 0, z), Index(x, 0, z + 1), Index(x, 0, z - 1)}) {
             std::shared_ptr<Chunk> neighbour = manager->GetChunk(Index(0, 0, 0), side);
             if (!neighbour)
                 neighbour = Generated(side.x, 0, side.z);
-            neighbour->lightingCalculated = true;
+            if (side != unlitSide) {
+                neighbour->pipeline.BeginLight();
+                neighbour->pipeline.MarkLit();
+            }
             kept.push_back(neighbour);
         }
-        chunk->meshNeedsLight = false;
-        chunk->meshNeedsCalculated = true;
+        chunk->pipeline.BeginLight();
+        chunk->pipeline.MarkLit();
         return chunk;
     }
     std::vector<std::shared_ptr<Chunk>> kept;
@@ -41,37 +47,36 @@ TEST_F(ChunkPipelineTest, AChunkWithLitNeighboursIsGeneratedLitMeshedAndShown) {
     DrainQueue(ChunkQueueKind::MeshCalculation);
     manager->ProcessBuildQueue(1s);
     const std::shared_ptr<Chunk>& centre = chunks[12];
-    EXPECT_FALSE(centre->terrainNeedsGenerated);
-    EXPECT_TRUE(centre->lightingCalculated);
-    EXPECT_FALSE(centre->meshNeedsCalculated);
-    EXPECT_FALSE(centre->meshNeedsBuilt);
+    EXPECT_FALSE(centre->pipeline.TerrainNeedsGenerated());
+    EXPECT_TRUE(centre->pipeline.LightingCalculated());
+    EXPECT_FALSE(centre->pipeline.MeshNeedsCalculated());
+    EXPECT_FALSE(centre->pipeline.MeshNeedsBuilt());
     EXPECT_EQ(centre->meshBuilder.load(), nullptr) << "the builder went back after the build";
     EXPECT_GE(manager->chunksSpawned.load(), 1);
     EXPECT_EQ(centre->GetBlockTypeSimple(0, 3, 0), BlockType::Stone);
-    EXPECT_FALSE(chunks[0]->lightingCalculated) << "a corner chunk lacks neighbours";
+    EXPECT_FALSE(chunks[0]->pipeline.LightingCalculated()) << "a corner chunk lacks neighbours";
 }
 
 TEST_F(ChunkPipelineTest, ChunksAboveTheTerrainAreNeverLitMeshedOrSaved) {
     std::shared_ptr<Chunk> sky = Spawn(1, 2, 1);  // indexY 16 >= 4 + 12
     manager->GenerateChunkTerrain(*sky, 0);
-    EXPECT_FALSE(sky->terrainNeedsGenerated);
-    EXPECT_FALSE(sky->meshNeedsLight);
-    EXPECT_FALSE(sky->needsSaved);
+    EXPECT_FALSE(sky->pipeline.TerrainNeedsGenerated());
+    EXPECT_FALSE(sky->pipeline.MeshNeedsLight());
+    EXPECT_FALSE(sky->pipeline.NeedsSaved());
     // The generator is asked once (for what reaches up into it, as tree tops
     // do); this one brings nothing, so the chunk stays out of the pipeline.
     EXPECT_EQ(terrain.generated.load(), 1);
-    EXPECT_TRUE(manager->chunksToLight.IsEmpty());
+    EXPECT_TRUE(manager->queues.chunksToLight.IsEmpty());
 }
 
 TEST_F(ChunkPipelineTest, ReadyToCalculatePullsUnlitNeighboursForward) {
-    std::shared_ptr<Chunk> chunk = ReadyForMesh(1, 1, 1);
+    std::shared_ptr<Chunk> chunk = ReadyForMesh(1, 1, 1, Index(1, 0, 2));
     std::shared_ptr<Chunk> front = manager->GetChunk(Index(0, 0, 0), Index(1, 0, 2));
-    front->lightingCalculated = false;
-    front->meshNeedsLight = true;
+    ASSERT_TRUE(front->pipeline.MeshNeedsLight());
     front->spawnPriority = 6;
     EXPECT_FALSE(chunk->ReadyToCalculate());
     EXPECT_EQ(front->spawnPriority.load(), 1);
-    EXPECT_TRUE(manager->chunksToLight.IsQueuedAt(*front, 1));
+    EXPECT_TRUE(manager->queues.chunksToLight.IsQueuedAt(*front, 1));
 }
 
 TEST_F(ChunkPipelineTest, TheStartingChunkPlacesThePlayerOnlyOnceTheChunkAboveHasGenerated) {
@@ -137,11 +142,11 @@ TEST_F(ChunkPipelineTest, FailedMeshCalculationDetachesBothSidesAndRequeues) {
     builderLog->failCalculate = true;
     EXPECT_TRUE(chunk->CalculateMesh());
     EXPECT_EQ(chunk->meshBuilder.load(), nullptr);
-    for (const auto& builder : manager->meshBuilders) {
+    for (const auto& builder : manager->builderPool.Builders()) {
         EXPECT_EQ(builder->chunk.load(), nullptr);
         EXPECT_FALSE(builder->inUse);
     }
-    EXPECT_TRUE(manager->unCalculatedChunks.IsQueuedAt(*chunk, 0));
+    EXPECT_TRUE(manager->queues.unCalculatedChunks.IsQueuedAt(*chunk, 0));
 }
 
 TEST_F(ChunkPipelineTest, FailedBuildDetachesBothSidesAndRequeuesForMeshData) {
@@ -155,14 +160,14 @@ TEST_F(ChunkPipelineTest, FailedBuildDetachesBothSidesAndRequeuesForMeshData) {
     EXPECT_EQ(builder->chunk.load(), nullptr);
     EXPECT_FALSE(builder->inUse);
     EXPECT_FALSE(builder->building);
-    EXPECT_TRUE(chunk->meshNeedsCalculated);
-    EXPECT_TRUE(manager->unCalculatedChunks.IsQueuedAt(*chunk, 0))
+    EXPECT_TRUE(chunk->pipeline.MeshNeedsCalculated());
+    EXPECT_TRUE(manager->queues.unCalculatedChunks.IsQueuedAt(*chunk, 0))
         << "not stuck waiting for a stage";
 
     builderLog->failBuild = false;
     DrainQueue(ChunkQueueKind::MeshCalculation);
     manager->ProcessBuildQueue(1s);
-    EXPECT_FALSE(chunk->meshNeedsBuilt);
+    EXPECT_FALSE(chunk->pipeline.MeshNeedsBuilt());
     EXPECT_EQ(builderLog->builds.load(), 1);
 }
 
@@ -183,21 +188,21 @@ TEST_F(ChunkPipelineTest, FailedInstantRebuildDetachesTheInstantBuilder) {
     builderLog->failCalculate = true;
     chunk->RebuildMeshInstantly(2, false);
     EXPECT_EQ(chunk->meshBuilder.load(), nullptr);
-    EXPECT_EQ(manager->playerDedicatedBuilder->chunk.load(), nullptr);
-    EXPECT_FALSE(chunk->buildingInstantly);
-    EXPECT_TRUE(manager->unCalculatedChunks.IsQueuedAt(*chunk, 0));
+    EXPECT_EQ(manager->builderPool.PlayerDedicatedBuilder()->chunk.load(), nullptr);
+    EXPECT_FALSE(chunk->pipeline.BuildingInstantly());
+    EXPECT_TRUE(manager->queues.unCalculatedChunks.IsQueuedAt(*chunk, 0));
 }
 
 TEST_F(ChunkPipelineTest, ASecondInstantRebuildWhileOneRunsDoesNothing) {
     std::shared_ptr<Chunk> chunk = ReadyForMesh(1, 1);
-    chunk->buildingInstantly = true;
+    ASSERT_TRUE(chunk->pipeline.BeginInstantBuild());
     chunk->RebuildMeshInstantly(2, false);
     EXPECT_TRUE(builderLog->primes.empty());
-    chunk->buildingInstantly = false;
+    chunk->pipeline.EndInstantBuild();
     chunk->RebuildMeshInstantly(2, false);
     ASSERT_EQ(builderLog->primes.size(), 1u);
     EXPECT_EQ(builderLog->builds.load(), 1);
-    EXPECT_EQ(manager->playerDedicatedBuilder->chunk.load(), nullptr);
+    EXPECT_EQ(manager->builderPool.PlayerDedicatedBuilder()->chunk.load(), nullptr);
 }
 
 TEST_F(ChunkPipelineTest, BuildersAreLentGrownAndStolenOnlyForUrgentChunks) {
@@ -209,7 +214,8 @@ TEST_F(ChunkPipelineTest, BuildersAreLentGrownAndStolenOnlyForUrgentChunks) {
         ASSERT_NE(manager->GetMeshBuilder(*holder), nullptr);
         holders.push_back(holder);
     }
-    EXPECT_EQ(static_cast<int32_t>(manager->meshBuilders.size()), ChunkManager::MaxMeshBuilders);
+    EXPECT_EQ(static_cast<int32_t>(manager->builderPool.Builders().size()),
+              ChunkManager::MaxMeshBuilders);
 
     std::shared_ptr<Chunk> patient = Spawn(0, 9, 0, 5);
     EXPECT_EQ(manager->GetMeshBuilder(*patient), nullptr) << "priority 5 is in the far half";
@@ -222,7 +228,7 @@ TEST_F(ChunkPipelineTest, BuildersAreLentGrownAndStolenOnlyForUrgentChunks) {
     ASSERT_NE(taken, nullptr);
     EXPECT_EQ(taken->chunk.load(), urgent.get());
     EXPECT_EQ(holders[20]->meshBuilder.load(), nullptr);
-    EXPECT_TRUE(holders[20]->meshNeedsCalculated);
+    EXPECT_TRUE(holders[20]->pipeline.MeshNeedsCalculated());
     EXPECT_NE(holders[10]->meshBuilder.load(), nullptr);
     EXPECT_TRUE(log.Contains(
         Engine::LogLevel::Warning,
@@ -235,7 +241,7 @@ TEST_F(ChunkPipelineTest, BuildersAreLentGrownAndStolenOnlyForUrgentChunks) {
 TEST_F(ChunkPipelineTest, AChunkWhoseBuilderIsTakenBeforeItsBuildIsStillShown) {
     std::shared_ptr<Chunk> chunk = ReadyForMesh(1, 1, 6);
     ASSERT_TRUE(chunk->CalculateMesh());
-    ASSERT_TRUE(chunk->meshNeedsBuilt);
+    ASSERT_TRUE(chunk->pipeline.MeshNeedsBuilt());
     for (int32_t i = 1; i < ChunkManager::MaxMeshBuilders; i++) {
         kept.push_back(Spawn(i % 4, 2 + i / 16, (i / 4) % 4, 6));
         ASSERT_NE(manager->GetMeshBuilder(*kept.back()), nullptr);
@@ -250,8 +256,8 @@ TEST_F(ChunkPipelineTest, AChunkWhoseBuilderIsTakenBeforeItsBuildIsStillShown) {
     }
     DrainQueue(ChunkQueueKind::MeshCalculation);
     manager->ProcessBuildQueue(1s);
-    EXPECT_FALSE(chunk->meshNeedsCalculated);
-    EXPECT_FALSE(chunk->meshNeedsBuilt) << "shown";
+    EXPECT_FALSE(chunk->pipeline.MeshNeedsCalculated());
+    EXPECT_FALSE(chunk->pipeline.MeshNeedsBuilt()) << "shown";
 }
 
 // The same theft in the moment between the end of the calculation and the
@@ -268,19 +274,19 @@ TEST_F(ChunkPipelineTest, ABuilderTakenAsItsCalculationEndsLeavesTheChunkToCalcu
     };
     ASSERT_TRUE(chunk->CalculateMesh());
     builderLog->afterCalculate = nullptr;
-    EXPECT_TRUE(chunk->meshNeedsCalculated);
-    EXPECT_FALSE(chunk->meshNeedsBuilt);
-    EXPECT_TRUE(manager->unCalculatedChunks.IsQueuedAt(*chunk, 0));
+    EXPECT_TRUE(chunk->pipeline.MeshNeedsCalculated());
+    EXPECT_FALSE(chunk->pipeline.MeshNeedsBuilt());
+    EXPECT_TRUE(manager->queues.unCalculatedChunks.IsQueuedAt(*chunk, 0));
     DrainQueue(ChunkQueueKind::MeshCalculation);
     manager->ProcessBuildQueue(1s);
-    EXPECT_FALSE(chunk->meshNeedsBuilt) << "shown";
+    EXPECT_FALSE(chunk->pipeline.MeshNeedsBuilt()) << "shown";
 }
 
 TEST_F(ChunkPipelineTest, RemovalSavesOnlyChangedChunksAndWaitsForWorkers) {
     std::shared_ptr<Chunk> unchanged = Generated(1, 0, 1);
-    unchanged->needsSaved = false;
+    unchanged->pipeline.TakeUnsaved();
     std::shared_ptr<Chunk> changed = Generated(2, 0, 1);
-    changed->needsSaved = true;
+    changed->pipeline.MarkUnsaved();
     changed->workerLock.lock();  // a worker is busy with it
     unchanged->FlagToRemove();
     changed->FlagToRemove();
@@ -302,7 +308,7 @@ TEST_F(ChunkPipelineTest, ARemovedChunkStillQueuedIsPassedOverSafely) {
     {
         std::shared_ptr<Chunk> chunk = Spawn(1, 0, 1);
         watched = chunk;
-        chunk->needsRemoved = true;
+        chunk->pipeline.MarkToRemove();
         ASSERT_TRUE(chunk->CustomUpdate());
     }
     EXPECT_FALSE(watched.expired()) << "the generation queue still holds it";

@@ -64,19 +64,19 @@ TEST(ChunkWorkersThreadedTest, PipelineRunsAndSettlesWithoutSpinning) {
     EXPECT_NE(patch.workers.lightingThread, nullptr);
     ASSERT_TRUE(WaitUntil([&] {
         for (const auto& chunk : patch.chunks) {
-            if (chunk->terrainNeedsGenerated) {
+            if (chunk->pipeline.TerrainNeedsGenerated()) {
                 return false;
             }
         }
         return true;
     }));
     // The centre has lit neighbours on every side: its mesh data is made.
-    ASSERT_TRUE(WaitUntil([&] { return patch.At(2, 2)->meshNeedsBuilt.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return patch.At(2, 2)->pipeline.MeshNeedsBuilt(); }));
     // Every chunk inside the rim has all its side neighbours: all of them light.
     ASSERT_TRUE(WaitUntil([&] {
         for (int x = 1; x <= 3; x++) {
             for (int z = 1; z <= 3; z++) {
-                if (!patch.At(x, z)->lightingCalculated) {
+                if (!patch.At(x, z)->pipeline.LightingCalculated()) {
                     return false;
                 }
             }
@@ -128,13 +128,13 @@ TEST(ChunkWorkersThreadedTest, WithLightingDisabledTwoWorkersRun) {
     EXPECT_EQ(patch.threading.StartedThreadCount(), 2u);
     ASSERT_TRUE(WaitUntil([&] {
         for (const auto& chunk : patch.chunks) {
-            if (!chunk->meshNeedsBuilt) {
+            if (!chunk->pipeline.MeshNeedsBuilt()) {
                 return false;
             }
         }
         return true;
     }));
-    EXPECT_TRUE(patch.manager.chunksToLight.IsEmpty());
+    EXPECT_TRUE(patch.manager.queues.chunksToLight.IsEmpty());
     EXPECT_EQ(patch.workers.Counters(ChunkQueueKind::Lighting).itemsProcessed, 0u);
 }
 

@@ -35,7 +35,7 @@ TEST_F(ChunkWritesTest, WritesOutsideTheChunkLandInTheRightNeighbour) {
         std::shared_ptr<Chunk> target = manager->GetChunk(Index(0, 0, 0), c.targetChunk);
         ASSERT_TRUE(target);
         EXPECT_EQ(target->GetBlockTypeSimple(c.targetCell), BlockType::Stone);
-        EXPECT_TRUE(target->needsSaved);
+        EXPECT_TRUE(target->pipeline.NeedsSaved());
         EXPECT_EQ(centre->GetBlockType(c.write), BlockType::Stone) << "read follows the same way";
     }
 }
@@ -72,19 +72,19 @@ TEST_F(ChunkWritesTest, AWriteArrivingWhileTheChunkGeneratesIsMadeOnIt) {
     const auto right = Generated(1, 0, 0);
     EXPECT_EQ(right->GetBlockTypeSimple(0, 2, 1), BlockType::StoneBrick);
     EXPECT_TRUE(manager->StrayBlocks(Index(0, 0, 0), Index(1, 0, 0)).empty());
-    EXPECT_TRUE(right->needsSaved);
+    EXPECT_TRUE(right->pipeline.NeedsSaved());
 }
 
 TEST_F(ChunkWritesTest, OverwriteRulesOfTheShortForms) {
     std::shared_ptr<Chunk> chunk = Generated(0, 0, 0);
     chunk->SetBlock(1, 1, 1, BlockType::Dirt);
-    chunk->meshNeedsLight = false;
-    chunk->needsSaved = false;
+    chunk->pipeline.BeginLight();
+    chunk->pipeline.TakeUnsaved();
     chunk->SetBlock(Index(1, 1, 1), BlockType::Stone, true);
     EXPECT_EQ(chunk->GetBlockTypeSimple(1, 1, 1), BlockType::Dirt)
         << "no overwrite of a real block";
-    EXPECT_TRUE(chunk->needsSaved);
-    EXPECT_TRUE(chunk->meshNeedsLight);
+    EXPECT_TRUE(chunk->pipeline.NeedsSaved());
+    EXPECT_TRUE(chunk->pipeline.MeshNeedsLight());
     chunk->SetBlock(1, 1, 1, BlockType::Stone);
     EXPECT_EQ(chunk->GetBlockTypeSimple(1, 1, 1), BlockType::Stone)
         << "the four-argument form overwrites";
@@ -102,13 +102,13 @@ TEST_F(ChunkWritesTest, CaveCarvingLeavesBlocksAboveTheGroundValueAlone) {
     terrain.groundRow = 3;
     std::shared_ptr<Chunk> chunk = Generated(0, 0, 0);
     ASSERT_EQ(chunk->GetGroundPosition(1, 1), 3);
-    chunk->needsSaved = false;
+    chunk->pipeline.TakeUnsaved();
     chunk->SetBlock(1, 3, 1, BlockType::Air, false, false, true, true);
     EXPECT_EQ(chunk->GetBlockTypeSimple(1, 3, 1), BlockType::Stone);
-    EXPECT_FALSE(chunk->needsSaved) << "nothing at all changes";
+    EXPECT_FALSE(chunk->pipeline.NeedsSaved()) << "nothing at all changes";
     chunk->SetBlock(1, 2, 1, BlockType::Air, false, false, true, true);
     EXPECT_EQ(chunk->GetBlockTypeSimple(1, 2, 1), BlockType::Air);
-    EXPECT_TRUE(chunk->reLightChunk);
+    EXPECT_TRUE(chunk->pipeline.ReLightChunk());
 }
 
 TEST_F(ChunkWritesTest, CarvingUnderADecorationRemovesIt) {
@@ -212,11 +212,11 @@ TEST_F(ChunkWritesTest, DirectionWritesLeaveTheChunkOrBecomeStrays) {
 TEST_F(ChunkWritesTest, WriteQueuesLightOrRebuildsInstantly) {
     std::shared_ptr<Chunk> chunk = Generated(1, 0, 1);
     std::shared_ptr<Chunk> left = Generated(0, 0, 1);
-    chunk->meshNeedsLight = false;
-    left->meshNeedsLight = false;
+    chunk->pipeline.BeginLight();
+    left->pipeline.BeginLight();
     chunk->SetBlock(0, 3, 2, BlockType::Dirt, true, false, true, false);
-    EXPECT_TRUE(chunk->meshNeedsLight);
-    EXPECT_TRUE(left->meshNeedsLight) << "border write re-lights the neighbour";
+    EXPECT_TRUE(chunk->pipeline.MeshNeedsLight());
+    EXPECT_TRUE(left->pipeline.MeshNeedsLight()) << "border write re-lights the neighbour";
 
     builderLog->primes.clear();
     chunk->SetBlock(0, 3, 2, BlockType::Stone, true, true, true, false);

@@ -174,9 +174,6 @@ public:
             inUse = false;
             return false;
         }
-        if (Chunk* target = chunk.load()) {
-            target->meshNeedsBuilt = true;
-        }
         if (log->afterCalculate) {
             log->afterCalculate();
         }

@@ -82,7 +82,7 @@ TEST(WorldStreamingTest, CheckAndSpawnChunkReprioritises) {
             world.streaming.CheckAndSpawnChunk(Index(1, 0, 1), glm::vec3(0.0f), c.foundAt);
         EXPECT_EQ(asked, c.requeued) << c.foundAt;
         EXPECT_EQ(chunk->spawnPriority.load(), c.expected) << c.foundAt;
-        EXPECT_EQ(world.manager.emptyChunks.IsQueuedAt(*chunk, c.foundAt),
+        EXPECT_EQ(world.manager.queues.emptyChunks.IsQueuedAt(*chunk, c.foundAt),
                   c.requeued || c.foundAt == 3)
             << c.foundAt;
     }
@@ -140,8 +140,8 @@ TEST(WorldStreamingTest, MakingChunksLessUrgentIsNotAskingForMore) {
     std::shared_ptr<Chunk> far;
     for (const auto& chunk : world.manager.AllChunks()) {
         const int32_t priority = chunk->spawnPriority.load();
-        if (priority >= 2 && chunk->meshNeedsLight &&
-            !world.manager.chunksToLight.IsQueuedAt(*chunk, priority)) {
+        if (priority >= 2 && chunk->pipeline.MeshNeedsLight() &&
+            !world.manager.queues.chunksToLight.IsQueuedAt(*chunk, priority)) {
             far = chunk;
         }
     }
@@ -153,7 +153,7 @@ TEST(WorldStreamingTest, MakingChunksLessUrgentIsNotAskingForMore) {
     far->spawnPriority = 0;
     EXPECT_FALSE(world.streaming.ExpandWorldSweep(stop.get_token()));
     EXPECT_EQ(far->spawnPriority.load(), scanned);
-    EXPECT_TRUE(world.manager.chunksToLight.IsQueuedAt(*far, scanned));
+    EXPECT_TRUE(world.manager.queues.chunksToLight.IsQueuedAt(*far, scanned));
 }
 
 TEST(WorldStreamingTest, RequestedChunksAreMadeWithinTheFrameShare) {
@@ -209,18 +209,18 @@ TEST(WorldStreamingTest, UnloadingFlagsChunksBeyondTheKeptRange) {
     const auto near = world.manager.SpawnChunk(Index(0, 0, 0), Index(1, 0, 0), 0);
     PlayerPose pose = StandingAt({0.7f, 4.0f, 0.0f});
     world.streaming.Update(&pose, 0.016);
-    EXPECT_FALSE(edge->needsRemoved.load());
+    EXPECT_FALSE(edge->pipeline.NeedsRemoved());
     // Standing in the same block column: no walk at all.
     pose.position.x = 0.9f;
     world.streaming.Update(&pose, 0.016);
-    EXPECT_FALSE(edge->needsRemoved.load());
+    EXPECT_FALSE(edge->pipeline.NeedsRemoved());
     // One block further away (truncated x -1, block column -2).
     pose.position.x = -1.6f;
     world.streaming.UnloadChunks();
-    EXPECT_FALSE(edge->needsRemoved.load());  // the pose is only taken in Update
+    EXPECT_FALSE(edge->pipeline.NeedsRemoved());  // the pose is only taken in Update
     world.streaming.Update(&pose, 0.016);
-    EXPECT_TRUE(edge->needsRemoved.load() || edge->IsRemoved());
-    EXPECT_FALSE(near->needsRemoved.load());
+    EXPECT_TRUE(edge->pipeline.NeedsRemoved() || edge->IsRemoved());
+    EXPECT_FALSE(near->pipeline.NeedsRemoved());
 }
 
 TEST(WorldStreamingTest, NothingIsUnloadedBeforeThePlayerIsInTheWorld) {
@@ -233,7 +233,7 @@ TEST(WorldStreamingTest, NothingIsUnloadedBeforeThePlayerIsInTheWorld) {
         world.streaming.Update(nullptr, 0.016);
     }
     for (const auto& chunk : world.manager.AllChunks()) {
-        EXPECT_FALSE(chunk->needsRemoved.load()) << chunk->ToString();
+        EXPECT_FALSE(chunk->pipeline.NeedsRemoved()) << chunk->ToString();
     }
     EXPECT_GT(world.manager.ChunkCount(), 0u);
 }
@@ -375,7 +375,7 @@ TEST(WorldStreamingTest, SaveAllChunksSavesOnlyChanged) {
     StreamingWorld world(4);
     const auto changed = world.manager.SpawnChunk(Index(0, 0, 0), Index(1, 0, 1), 0);
     world.manager.SpawnChunk(Index(0, 0, 0), Index(2, 0, 1), 0);
-    changed->needsSaved = true;
+    changed->pipeline.MarkUnsaved();
     world.streaming.SaveAllChunks();
     EXPECT_EQ(world.storage.saved, (std::vector<Index>{Index(1, 0, 1)}));
 }

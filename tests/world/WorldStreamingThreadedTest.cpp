@@ -21,7 +21,7 @@ using TestSupport::WaitUntil;
 
 bool AllGenerated(const StreamingWorld& world) {
     for (const auto& chunk : world.manager.AllChunks()) {
-        if (chunk->terrainNeedsGenerated) {
+        if (chunk->pipeline.TerrainNeedsGenerated()) {
             return false;
         }
     }
