@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/ExtensionMethods.h"
+#include "framework/GenerationTrig.h"
 #include "framework/Random.h"
 #include "world/CachedList.h"
 #include "world/Index.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using BrennixFramework::ExtensionMethods;
+using BrennixFramework::GenerationTrig;
 using BrennixFramework::Random;
 using Delvemark::CachedList;
 using Delvemark::Index;
@@ -66,6 +68,20 @@ void BM_RandomReseed(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RandomReseed);
+
+// A carver's step takes a sine and a cosine of its turning direction.
+void BM_GenerationTrigStep(benchmark::State& state) {
+    float direction = 0.3f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GenerationTrig::Cos(direction));
+        benchmark::DoNotOptimize(GenerationTrig::Sin(direction));
+        direction += 0.173f;
+        if (direction > 25.0f) {
+            direction = -25.0f;
+        }
+    }
+}
+BENCHMARK(BM_GenerationTrigStep);
 
 void BM_IndexHash(benchmark::State& state) {
     int32_t i = 0;

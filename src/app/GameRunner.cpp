@@ -133,6 +133,21 @@ int RunGame(const AppOptions& options) {
     if (!display) {
         return ExitWindowFailed;
     }
+    return RunGame(options, std::move(*display));
+}
+
+int RunGameInChosenWorld(const AppOptions& options, const WorldRunOptions& run) {
+    std::optional<Display> display = OpenDisplay(options);
+    if (!display) {
+        return ExitWindowFailed;
+    }
+    if (!ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), run)) {
+        return WorldRunNoWorld;
+    }
+    return RunGame(options, std::move(*display));
+}
+
+int RunGame(const AppOptions& options, Display display) {
     // Opened before the runtime and closed after it, so every sound source is
     // gone before its device.
     std::unique_ptr<Engine::Audio> audio = OpenSoundDevice(options);
@@ -146,7 +161,7 @@ int RunGame(const AppOptions& options) {
     } else {
         clock = std::make_unique<Engine::RealClock>();
     }
-    Engine::FrameLoop loop(*clock, display->window.get(), display->renderer.get());
+    Engine::FrameLoop loop(*clock, display.window.get(), display.renderer.get());
     if (options.fixedDelta <= 0.0) {
         loop.SetTargetFrameRate(options.headless ? HeadlessFrameRate : WindowFrameRateCap);
     }
@@ -160,7 +175,7 @@ int RunGame(const AppOptions& options) {
 
     bool hotkeyScreenshot = false;
     const bool keepEveryFrame = !options.screenshotPath.empty();
-    Engine::Window& window = *display->window;
+    Engine::Window& window = *display.window;
     loop.SetEarlyFrameHook([&] {
         if (stopSignalled.load()) {
             Engine::Application::Quit();

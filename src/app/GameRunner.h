@@ -9,6 +9,8 @@
 
 namespace Delvemark::App {
 
+struct WorldRunOptions;
+
 // Exit codes of the game binary.
 enum ExitCode : int {
     ExitOk = 0,
@@ -37,6 +39,12 @@ bool PrepareDataFolder(const AppOptions& options);
 // Opens the window (or not, headless), runs the menu scene until the player
 // quits or the frame limit is reached, and writes the screenshot.
 int RunGame(const AppOptions& options);
+// The same on a display opened already.
+int RunGame(const AppOptions& options, Display display);
+// Straight into the game scene on the world ChooseWorldSlot picks, chosen
+// only once the display is open, so a run that cannot show anything makes
+// no world.
+int RunGameInChosenWorld(const AppOptions& options, const WorldRunOptions& run);
 
 // The whole program: command line, then a subcommand or the game.
 int Main(int argc, char** argv);

@@ -318,12 +318,13 @@ int RunScriptedPlay(const AppOptions& options, const WorldRunOptions& world,
         ReportScriptProblem(message, json);
         return ScriptMalformed;
     }
-    if (!ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), world)) {
-        return WorldRunNoWorld;
-    }
+    // The display first: a run that cannot show anything makes no world.
     std::optional<Display> display = OpenDisplay(options);
     if (!display) {
         return ExitWindowFailed;
+    }
+    if (!ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), world)) {
+        return WorldRunNoWorld;
     }
 
     // Outlives the runtime, so every sound source goes before its device.

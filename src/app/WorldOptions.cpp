@@ -122,12 +122,7 @@ void RegisterWorldOptions(CLI::App& app, AppOptions& options) {
             if (run->slot || run->seed) {
                 // Straight into the game scene, with or without a window.
                 options.startScene = GameSceneName;
-                options.command = [&options, run] {
-                    if (!ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), *run)) {
-                        return static_cast<int>(WorldRunNoWorld);
-                    }
-                    return RunGame(options);
-                };
+                options.command = [&options, run] { return RunGameInChosenWorld(options, *run); };
             }
             return;
         }

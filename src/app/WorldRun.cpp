@@ -212,12 +212,7 @@ std::optional<int32_t> ChooseWorldSlot(const std::filesystem::path& dataFolder,
 
 void ContinueTheLastWorld(AppOptions& options) {
     options.startScene = GameSceneName;
-    options.command = [&options] {
-        if (!ChooseWorldSlot(Engine::DataFolders::PersistentDataFolder(), WorldRunOptions{})) {
-            return static_cast<int>(WorldRunNoWorld);
-        }
-        return RunGame(options);
-    };
+    options.command = [&options] { return RunGameInChosenWorld(options, WorldRunOptions{}); };
 }
 
 int RunWalk(const WorldRunOptions& options, std::ostream& out) {

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "framework/ExtensionMethods.h"
+#include "framework/GenerationTrig.h"
 
 using BrennixFramework::ExtensionMethods;
+using BrennixFramework::GenerationTrig;
 using BrennixFramework::Random;
 
 namespace Delvemark::Generators {
@@ -84,9 +86,9 @@ void CaveGenerator::Generate(int32_t seed, BlockWriter& chunk, Random& random, d
         const float r = ExtensionMethods::NextFloat(shape);
         const float t = ExtensionMethods::NextFloat(shape);
 
-        x += std::cos(direction);
-        y += std::sin(depth) * settings.cavesDepthScale;
-        z += std::sin(direction);
+        x += GenerationTrig::Cos(direction);
+        y += GenerationTrig::Sin(depth) * settings.cavesDepthScale;
+        z += GenerationTrig::Sin(direction);
         direction += directionChange * settings.caveDirectionDeviationStrength;
         depth = depth * depthDecay + depthChange;
 
@@ -103,10 +105,11 @@ void CaveGenerator::Generate(int32_t seed, BlockWriter& chunk, Random& random, d
             return;
         }
 
-        const double radius = static_cast<double>(
-            std::sin(static_cast<float>(step) * Pi / static_cast<float>(startingMaxLength)) *
-                width +
-            settings.cavesMinWidth);
+        const double radius =
+            static_cast<double>(GenerationTrig::Sin(static_cast<float>(step) * Pi /
+                                                    static_cast<float>(startingMaxLength)) *
+                                    width +
+                                settings.cavesMinWidth);
         if (!CarveStep(chunk, x, y, z, radius, heightRatio * radius)) {
             return;
         }

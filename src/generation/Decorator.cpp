@@ -116,13 +116,28 @@ const Biomes::Biome& Decorator::ColumnBiome(FeatureWriter& chunk, int32_t x, int
     return *chunk.Biomes()[static_cast<size_t>(x + z * space.chunkWidth)];
 }
 
+int32_t Decorator::HighestTerrainRow() const {
+    return space.world.seaLevel + space.world.maxTerrainHeight - 1;
+}
+
+bool Decorator::CutOffAtTerrainTop(size_t column) const {
+    return column < naturalGround.size() && naturalGround[column] > HighestTerrainRow();
+}
+
 int32_t Decorator::GroundPosition(FeatureWriter& chunk, int32_t x, int32_t z) const {
     const size_t column = static_cast<size_t>(x + z * space.chunkWidth);
     const int32_t indexY = chunk.Origin().indexY;
+    int32_t highestRow = space.chunkHeight - 1;
     if (column < naturalGround.size() && naturalGround[column] >= indexY + space.chunkHeight) {
-        return naturalGround[column];
+        if (!CutOffAtTerrainTop(column)) {
+            return naturalGround[column];
+        }
+        // The ground height rises past the rows the terrain fills, so the
+        // column ends at the terrain's top row with whatever block the rules
+        // put there: the ground is the highest block that is really there.
+        highestRow = HighestTerrainRow() - indexY;
     }
-    for (int32_t y = space.chunkHeight - 1; y >= 0; y--) {
+    for (int32_t y = highestRow; y >= 0; y--) {
         const BlockType type = chunk.GetBlockType(x, y, z);
         if (type > BlockType::Air && !BlockDatabase::Find(type).isDecoration) {
             return indexY + y;
@@ -133,7 +148,8 @@ int32_t Decorator::GroundPosition(FeatureWriter& chunk, int32_t x, int32_t z) co
 
 bool Decorator::OnGrass(FeatureWriter& chunk, int32_t x, int32_t y, int32_t z,
                         const Biomes::Biome& biome) const {
-    if (y - 1 >= space.chunkHeight && !naturalGround.empty()) {
+    if (y - 1 >= space.chunkHeight && !naturalGround.empty() &&
+        !CutOffAtTerrainTop(static_cast<size_t>(x + z * space.chunkWidth))) {
         // A natural surface above this chunk: the terrain lays the biome's
         // grass block there (it lies above sea level).
         return true;

@@ -87,6 +87,11 @@ private:
     // World height of the column's ground: the highest block of the chunk that
     // is not a decoration, or the natural surface when that lies higher up.
     int32_t GroundPosition(FeatureWriter& chunk, int32_t x, int32_t z) const;
+    // The highest world row the terrain fills (seaLevel + maxTerrainHeight - 1).
+    int32_t HighestTerrainRow() const;
+    // Whether the column's natural surface lies above that row, so the terrain
+    // stops short of it.
+    bool CutOffAtTerrainTop(size_t column) const;
     // Whether the block under chunk-local (x, y, z) is the biome's grass block.
     bool OnGrass(FeatureWriter& chunk, int32_t x, int32_t y, int32_t z,
                  const Biomes::Biome& biome) const;

@@ -5,9 +5,11 @@
 
 #include "framework/BrenMaths.h"
 #include "framework/ExtensionMethods.h"
+#include "framework/GenerationTrig.h"
 
 using BrennixFramework::BrenMaths;
 using BrennixFramework::ExtensionMethods;
+using BrennixFramework::GenerationTrig;
 using BrennixFramework::Random;
 
 namespace Delvemark::Generators {
@@ -50,9 +52,9 @@ bool OreGenerator::Generate(BlockWriter& chunk, int32_t inputX, int32_t inputY, 
         const float d = ExtensionMethods::NextFloat(random);
         const float e = ExtensionMethods::NextFloat(random);
         const float f = ExtensionMethods::NextFloat(random);
-        x += std::sin(angle);
-        y += std::cos(angle * 0.5f);
-        z += std::cos(angle);
+        x += GenerationTrig::Sin(angle);
+        y += GenerationTrig::Cos(angle * 0.5f);
+        z += GenerationTrig::Cos(angle);
         const int32_t bx = BrenMaths::ToInt(x);
         const int32_t by = BrenMaths::ToInt(y);
         const int32_t bz = BrenMaths::ToInt(z);

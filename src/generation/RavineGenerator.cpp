@@ -5,9 +5,11 @@
 
 #include "framework/BrenMaths.h"
 #include "framework/ExtensionMethods.h"
+#include "framework/GenerationTrig.h"
 
 using BrennixFramework::BrenMaths;
 using BrennixFramework::ExtensionMethods;
+using BrennixFramework::GenerationTrig;
 using BrennixFramework::Random;
 
 namespace Delvemark::Generators {
@@ -30,6 +32,8 @@ void RavineGenerator::RecursiveGenerate(BlockWriter& chunk, Random& random) {
     const int32_t y = random.Next(space.chunkHeight);
     const float direction = ExtensionMethods::NextFloat(random);
     const int32_t seed = random.Next();
+    // The width is a float product: the double range of widths is narrowed to
+    // float first, then scaled by the curve's share in float.
     GenerateRavine(
         seed, chunk, x, y, z,
         widthShare * static_cast<float>(settings.ravineMaxWidth - settings.ravineMinWidth),
@@ -71,15 +75,18 @@ void RavineGenerator::GenerateRavine(int32_t seed, BlockWriter& chunk, double xP
     bool carvedAny = false;
     int32_t carvedLast = 0;
     for (int32_t j = 0; j < length; j++) {
-        const float c = std::sin(static_cast<float>(j) * Pi / static_cast<float>(length));
+        const float c =
+            GenerationTrig::Sin(static_cast<float>(j) * Pi / static_cast<float>(length));
         const float d = ExtensionMethods::NextFloat(shape);
         const float e = ExtensionMethods::NextFloat(shape);
         const float h = ExtensionMethods::NextFloat(shape);
         const float o = ExtensionMethods::NextFloat(shape);
         const float r = ExtensionMethods::NextFloat(shape);
 
-        x += std::cos(direction);
-        z += std::sin(direction);
+        x += GenerationTrig::Cos(direction);
+        z += GenerationTrig::Sin(direction);
+        // c * width is a float product, widened only when added to the
+        // double minimum width.
         const double span = settings.ravineMinWidth + static_cast<double>(c * width);
         const double radius = span * static_cast<double>(1.0f - settings.ravineWidthDeviation +
                                                          settings.ravineWidthDeviation * d);

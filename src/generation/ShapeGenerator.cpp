@@ -11,8 +11,12 @@ namespace Delvemark::Generators {
 
 namespace {
 
-// One square layer at height y covering offsets -extent ... extent; with
-// stripCorners only the cells with |dx| + |dz| < 1.3 * extent.
+// One square layer at height y covering offsets -extent ... extent, dx outer
+// and dz inner (the order in which a crown's cells draw their alternative
+// blocks); with stripCorners only the cells with |dx| + |dz| < 1.3 * extent.
+// The limit is 1.3f times the extent in float; for every extent below 1000
+// it keeps exactly the cells below 13/10 of the extent, so the float
+// rounding of 1.3 decides no cell.
 template <typename Write>
 void SquareLayer(int32_t extent, bool stripCorners, Write&& write) {
     const float limit = 1.3f * static_cast<float>(extent);
@@ -99,6 +103,9 @@ void ShapeGenerator::GenerateCustomShape(int32_t x, int32_t y, int32_t z,
             continue;
         }
         const int32_t extent = BrenMaths::ToInt(static_cast<float>(width) * 0.5f);
+        // One draw per cell of the layer, in the layer's order, layers top
+        // down; drawn also where the cell is taken and the write refused, so
+        // what the crown grows into never shifts the later draws.
         SquareLayer(extent, stripCorners, [&](int32_t dx, int32_t dz) {
             BlockType written = block;
             if (alternateBlock != block &&

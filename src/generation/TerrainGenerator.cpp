@@ -83,6 +83,9 @@ void TerrainGenerator::SmoothHeightMap() {
     const int32_t a = expandedWidth;
     for (int32_t i = s; i < a - s; i++) {
         for (int32_t j = s; j < a - s; j++) {
+            // The neighbours are summed row by row: row offsets k outer,
+            // column offsets l inner. Double additions depend on their
+            // order, and every world's heights on this one.
             double sum = 0.0;
             int32_t count = 0;
             for (int32_t k = -s; k <= s; k++) {

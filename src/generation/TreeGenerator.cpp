@@ -72,6 +72,8 @@ void TreeGenerator::Generate(int32_t x, int32_t y, int32_t z, BlockWriter& chunk
         return;
     }
     // Odd widths are centred; even widths reach one further to the negative side.
+    // Each trunk block draws its alternative in this order: layers bottom up,
+    // then x outer and z inner within a layer.
     const int32_t start = -BrenMaths::ToInt(static_cast<float>(width) * 0.5f);
     for (int32_t i = 0; i < height; i++) {
         for (int32_t dx = start; dx < start + width; dx++) {

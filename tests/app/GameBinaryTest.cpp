@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -98,6 +100,30 @@ TEST(GameBinaryTest, AWindowThatCannotOpenGivesAClearMessageNotACrash) {
     ASSERT_TRUE(log);
     EXPECT_NE(log->find("Cannot open the game window"), std::string::npos) << *log;
     EXPECT_NE(log->find("--headless"), std::string::npos);
+}
+
+// No X11 or Wayland (no socket to find either) and no driver asked for: SDL
+// would fall back to drawing into memory, and the game would run on unseen.
+TEST(GameBinaryTest, WithoutADisplayTheGameSaysSoInOneLineAndMakesNoWorld) {
+    TestSupport::TempFolder folder;
+    const TestSupport::CommandOutput output = TestSupport::RunCapturingOutput(
+        fmt::format("{{ env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER "
+                    "ASAN_OPTIONS=detect_leaks=0 {} --frames 5 --data-dir {} 2>&1; }}",
+                    Binary, folder.path.string()));
+    EXPECT_EQ(output.exitCode, Delvemark::App::ExitWindowFailed) << output.text;
+    std::vector<std::string> errors;
+    std::istringstream lines(output.text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("[error]") != std::string::npos) {
+            errors.push_back(line);
+        }
+    }
+    ASSERT_EQ(errors.size(), 1u) << output.text;
+    EXPECT_NE(errors[0].find("Cannot open the game window: no display was found"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find("Run with --headless"), std::string::npos) << errors[0];
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "Worlds"));
 }
 
 }  // namespace

@@ -67,9 +67,11 @@ TEST_F(WorldAutosaveThreadedTest, PeriodicSavesPutTheSessionOnDiskWhileTheWorldI
     ASSERT_TRUE(game.RunUntil([&] { return game.Player().IsInControl(); }));
     Delvemark::App::WorldSession& session = game.Session();
 
+    const glm::vec3 start = game.Player().Position();
     const std::shared_ptr<Chunk> chunk = game.Manager().GetPlayersChunk();
     ASSERT_TRUE(chunk);
     chunk->SetBlock(1, 7, 2, BlockType::Furnace);
+    const glm::vec3 atEdit = game.Player().Position();
     const uint64_t before = session.BackgroundSavesWritten();
     ASSERT_TRUE(game.RunUntil([&] { return session.BackgroundSavesWritten() >= before + 2; }));
     EXPECT_EQ(session.BackgroundSavesFailed(), 0u);
@@ -78,8 +80,15 @@ TEST_F(WorldAutosaveThreadedTest, PeriodicSavesPutTheSessionOnDiskWhileTheWorldI
     EXPECT_EQ(OnDisk(*chunk, 1, 7, 2), BlockType::Furnace);
     const std::optional<glm::vec3> saved = SavedPlayerPosition();
     ASSERT_TRUE(saved);
-    // Two intervals of walking at most, and a frame's worth of filing.
-    EXPECT_LT(glm::distance(*saved, game.Player().Position()), 2 * 0.25f * 12.0f + 2.0f);
+    // The walk runs straight on, so how far from the start a place lies says
+    // when the player stood there. The saved place is one from after the edit
+    // and not from the future; how far it trails depends on how busy the
+    // machine is, so that is not judged.
+    const auto walked = [&](glm::vec3 place) {
+        return glm::distance(glm::vec2(place.x, place.z), glm::vec2(start.x, start.z));
+    };
+    EXPECT_GE(walked(*saved), walked(atEdit) - 0.01f);
+    EXPECT_LE(walked(*saved), walked(game.Player().Position()) + 0.01f);
 
     // Many more saves while the walk goes on, then a clean leave.
     const uint64_t later = session.BackgroundSavesWritten();

@@ -269,6 +269,74 @@ TEST_F(DecoratorTest, OnlyTheSeaLevelRowGetsPlantsTreesAndHerdsButEveryRowGetsOr
     EXPECT_EQ(naturals.made, 0);
 }
 
+TEST_F(DecoratorTest, GroundPastTheTerrainsTopRowIsTheBlockLeftThere) {
+    // The terrain fills rows up to 15 (sea level 4 + 12 - 1), the top of chunk
+    // row 1. A column whose ground height lies higher ends at row 15 with the
+    // block the rules put there; herds, structures and trees stand on that.
+    const int32_t brick = static_cast<int32_t>(BlockType::StoneBrick);
+    const std::vector<int32_t> oneBrick = {1, 2, 0, 1, brick};
+    std::vector<uint8_t> bytes;
+    for (const int32_t value : oneBrick) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
+        }
+    }
+    structures.Initialise([&](const std::string& path) {
+        return path == "Structures/WeirdHut" ? std::optional(bytes) : std::nullopt;
+    });
+    Content::ConfigureTrees(trees);
+    plain.treeType = TreeType::Oak;
+    plain.treesPerChunk = 0.5f;
+    plain.herdTypes = {AnimalTypes::Zapple};
+    plain.herdSpawnChance = {40.0f};
+    plain.minHerdSize = {1};
+    plain.maxHerdSize = {2};
+    plain.structureTypes = {Structures::WeirdHut};
+    plain.structureSpawnChance = {40.0f};
+    plain.minStructureSpawnHeight = {-1};
+    plain.maxStructureSpawnHeight = {-1};
+
+    const struct {
+        const char* name;
+        int32_t naturalGround;
+        BlockType top;
+        bool trees;
+    } cases[] = {
+        {"surface on the top row", 15, BlockType::Grass, true},
+        {"ground past the top, stone left there", 18, BlockType::Stone, false},
+        {"ground past the top, dirt that is the grass block", 18, BlockType::Grass, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        naturals = ScriptedNaturals{};
+        naturals.biomeAt = [this](int32_t x, int32_t z) { return biomeAt(x, z); };
+        naturals.block = [&c](int32_t, int32_t y, int32_t) {
+            return y < 15 ? BlockType::Stone : y == 15 ? c.top : BlockType::Air;
+        };
+        decorator.naturalGround.assign(W * W, c.naturalGround);
+        const FeatureList list = Record(0, 0, 0);
+
+        ASSERT_FALSE(list.herds.empty());
+        for (const FeatureList::Herd& herd : list.herds) {
+            EXPECT_EQ(herd.y, 16);
+        }
+        int32_t bricks = 0;
+        bool wood = false;
+        for (const FeatureList::Target& target : list.targets) {
+            for (uint32_t i = target.begin; i < target.end; i++) {
+                const Write& write = list.writes[i];
+                if (write.data == BlockType::StoneBrick) {
+                    EXPECT_EQ(target.place.row * H + write.y, 16);
+                    bricks++;
+                }
+                wood = wood || write.data == BlockType::OakWood;
+            }
+        }
+        EXPECT_GT(bricks, 0);
+        EXPECT_EQ(wood, c.trees);
+    }
+}
+
 TEST_F(DecoratorTest, APlacedTemplateIsCentredAndCrossesChunkBorders) {
     naturals.block = [](int32_t, int32_t y, int32_t) {
         return y < 4 ? BlockType::Stone : BlockType::Air;

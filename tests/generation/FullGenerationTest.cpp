@@ -6,6 +6,7 @@
 #include "generation/ChunkWorld.h"
 #include "generation/GenerationTestSupport.h"
 #include "generation/TerrainTestSupport.h"
+#include "world/BlockDatabase.h"
 #include "world/Chunk.h"
 
 using namespace Delvemark;
@@ -75,6 +76,34 @@ TEST(FullGenerationTest, GoldenChunkHashes) {
         const auto chunk = world.Generate(c.x, c.y, c.z);
         EXPECT_EQ(GenerationTesting::ChunkHash(*chunk), c.hash)
             << "seed " << c.seed << " chunk " << chunk->ToString();
+    }
+}
+
+// Mountain chunks whose ground height rises past the highest row the terrain
+// fills: every herd asked for stands on the highest block of its column
+// (plants aside, which herds trample).
+TEST(FullGenerationTest, HerdsOnMountainsStandOnTheHighestBlock) {
+    Engine::Log::SetConsoleEnabled(false);
+    const struct { int32_t seed, x, z; } cases[] = {{7, -7, 26}, {42, -4, -13}, {-5, -28, 5}};
+    for (const auto& c : cases) {
+        Testing::RecordingHerds herds;
+        GeneratedWorld world({c.seed, 16, 32, 24, &herds});
+        ASSERT_TRUE(world.IsReady()) << world.Error();
+        const auto chunk = world.Generate(c.x, 2, c.z);
+        const auto above = world.Generate(c.x, 3, c.z);
+        ASSERT_FALSE(herds.requests.empty()) << "seed " << c.seed;
+        for (const Testing::HerdRequest& herd : herds.requests) {
+            int32_t top = -1;
+            for (int32_t y = 63; y >= 0 && top < 0; y--) {
+                const Chunk& holder = y >= 32 ? *above : *chunk;
+                const BlockType type = holder.GetBlockTypeSimple(herd.x, y % 32, herd.z);
+                if (type > BlockType::Air && !BlockDatabase::Find(type).isDecoration) {
+                    top = y;
+                }
+            }
+            EXPECT_EQ(herd.y, top + 1)
+                << "seed " << c.seed << " column " << herd.x << "," << herd.z;
+        }
     }
 }
 

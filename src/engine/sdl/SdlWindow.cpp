@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <string_view>
+
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/sdl/SdlKeys.h"
@@ -25,11 +27,49 @@ int MouseButtonIndex(uint8_t sdlButton) {
     }
 }
 
+// SDL's video drivers that run without showing anything on a screen.
+bool ShowsNoWindow(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// Whether the driver was named in SDL_VIDEODRIVER (or the hint), which may
+// list several drivers separated by commas.
+bool AskedFor(std::string_view driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked == nullptr) {
+        return false;
+    }
+    std::string_view names(asked);
+    while (!names.empty()) {
+        const size_t comma = names.find(',');
+        const std::string_view name = names.substr(0, comma);
+        if (name.size() == driver.size() &&
+            SDL_strncasecmp(name.data(), driver.data(), name.size()) == 0) {
+            return true;
+        }
+        names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
+    }
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowSettings& settings, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = fmt::format("the video system did not start ({})", SDL_GetError());
+        return nullptr;
+    }
+    // With no X11 or Wayland display SDL falls back to a driver that draws
+    // into memory: the game would run on with nothing on the screen. Such a
+    // driver is used only when asked for (the windowed tests ask for one).
+    const char* current = SDL_GetCurrentVideoDriver();
+    const std::string_view driver = current != nullptr ? current : "";
+    if (ShowsNoWindow(driver) && !AskedFor(driver)) {
+        error = fmt::format(
+            "no display was found (no X11 or Wayland; SDL would use its {} "
+            "driver, which shows nothing)",
+            driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
