@@ -6,7 +6,8 @@
 // percentile of the time per chunk, the cells planned for carving per chunk,
 // and how many chunks' terrain (natural chunks) and decorations (feature
 // lists) had to be worked out per chunk, neighbours that were never
-// generated included.
+// generated included. The streamed walk also reports what each of the
+// generator's caches holds at its end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -113,6 +114,16 @@ void BM_FullGenerationStreamed(benchmark::State& state) {
     state.counters["feature_lists"] =
         static_cast<double>(world.generator->featureListsMade) / chunks;
     state.counters["plans"] = static_cast<double>(world.generator->carvePlans.PlansMade()) / chunks;
+    // What the caches hold at the end, in MiB.
+    const Generators::FeatureGenerator::CacheSizes sizes = world.generator->KeptBytes();
+    const auto mebibytes = [](size_t bytes) {
+        return static_cast<double>(bytes) / (1024.0 * 1024.0);
+    };
+    state.counters["cache_MiB"] = mebibytes(sizes.Total());
+    state.counters["features_MiB"] = mebibytes(sizes.featureLists);
+    state.counters["naturals_MiB"] = mebibytes(sizes.naturals);
+    state.counters["plans_MiB"] = mebibytes(sizes.carvePlans);
+    state.counters["columns_MiB"] = mebibytes(sizes.terrainColumns);
 }
 
 void BM_FullGenerationSurfaceChunk(benchmark::State& state) {

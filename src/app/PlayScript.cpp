@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/ItemCommands.h"
 #include "gameplay/PlayerActions.h"
 
 namespace Delvemark::App {
@@ -163,6 +164,18 @@ PlayScript ParsePlayScript(std::string_view text, bool windowed) {
         if (words.empty()) {
             continue;
         }
+        if (IsItemCommand(words[0])) {
+            if (std::optional<std::string> problem = CheckItemCommand(words)) {
+                script.error = ScriptError{lineNumber, *problem};
+                return script;
+            }
+            ScriptStep step;
+            step.verb = ScriptVerb::Items;
+            step.line = lineNumber;
+            step.words.assign(words.begin(), words.end());
+            script.steps.push_back(std::move(step));
+            continue;
+        }
         const VerbRule* rule = nullptr;
         for (const VerbRule& candidate : Rules()) {
             if (candidate.name == words[0]) {
@@ -196,7 +209,7 @@ std::string ScriptVerbSummary() {
         summary += summary.empty() ? "" : ", ";
         summary += rule.usage;
     }
-    return summary;
+    return summary + ", " + ItemCommandSummary();
 }
 
 }  // namespace Delvemark::App

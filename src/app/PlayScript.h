@@ -27,6 +27,7 @@ enum class ScriptVerb {
     Place,       // place: use the selected quick-bar item once
     Select,      // select N: choose quick-bar slot N (1 the leftmost)
     Give,        // give ITEM COUNT: put items into the inventory
+    Items,       // inventory, craft, grid, take, furnace, chest (app/ItemCommands.h)
 };
 
 struct ScriptStep {
@@ -37,6 +38,8 @@ struct ScriptStep {
     const PlayerAction* action = nullptr;
     // The file of screenshot; the item of give.
     std::string path;
+    // Every word of an item step, the verb first.
+    std::vector<std::string> words;
 };
 
 struct ScriptError {

@@ -12,6 +12,7 @@
 
 #include "app/GameRunner.h"
 #include "app/InputFeedWindow.h"
+#include "app/ItemCommands.h"
 #include "app/ItemGiving.h"
 #include "app/PlayerLook.h"
 #include "app/Scenes.h"
@@ -218,6 +219,9 @@ bool ScriptPlayer::Begin(const ScriptStep& step, Engine::InputState& input, Play
             if (Screens::HUDScreen::Instance != nullptr) {
                 Screens::HUDScreen::Instance->Select(static_cast<int32_t>(step.numbers[0]) - 1);
             }
+            return false;
+        case ScriptVerb::Items:
+            out << RunItemCommand(step.words, step.line).dump() << "\n" << std::flush;
             return false;
         case ScriptVerb::Give:
             if (ItemDatabase::Instance != nullptr) {

@@ -13,6 +13,7 @@
 #include "gameplay/Tools.h"
 #include "gameplay/TreeManager.h"
 #include "meshing/BlockRenderer.h"
+#include "persistence/GameData.h"
 #include "screens/HUDScreen.h"
 #include "world/ChunkManager.h"
 
@@ -44,9 +45,14 @@ void WorldHands::Start(ChunkManager& chunkManager, const BlockDatabase& database
     durability = &hold.AddComponent<DurabilityManager>();
     crops = &hold.AddComponent<CropManager>();
     crops->chunkManager = &chunkManager;
+    // The main thread's draws start from the world's seed.
+    BrennixFramework::Random mainThreadRandom(
+        GameData::Instance != nullptr ? GameData::Instance->worldSeed : GameData::DefaultWorldSeed);
+    crops->random = BrennixFramework::Random(mainThreadRandom.Next());
     trees = &hold.AddComponent<TreeManager>();
     trees->chunkManager = &chunkManager;
     trees->trees = &treeGenerator;
+    trees->random = BrennixFramework::Random(mainThreadRandom.Next());
     hud = &hold.AddComponent<Screens::HUDScreen>();
     hud->items = &items;
     hud->player = &player;

@@ -99,7 +99,7 @@ void RegisterWorldOptions(CLI::App& app, AppOptions& options) {
             run->slot = *slot;
         }
         if (newWorld->count() > 0) {
-            run->seed = *seed;
+            run->seed = WorldSeed(*seed);
         }
         if (view->count() > 0) {
             run->viewDistance = *viewDistance;

@@ -15,6 +15,7 @@
 
 #include "app/EnginePreferences.h"
 #include "app/GameRunner.h"
+#include "app/GameSceneOpening.h"
 #include "app/GameWorld.h"
 #include "app/ProcessStats.h"
 #include "app/Scenes.h"
@@ -174,23 +175,22 @@ std::optional<int32_t> ChooseWorldSlot(const std::filesystem::path& dataFolder,
                                        const WorldRunOptions& options) {
     Saving shared(dataFolder);
     WorldSlots slots(shared);
-    slots.mainSceneName = GameSceneName;
     slots.Start();
     EnginePreferences preferences;
     RecordingSceneLoader scenes;
     int32_t slot = 0;
     if (options.seed) {
-        slot = slots.StartNewGame(preferences, scenes, options.seed);
+        slot = slots.StartNewGame(options.seed);
         Engine::Log::Info(
-            fmt::format("Creating a new world with seed {} in slot {}", *options.seed, slot));
+            fmt::format("Creating a new world with seed {} in slot {}", options.seed->value, slot));
     } else if (options.slot && *options.slot >= 0) {
         slot = *options.slot;
         if (slots.IsSlotEmpty(slot)) {
-            Engine::Log::Warning(fmt::format(
-                "Slot {} holds no world yet; a new world with seed {} is made there", slot,
-                slots.StoredWorldSeed(slot).value_or(GameData::DefaultWorldSeed)));
+            Engine::Log::Warning(
+                fmt::format("Slot {} holds no world yet; a new world with seed {} is made there",
+                            slot, slots.StoredWorldSeed(slot).value_or(WorldSeed()).value));
         }
-        slots.LoadWorld(slot, preferences, scenes);
+        slots.LoadWorld(slot);
     } else if (options.slot) {
         Engine::Log::Error(fmt::format("Slot {} is no world's slot", *options.slot));
         return std::nullopt;
@@ -199,12 +199,13 @@ std::optional<int32_t> ChooseWorldSlot(const std::filesystem::path& dataFolder,
         if (last >= 0 && !slots.IsSlotEmpty(last)) {
             slot = last;
             Engine::Log::Info(fmt::format("Continuing the world in slot {}", slot));
-            slots.LoadWorld(slot, preferences, scenes);
+            slots.LoadWorld(slot);
         } else {
-            slot = slots.StartNewGame(preferences, scenes);
+            slot = slots.StartNewGame();
             Engine::Log::Info(fmt::format("Creating a new world in slot {}", slot));
         }
     }
+    OpenGameScene(slot, preferences, scenes);
     // The menu's store would write the shared file as the menu scene ends.
     shared.OnDestroy();
     return slot;

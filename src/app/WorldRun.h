@@ -9,6 +9,7 @@
 
 #include "app/AppOptions.h"
 #include "app/WorldSession.h"
+#include "world/WorldSeed.h"
 
 namespace Delvemark::App {
 
@@ -25,8 +26,8 @@ enum WorldRunExitCode : int {
 int WorldExitCode(int otherwise);
 
 struct WorldRunOptions {
-    std::optional<int32_t> slot;  // --world N
-    std::optional<int32_t> seed;  // --seed S
+    std::optional<int32_t> slot;    // --world N
+    std::optional<WorldSeed> seed;  // --seed S
     std::optional<int32_t> viewDistance;
     std::optional<double> walkSeconds;
     float walkSpeed = 10.0f;

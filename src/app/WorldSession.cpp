@@ -32,6 +32,7 @@
 #include "gameplay/Player.h"
 #include "generation/FeatureGenerator.h"
 #include "generation/GenerationContext.h"
+#include "items/Item.h"
 #include "lighting/LightingManager.h"
 #include "lighting/TimeOfDayStore.h"
 #include "meshing/BlockRenderer.h"
@@ -173,14 +174,7 @@ bool WorldSession::Open() {
     if (world) {
         return true;
     }
-    WorldSession* expected = nullptr;
-    if (!openWorld.compare_exchange_strong(expected, this)) {
-        Engine::Log::Error("A world is still open; it must be left before another one opens");
-        return false;
-    }
-    if (player == nullptr) {
-        Engine::Log::Error("The game scene has no player; the world stays closed");
-        openWorld.store(nullptr);
+    if (!ClaimTheOpenWorld()) {
         return false;
     }
     openedAt = Now();
@@ -191,7 +185,33 @@ bool WorldSession::Open() {
                                                  : settings.dataFolder;
     world = std::make_unique<World>(dataFolder);
     World& w = *world;
+    // A world that cannot be read or generated has been torn down by its step.
+    if (!ReadTheSlot(w) || !PrepareGeneration(w)) {
+        return false;
+    }
+    OpenChunkRecords(w, dataFolder);
+    StartChunkManager(w);
+    ConnectThePlayer(w);
+    BeginTheStartingArea(w);
+    return true;
+}
 
+// Only one world is open at a time, and only in a scene with a player.
+bool WorldSession::ClaimTheOpenWorld() {
+    WorldSession* expected = nullptr;
+    if (!openWorld.compare_exchange_strong(expected, this)) {
+        Engine::Log::Error("A world is still open; it must be left before another one opens");
+        return false;
+    }
+    if (player == nullptr) {
+        Engine::Log::Error("The game scene has no player; the world stays closed");
+        openWorld.store(nullptr);
+        return false;
+    }
+    return true;
+}
+
+bool WorldSession::ReadTheSlot(World& w) {
     // The slot and its start values. A world whose seed is lost stays closed
     // and untouched rather than becoming another world.
     w.saving.Start();
@@ -204,6 +224,10 @@ bool WorldSession::Open() {
         Engine::Application::Quit();
         return false;
     }
+    return true;
+}
+
+bool WorldSession::PrepareGeneration(World& w) {
     const ChunkManagerSettings& chunks = settings.chunks;
 
     // The catalogue, the biome stack, the terrain generator with its carvers,
@@ -254,6 +278,11 @@ bool WorldSession::Open() {
         w.gameData.playerStartingChunk.y = layout.groundLevelChunkY;
     }
 
+    return true;
+}
+
+void WorldSession::OpenChunkRecords(World& w, const std::filesystem::path& dataFolder) {
+    const ChunkManagerSettings& chunks = settings.chunks;
     // Chunk records of the slot.
     w.regionData.dataFolder = dataFolder;
     w.regionData.saveFileNumber = w.gameData.saveFileNumber;
@@ -270,7 +299,11 @@ bool WorldSession::Open() {
     }
     w.saveLoadChunks = std::make_unique<SaveLoadChunks>(w.regionData);
     w.saveLoadChunks->Start();
+}
 
+void WorldSession::StartChunkManager(World& w) {
+    const ChunkManagerSettings& chunks = settings.chunks;
+    const WorldSettings& layout = w.generation->settings;
     // The chunk manager and its threads.
     w.threading.Start();
     ChunkServices services;
@@ -297,6 +330,7 @@ bool WorldSession::Open() {
         viewDistance = Engine::PlayerPrefs::GetInt(ChunkRangePreference);
     }
     w.manager->Start(viewDistance);
+    w.items.AttachChunks(*w.manager);
     w.features->FitCachesTo(w.manager->MaxSpawnRange() + w.manager->unloadExtraRange);
     Engine::RenderSettings::Current().FogForViewDistance(
         static_cast<float>(w.manager->MaxSpawnRange() * chunks.chunkWidth));
@@ -308,7 +342,11 @@ bool WorldSession::Open() {
     w.streaming = std::make_unique<WorldStreaming>(*w.manager, *w.workers, w.threading,
                                                    streamingSettings, [this] { return Now(); });
     w.regionData.saveAllChunks = [streaming = w.streaming.get()] { streaming->SaveAllChunks(); };
+}
 
+void WorldSession::ConnectThePlayer(World& w) {
+    const ChunkManagerSettings& chunks = settings.chunks;
+    const WorldSettings& layout = w.generation->settings;
     // The player: over its starting chunk when the world is new, entering
     // once enough of the starting area is shown.
     PlayerWorld links;
@@ -325,10 +363,23 @@ bool WorldSession::Open() {
     };
     player->world = links;
     w.items.playerPosition = [player = player] { return player->Position(); };
-    w.items.Start(w.saving, w.gameData.newSaveFile);
+    // A dropped item is a small copy of its block or item model.
+    w.items.dressDrop = [&w](Item& item) {
+        item.transform().SetLocalScale(glm::vec3(0.25f));
+        auto& renderer = item.gameObject().AddComponent<Engine::MeshRenderer>();
+        renderer.materials = w.chunkMaterials;
+        auto& model = item.gameObject().AddComponent<BlockRenderer>(*w.manager, w.blockDatabase);
+        model.itemType = item.type;
+        model.blockType = item.subType;
+        model.Create();
+    };
+    w.items.Start(w.saving, w.gameData.newSaveFile, w.gameData.worldSeed);
     AddHeldBlock(w);
     w.hands.Start(*w.manager, w.blockDatabase, w.items.database, w.features->trees, *player,
                   w.chunkMaterials);
+    w.hands.hands.crafting = &w.items.crafting;
+    w.hands.hands.furnaces = &w.items.furnaces;
+    w.hands.hands.chests = &w.items.chests;
     w.physics = std::make_unique<Engine::PhysicsScene>();
     w.colliders = std::make_unique<ChunkColliderSource>(*w.manager);
     w.physics->AddSource(*w.colliders);
@@ -352,7 +403,10 @@ bool WorldSession::Open() {
         player->transform().SetPosition(
             glm::vec3(centre(region.x, chunk.x), 0.0f, centre(region.z, chunk.z)));
     }
+}
 
+void WorldSession::BeginTheStartingArea(World& w) {
+    const ChunkManagerSettings& chunks = settings.chunks;
     // The start region, then the starting area over the next frames.
     w.regionData.LoadRegion(WorldStreaming::StartingRegion(w.gameData.playerStartingPosition,
                                                            chunks.chunkWidth, chunks.regionSize));
@@ -360,7 +414,6 @@ bool WorldSession::Open() {
                                       w.gameData.playerStartingChunk, PreviousFrameSeconds());
     Engine::Log::Info(fmt::format("Opened world {} with seed {}", w.gameData.saveFileNumber,
                                   w.gameData.worldSeed));
-    return true;
 }
 
 // Lower right in the view, in front of the player's eyes.
@@ -398,6 +451,7 @@ void WorldSession::Update() {
         pose = PlayerPose{player->Position(), player->Forward(), player->Right()};
     }
     w.streaming->Update(pose ? &*pose : nullptr, PreviousFrameSeconds());
+    w.items.Update();
     if (player != nullptr) {
         w.hands.Update(*player);
     }
@@ -615,6 +669,7 @@ void WorldSession::TearDown() {
         Engine::DestroyImmediate(*w.heldBlock);
         w.heldBlock = nullptr;
     }
+    w.items.database.RemoveDrops();
     if (player != nullptr) {
         if (auto* sender = player->gameObject().GetComponent<ColliderEventsSender>()) {
             sender->chunkManager = nullptr;

@@ -175,6 +175,14 @@ private:
     bool FileChangedChunks(std::optional<double> budget);
     void HandOverBackgroundSave();
     void AddHeldBlock(World& w);
+    // Open's steps, in order; a false step has closed the world again.
+    bool ClaimTheOpenWorld();
+    bool ReadTheSlot(World& w);
+    bool PrepareGeneration(World& w);
+    void OpenChunkRecords(World& w, const std::filesystem::path& dataFolder);
+    void StartChunkManager(World& w);
+    void ConnectThePlayer(World& w);
+    void BeginTheStartingArea(World& w);
 
     std::unique_ptr<World> world;
     std::optional<double> openedAt;

@@ -80,10 +80,10 @@ int ListWorlds(const std::filesystem::path& dataFolder, std::ostream& out) {
             continue;
         }
         // A seed known nowhere is not made up here either.
-        const std::optional<int32_t> seed = slots.StoredWorldSeed(entry.fileIndex);
+        const std::optional<WorldSeed> seed = slots.StoredWorldSeed(entry.fileIndex);
         out << fmt::format("{:<6}{:<28}{:<14}{}\n", entry.fileIndex,
                            entry.worldName.empty() ? "(unnamed)" : entry.worldName,
-                           seed ? std::to_string(*seed) : std::string("-"),
+                           seed ? std::to_string(seed->value) : std::string("-"),
                            OrDash(entry.lastPlayedDateLabel));
     }
     return WorldsOk;

@@ -13,7 +13,7 @@ namespace Delvemark {
 // what each looks like; only the cactus names its two layers itself.
 class BlockModels {
 public:
-    // One record per block type 0...80; types drawn as cubes get an empty one.
+    // One record per block type 0...LastRealBlockType; types drawn as cubes get an empty one.
     static std::vector<CustomMeshData> Build();
     // Whether Build gives the type a model (the catalogue sets customMesh for
     // exactly these types).

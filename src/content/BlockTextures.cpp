@@ -186,266 +186,219 @@ void Pumpkin(BlockTexturePainter& p, TL layer) {
     }
 }
 
+// The painting of every layer that has one of its own; the wool layers are
+// painted from their colour table.
+void PaintGrassTop(BlockTexturePainter& p, TL) {
+    p.Noise(GrassGreen, 14);
+    p.Speckle(Scaled(GrassGreen, 0.78f), 26);
+}
+
+void PaintSavanaGrassTop(BlockTexturePainter& p, TL) {
+    p.Noise(SavanaGreen, 12);
+    p.Speckle(Scaled(SavanaGreen, 0.8f), 24);
+}
+
+void PaintSand(BlockTexturePainter& p, TL) {
+    p.Noise(Rgb(218, 206, 160), 7);
+    p.Speckle(Rgb(196, 182, 136), 20);
+}
+
+void PaintLava(BlockTexturePainter& p, TL) {
+    p.TileableNoise(Rgb(200, 60, 10), Rgb(255, 170, 40), 4);
+    p.Speckle(Rgb(255, 220, 110), 8);
+}
+
+void PaintIce(BlockTexturePainter& p, TL) {
+    p.Noise(Rgb(156, 188, 244, 210), 6);
+    p.Speckle(Rgb(214, 230, 255, 220), 12);
+}
+
+void PaintStoneTiles(BlockTexturePainter& p, TL) {
+    p.Noise(Rgb(142, 142, 142), 5);
+    p.Frame(0, 0, 15, 15, Rgb(96, 96, 96));
+    p.Rectangle(0, 7, 15, 7, Rgb(96, 96, 96));
+    p.Rectangle(7, 0, 7, 15, Rgb(96, 96, 96));
+}
+
+void PaintCraftingBenchTop(BlockTexturePainter& p, TL) {
+    p.Boards(PlankBrown, 4);
+    p.Frame(0, 0, 15, 15, Rgb(96, 68, 36));
+    p.Frame(3, 3, 12, 12, Rgb(110, 80, 44));
+    p.Rectangle(7, 3, 8, 12, Rgb(110, 80, 44));
+}
+
+void PaintCraftingBenchSide(BlockTexturePainter& p, TL layer) {
+    p.Boards(PlankBrown, 4);
+    p.Rectangle(0, 12, 15, 15, Rgb(118, 86, 48));
+    if (layer == TL::CraftingBenchFront) {
+        // A saw and a hammer hanging on the front.
+        p.Rectangle(3, 4, 6, 9, Rgb(170, 170, 176));
+        p.Rectangle(3, 9, 4, 10, Rgb(90, 60, 30));
+        p.Rectangle(10, 3, 10, 9, Rgb(90, 60, 30));
+        p.Rectangle(9, 9, 12, 10, Rgb(120, 120, 126));
+    }
+}
+
+void PaintOakWoodVines(BlockTexturePainter& p, TL) {
+    p.Bark(OakBark, 6);
+    for (int vine = 0; vine < 4; vine++) {
+        int x = p.Between(0, 15);
+        for (int y = 15; y >= p.Between(2, 9); y--) {
+            p.Set(x, y, Rgb(56, 120, 34));
+            x = (x + p.Between(-1, 1) + 16) % 16;
+        }
+    }
+}
+
+void PaintTilledDirtTop(BlockTexturePainter& p, TL) {
+    p.Noise(Scaled(DirtBrown, 0.8f), 8);
+    for (int y = 1; y < 16; y += 4) {
+        p.Rectangle(0, y, 15, y, Scaled(DirtBrown, 0.55f));
+    }
+}
+
+void PaintDryDirt(BlockTexturePainter& p, TL) {
+    p.Noise(Rgb(176, 136, 92), 8);
+    for (int crack = 0; crack < 4; crack++) {
+        int x = p.Between(0, 15);
+        int y = p.Between(0, 15);
+        for (int step = 0; step < 6; step++) {
+            p.Set(x, y, Rgb(118, 86, 54));
+            x = (x + p.Between(-1, 1) + 16) % 16;
+            y = (y + 1) % 16;
+        }
+    }
+}
+
+void PaintAlternateGrassDecoration(BlockTexturePainter& p, TL) {
+    p.Blades({Rgb(100, 160, 60), Rgb(76, 140, 46)}, 12, 4, 10);
+    p.Speckle(Rgb(240, 230, 120), 3);
+}
+
+void PaintBedrock(BlockTexturePainter& p, TL) {
+    p.Noise(Rgb(70, 70, 70), 30);
+    p.Clusters(Rgb(24, 24, 24), 8, 6);
+}
+
+void PaintGravel(BlockTexturePainter& p, TL) {
+    p.Noise(Rgb(130, 122, 118), 24);
+    p.Clusters(Rgb(96, 88, 84), 8, 4);
+}
+
+void PaintTntTop(BlockTexturePainter& p, TL layer) {
+    p.Noise(layer == TL::TntTop ? Rgb(176, 60, 44) : Rgb(150, 50, 38), 8);
+    p.Frame(0, 0, 15, 15, Rgb(120, 36, 26));
+    if (layer == TL::TntTop) {
+        p.Rectangle(7, 7, 8, 8, Rgb(60, 56, 52));
+    }
+}
+
+void PaintStoneSlabTop(BlockTexturePainter& p, TL) {
+    p.Noise(Rgb(160, 160, 160), 4);
+    p.Frame(0, 0, 15, 15, Rgb(116, 116, 116));
+}
+
+void PaintStoneSlabSide(BlockTexturePainter& p, TL) {
+    p.Noise(Rgb(160, 160, 160), 4);
+    p.Frame(0, 0, 15, 15, Rgb(116, 116, 116));
+    p.Rectangle(0, 7, 15, 8, Rgb(116, 116, 116));
+}
+
+struct LayerPainting {
+    TL layer;
+    void (*paint)(BlockTexturePainter& p, TL layer);
+};
+
+// clang-format off
+const LayerPainting LayerPaintings[] = {
+    {TL::Stone, [](BlockTexturePainter& p, TL) { Stone(p); }},
+    {TL::Cobblestone, [](BlockTexturePainter& p, TL) { p.Cobbles(StoneGrey, 10); }},
+    {TL::Dirt, [](BlockTexturePainter& p, TL) { Dirt(p); }},
+    {TL::GrassTop, PaintGrassTop},
+    {TL::GrassSide, [](BlockTexturePainter& p, TL) { GrassSide(p, GrassGreen); }},
+    {TL::SavanaGrassTop, PaintSavanaGrassTop},
+    {TL::SavanaGrassSide, [](BlockTexturePainter& p, TL) { GrassSide(p, SavanaGreen); }},
+    {TL::Snow, [](BlockTexturePainter& p, TL) { p.Noise(Rgb(240, 244, 250), 5); }},
+    {TL::SnowSide, [](BlockTexturePainter& p, TL) { GrassSide(p, Rgb(240, 244, 250)); }},
+    {TL::Sand, PaintSand},
+    {TL::Water, [](BlockTexturePainter& p, TL) { p.TileableNoise(Rgb(38, 84, 190, 168), Rgb(70, 124, 226, 190), 4); }},
+    {TL::Lava, PaintLava},
+    {TL::Ice, PaintIce},
+    {TL::StoneTiles, PaintStoneTiles},
+    {TL::OakPlanks, [](BlockTexturePainter& p, TL) { p.Boards(PlankBrown, 4); }},
+    {TL::CraftingBenchTop, PaintCraftingBenchTop},
+    {TL::CraftingBenchSide, PaintCraftingBenchSide},
+    {TL::CraftingBenchFront, PaintCraftingBenchSide},
+    {TL::OakSapling, [](BlockTexturePainter& p, TL) { BlockTextureSprites::OakSapling(p); }},
+    {TL::OakLeaves, [](BlockTexturePainter& p, TL) { Leaves(p, Rgb(58, 128, 38), 40); }},
+    {TL::LeavesSpruce, [](BlockTexturePainter& p, TL) { Leaves(p, Rgb(44, 88, 52), 34); }},
+    {TL::OakWoodSide, [](BlockTexturePainter& p, TL) { p.Bark(OakBark, 6); }},
+    {TL::OakWoodTop, [](BlockTexturePainter& p, TL) { p.Rings(OakLight, OakDark, OakBark); }},
+    {TL::OakWoodVines, PaintOakWoodVines},
+    {TL::YewWoodSide, [](BlockTexturePainter& p, TL) { p.Bark(YewBark, 5); }},
+    {TL::YewWoodTop, [](BlockTexturePainter& p, TL) { p.Rings(Rgb(150, 96, 64), Rgb(122, 76, 50), YewBark); }},
+    {TL::LogSpruceSide, [](BlockTexturePainter& p, TL) { p.Bark(SpruceBark, 5); }},
+    {TL::LogSpruceTop, [](BlockTexturePainter& p, TL) { p.Rings(Rgb(150, 114, 70), Rgb(118, 88, 52), SpruceBark); }},
+    {TL::TilledDirtTop, PaintTilledDirtTop},
+    {TL::DryDirt, PaintDryDirt},
+    {TL::WheatSeeds, [](BlockTexturePainter& p, TL) { BlockTextureSprites::Wheat(p, false); }},
+    {TL::Wheat, [](BlockTexturePainter& p, TL) { BlockTextureSprites::Wheat(p, true); }},
+    {TL::FurnaceFront, [](BlockTexturePainter& p, TL layer) { Furnace(p, layer); }},
+    {TL::FurnaceFrontLit, [](BlockTexturePainter& p, TL layer) { Furnace(p, layer); }},
+    {TL::FurnaceSide, [](BlockTexturePainter& p, TL layer) { Furnace(p, layer); }},
+    {TL::FurnaceTop, [](BlockTexturePainter& p, TL layer) { Furnace(p, layer); }},
+    {TL::OakChestFront, [](BlockTexturePainter& p, TL layer) { Chest(p, layer, false); }},
+    {TL::OakChestSide, [](BlockTexturePainter& p, TL layer) { Chest(p, layer, false); }},
+    {TL::OakChestTop, [](BlockTexturePainter& p, TL layer) { Chest(p, layer, false); }},
+    {TL::StoneChestFront, [](BlockTexturePainter& p, TL layer) { Chest(p, layer, true); }},
+    {TL::StoneChestSide, [](BlockTexturePainter& p, TL layer) { Chest(p, layer, true); }},
+    {TL::StoneChestTop, [](BlockTexturePainter& p, TL layer) { Chest(p, layer, true); }},
+    {TL::SavanaDecoration, [](BlockTexturePainter& p, TL) { p.Blades({Rgb(168, 160, 76), Rgb(146, 140, 62), Rgb(186, 174, 96)}, 12, 4, 11); }},
+    {TL::GrassDecoration, [](BlockTexturePainter& p, TL) { p.Blades({Rgb(86, 150, 48), Rgb(70, 130, 40)}, 10, 3, 8); }},
+    {TL::ThickerGrassDecoration, [](BlockTexturePainter& p, TL) { p.Blades({Rgb(86, 150, 48), Rgb(70, 130, 40), Rgb(104, 170, 58)}, 18, 6, 14); }},
+    {TL::AlternateGrassDecoration, PaintAlternateGrassDecoration},
+    {TL::WoodenDoorLower, [](BlockTexturePainter& p, TL) { Door(p, false, false); }},
+    {TL::WoodenDoorUpper, [](BlockTexturePainter& p, TL) { Door(p, true, false); }},
+    {TL::StoneDoorLower, [](BlockTexturePainter& p, TL) { Door(p, false, true); }},
+    {TL::StoneDoorUpper, [](BlockTexturePainter& p, TL) { Door(p, true, true); }},
+    {TL::Bedrock, PaintBedrock},
+    {TL::Gravel, PaintGravel},
+    {TL::CoalOre, [](BlockTexturePainter& p, TL) { Ore(p, Rgb(34, 34, 34)); }},
+    {TL::GoldOre, [](BlockTexturePainter& p, TL) { Ore(p, Rgb(246, 206, 52)); }},
+    {TL::DiamondOre, [](BlockTexturePainter& p, TL) { Ore(p, Rgb(92, 226, 216)); }},
+    {TL::IronOre, [](BlockTexturePainter& p, TL) { Ore(p, Rgb(214, 172, 142)); }},
+    {TL::Poppy, [](BlockTexturePainter& p, TL) { BlockTextureSprites::Poppy(p); }},
+    {TL::Tulip, [](BlockTexturePainter& p, TL) { BlockTextureSprites::Tulip(p); }},
+    {TL::WoodenLadder, [](BlockTexturePainter& p, TL) { BlockTextureSprites::Ladder(p); }},
+    {TL::Torch, [](BlockTexturePainter& p, TL) { BlockTextureSprites::Torch(p); }},
+    {TL::Rails, [](BlockTexturePainter& p, TL) { BlockTextureSprites::Rails(p); }},
+    {TL::CurvedRails, [](BlockTexturePainter& p, TL) { BlockTextureSprites::CurvedRails(p); }},
+    {TL::PumpkinTop, [](BlockTexturePainter& p, TL layer) { Pumpkin(p, layer); }},
+    {TL::PumpkinSide, [](BlockTexturePainter& p, TL layer) { Pumpkin(p, layer); }},
+    {TL::PumpkinFace, [](BlockTexturePainter& p, TL layer) { Pumpkin(p, layer); }},
+    {TL::TntTop, PaintTntTop},
+    {TL::TntBottom, PaintTntTop},
+    {TL::TntSide, [](BlockTexturePainter& p, TL) { BlockTextureSprites::TntSide(p); }},
+    {TL::StoneSlabTop, PaintStoneSlabTop},
+    {TL::StoneSlabSide, PaintStoneSlabSide},
+    {TL::StoneBrick, [](BlockTexturePainter& p, TL layer) { StoneBrick(p, layer); }},
+    {TL::StoneBrickCarved, [](BlockTexturePainter& p, TL layer) { StoneBrick(p, layer); }},
+    {TL::StoneBrickCracked, [](BlockTexturePainter& p, TL layer) { StoneBrick(p, layer); }},
+    {TL::StoneBrickMossy, [](BlockTexturePainter& p, TL layer) { StoneBrick(p, layer); }},
+    {TL::CactusTop, [](BlockTexturePainter& p, TL) { Cactus(p, true); }},
+    {TL::CactusSide, [](BlockTexturePainter& p, TL) { Cactus(p, false); }},
+    {TL::Deadbush, [](BlockTexturePainter& p, TL) { BlockTextureSprites::Deadbush(p); }},
+    {TL::Reed, [](BlockTexturePainter& p, TL) { BlockTextureSprites::Reed(p); }},
+    {TL::Count, [](BlockTexturePainter&, TL) {}},  // the layer count, not a layer
+};
+// clang-format on
+
 void Draw(BlockTexturePainter& p, TL layer) {
-    switch (layer) {
-        case TL::Stone:
-            Stone(p);
-            return;
-        case TL::Cobblestone:
-            p.Cobbles(StoneGrey, 10);
-            return;
-        case TL::Dirt:
-            Dirt(p);
-            return;
-        case TL::GrassTop:
-            p.Noise(GrassGreen, 14);
-            p.Speckle(Scaled(GrassGreen, 0.78f), 26);
-            return;
-        case TL::GrassSide:
-            GrassSide(p, GrassGreen);
-            return;
-        case TL::SavanaGrassTop:
-            p.Noise(SavanaGreen, 12);
-            p.Speckle(Scaled(SavanaGreen, 0.8f), 24);
-            return;
-        case TL::SavanaGrassSide:
-            GrassSide(p, SavanaGreen);
-            return;
-        case TL::Snow:
-            p.Noise(Rgb(240, 244, 250), 5);
-            return;
-        case TL::SnowSide:
-            GrassSide(p, Rgb(240, 244, 250));
-            return;
-        case TL::Sand:
-            p.Noise(Rgb(218, 206, 160), 7);
-            p.Speckle(Rgb(196, 182, 136), 20);
-            return;
-        case TL::Water:
-            p.TileableNoise(Rgb(38, 84, 190, 168), Rgb(70, 124, 226, 190), 4);
-            return;
-        case TL::Lava:
-            p.TileableNoise(Rgb(200, 60, 10), Rgb(255, 170, 40), 4);
-            p.Speckle(Rgb(255, 220, 110), 8);
-            return;
-        case TL::Ice:
-            p.Noise(Rgb(156, 188, 244, 210), 6);
-            p.Speckle(Rgb(214, 230, 255, 220), 12);
-            return;
-        case TL::StoneTiles:
-            p.Noise(Rgb(142, 142, 142), 5);
-            p.Frame(0, 0, 15, 15, Rgb(96, 96, 96));
-            p.Rectangle(0, 7, 15, 7, Rgb(96, 96, 96));
-            p.Rectangle(7, 0, 7, 15, Rgb(96, 96, 96));
-            return;
-        case TL::OakPlanks:
-            p.Boards(PlankBrown, 4);
-            return;
-        case TL::CraftingBenchTop:
-            p.Boards(PlankBrown, 4);
-            p.Frame(0, 0, 15, 15, Rgb(96, 68, 36));
-            p.Frame(3, 3, 12, 12, Rgb(110, 80, 44));
-            p.Rectangle(7, 3, 8, 12, Rgb(110, 80, 44));
-            return;
-        case TL::CraftingBenchSide:
-        case TL::CraftingBenchFront:
-            p.Boards(PlankBrown, 4);
-            p.Rectangle(0, 12, 15, 15, Rgb(118, 86, 48));
-            if (layer == TL::CraftingBenchFront) {
-                // A saw and a hammer hanging on the front.
-                p.Rectangle(3, 4, 6, 9, Rgb(170, 170, 176));
-                p.Rectangle(3, 9, 4, 10, Rgb(90, 60, 30));
-                p.Rectangle(10, 3, 10, 9, Rgb(90, 60, 30));
-                p.Rectangle(9, 9, 12, 10, Rgb(120, 120, 126));
-            }
-            return;
-        case TL::OakSapling:
-            BlockTextureSprites::OakSapling(p);
-            return;
-        case TL::OakLeaves:
-            Leaves(p, Rgb(58, 128, 38), 40);
-            return;
-        case TL::LeavesSpruce:
-            Leaves(p, Rgb(44, 88, 52), 34);
-            return;
-        case TL::OakWoodSide:
-            p.Bark(OakBark, 6);
-            return;
-        case TL::OakWoodTop:
-            p.Rings(OakLight, OakDark, OakBark);
-            return;
-        case TL::OakWoodVines:
-            p.Bark(OakBark, 6);
-            for (int vine = 0; vine < 4; vine++) {
-                int x = p.Between(0, 15);
-                for (int y = 15; y >= p.Between(2, 9); y--) {
-                    p.Set(x, y, Rgb(56, 120, 34));
-                    x = (x + p.Between(-1, 1) + 16) % 16;
-                }
-            }
-            return;
-        case TL::YewWoodSide:
-            p.Bark(YewBark, 5);
-            return;
-        case TL::YewWoodTop:
-            p.Rings(Rgb(150, 96, 64), Rgb(122, 76, 50), YewBark);
-            return;
-        case TL::LogSpruceSide:
-            p.Bark(SpruceBark, 5);
-            return;
-        case TL::LogSpruceTop:
-            p.Rings(Rgb(150, 114, 70), Rgb(118, 88, 52), SpruceBark);
-            return;
-        case TL::TilledDirtTop:
-            p.Noise(Scaled(DirtBrown, 0.8f), 8);
-            for (int y = 1; y < 16; y += 4) {
-                p.Rectangle(0, y, 15, y, Scaled(DirtBrown, 0.55f));
-            }
-            return;
-        case TL::DryDirt:
-            p.Noise(Rgb(176, 136, 92), 8);
-            for (int crack = 0; crack < 4; crack++) {
-                int x = p.Between(0, 15);
-                int y = p.Between(0, 15);
-                for (int step = 0; step < 6; step++) {
-                    p.Set(x, y, Rgb(118, 86, 54));
-                    x = (x + p.Between(-1, 1) + 16) % 16;
-                    y = (y + 1) % 16;
-                }
-            }
-            return;
-        case TL::WheatSeeds:
-            BlockTextureSprites::Wheat(p, false);
-            return;
-        case TL::Wheat:
-            BlockTextureSprites::Wheat(p, true);
-            return;
-        case TL::FurnaceFront:
-        case TL::FurnaceFrontLit:
-        case TL::FurnaceSide:
-        case TL::FurnaceTop:
-            Furnace(p, layer);
-            return;
-        case TL::OakChestFront:
-        case TL::OakChestSide:
-        case TL::OakChestTop:
-            Chest(p, layer, false);
-            return;
-        case TL::StoneChestFront:
-        case TL::StoneChestSide:
-        case TL::StoneChestTop:
-            Chest(p, layer, true);
-            return;
-        case TL::SavanaDecoration:
-            p.Blades({Rgb(168, 160, 76), Rgb(146, 140, 62), Rgb(186, 174, 96)}, 12, 4, 11);
-            return;
-        case TL::GrassDecoration:
-            p.Blades({Rgb(86, 150, 48), Rgb(70, 130, 40)}, 10, 3, 8);
-            return;
-        case TL::ThickerGrassDecoration:
-            p.Blades({Rgb(86, 150, 48), Rgb(70, 130, 40), Rgb(104, 170, 58)}, 18, 6, 14);
-            return;
-        case TL::AlternateGrassDecoration:
-            p.Blades({Rgb(100, 160, 60), Rgb(76, 140, 46)}, 12, 4, 10);
-            p.Speckle(Rgb(240, 230, 120), 3);
-            return;
-        case TL::WoodenDoorLower:
-            Door(p, false, false);
-            return;
-        case TL::WoodenDoorUpper:
-            Door(p, true, false);
-            return;
-        case TL::StoneDoorLower:
-            Door(p, false, true);
-            return;
-        case TL::StoneDoorUpper:
-            Door(p, true, true);
-            return;
-        case TL::Bedrock:
-            p.Noise(Rgb(70, 70, 70), 30);
-            p.Clusters(Rgb(24, 24, 24), 8, 6);
-            return;
-        case TL::Gravel:
-            p.Noise(Rgb(130, 122, 118), 24);
-            p.Clusters(Rgb(96, 88, 84), 8, 4);
-            return;
-        case TL::CoalOre:
-            Ore(p, Rgb(34, 34, 34));
-            return;
-        case TL::GoldOre:
-            Ore(p, Rgb(246, 206, 52));
-            return;
-        case TL::DiamondOre:
-            Ore(p, Rgb(92, 226, 216));
-            return;
-        case TL::IronOre:
-            Ore(p, Rgb(214, 172, 142));
-            return;
-        case TL::Poppy:
-            BlockTextureSprites::Poppy(p);
-            return;
-        case TL::Tulip:
-            BlockTextureSprites::Tulip(p);
-            return;
-        case TL::WoodenLadder:
-            BlockTextureSprites::Ladder(p);
-            return;
-        case TL::Torch:
-            BlockTextureSprites::Torch(p);
-            return;
-        case TL::Rails:
-            BlockTextureSprites::Rails(p);
-            return;
-        case TL::CurvedRails:
-            BlockTextureSprites::CurvedRails(p);
-            return;
-        case TL::PumpkinTop:
-        case TL::PumpkinSide:
-        case TL::PumpkinFace:
-            Pumpkin(p, layer);
-            return;
-        case TL::TntTop:
-        case TL::TntBottom:
-            p.Noise(layer == TL::TntTop ? Rgb(176, 60, 44) : Rgb(150, 50, 38), 8);
-            p.Frame(0, 0, 15, 15, Rgb(120, 36, 26));
-            if (layer == TL::TntTop) {
-                p.Rectangle(7, 7, 8, 8, Rgb(60, 56, 52));
-            }
-            return;
-        case TL::TntSide:
-            BlockTextureSprites::TntSide(p);
-            return;
-        case TL::StoneSlabTop:
-            p.Noise(Rgb(160, 160, 160), 4);
-            p.Frame(0, 0, 15, 15, Rgb(116, 116, 116));
-            return;
-        case TL::StoneSlabSide:
-            p.Noise(Rgb(160, 160, 160), 4);
-            p.Frame(0, 0, 15, 15, Rgb(116, 116, 116));
-            p.Rectangle(0, 7, 15, 8, Rgb(116, 116, 116));
-            return;
-        case TL::StoneBrick:
-        case TL::StoneBrickCarved:
-        case TL::StoneBrickCracked:
-        case TL::StoneBrickMossy:
-            StoneBrick(p, layer);
-            return;
-        case TL::CactusTop:
-            Cactus(p, true);
-            return;
-        case TL::CactusSide:
-            Cactus(p, false);
-            return;
-        case TL::Deadbush:
-            BlockTextureSprites::Deadbush(p);
-            return;
-        case TL::Reed:
-            BlockTextureSprites::Reed(p);
-            return;
-        case TL::Count:
-            return;
-        default:
-            break;
+    for (const LayerPainting& painting : LayerPaintings) {
+        if (painting.layer == layer) {
+            painting.paint(p, layer);
+            return;
+        }
     }
     const int wool = LayerNumber(layer) - LayerNumber(TL::WoolColorBlack);
     if (wool >= 0 && wool < 16) {

@@ -6,6 +6,24 @@
 
 namespace BrennixFramework {
 
+namespace {
+// The seeding's index sequences, worked out once: a generator is reseeded for
+// every pass over every chunk.
+struct SeedingOrder {
+    int fillIndex[55] = {};
+    int mixIndex[56] = {};
+    constexpr SeedingOrder() {
+        for (int i = 1; i < 55; i++) {
+            fillIndex[i] = (21 * i) % 55;
+        }
+        for (int i = 1; i < 56; i++) {
+            mixIndex[i] = 1 + (i + 30) % 55;
+        }
+    }
+};
+constexpr SeedingOrder Order;
+}  // namespace
+
 Random::Random(int32_t seed) {
     Reseed(seed);
 }
@@ -19,7 +37,7 @@ void Random::Reseed(int32_t seed) {
     seedArray[55] = mj;
     int32_t mk = 1;
     for (int i = 1; i < 55; i++) {
-        const int ii = (21 * i) % 55;
+        const int ii = Order.fillIndex[i];
         seedArray[ii] = mk;
         mk = BrenMaths::WrappingSubtract(mj, mk);
         if (mk < 0) {
@@ -29,7 +47,7 @@ void Random::Reseed(int32_t seed) {
     }
     for (int round = 1; round < 5; round++) {
         for (int i = 1; i < 56; i++) {
-            seedArray[i] = BrenMaths::WrappingSubtract(seedArray[i], seedArray[1 + (i + 30) % 55]);
+            seedArray[i] = BrenMaths::WrappingSubtract(seedArray[i], seedArray[Order.mixIndex[i]]);
             if (seedArray[i] < 0) {
                 seedArray[i] = BrenMaths::WrappingAdd(seedArray[i], MBIG);
             }
@@ -37,32 +55,6 @@ void Random::Reseed(int32_t seed) {
     }
     inext = 0;
     inextp = 21;
-}
-
-int32_t Random::InternalSample() {
-    int32_t nextIndex = inext + 1;
-    if (nextIndex >= 56) {
-        nextIndex = 1;
-    }
-    int32_t nextPairedIndex = inextp + 1;
-    if (nextPairedIndex >= 56) {
-        nextPairedIndex = 1;
-    }
-    int32_t result = BrenMaths::WrappingSubtract(seedArray[nextIndex], seedArray[nextPairedIndex]);
-    if (result == MBIG) {
-        result--;
-    }
-    if (result < 0) {
-        result = BrenMaths::WrappingAdd(result, MBIG);
-    }
-    seedArray[nextIndex] = result;
-    inext = nextIndex;
-    inextp = nextPairedIndex;
-    return result;
-}
-
-double Random::Sample() {
-    return InternalSample() * (1.0 / MBIG);
 }
 
 double Random::SampleForLargeRange() {
@@ -78,14 +70,6 @@ double Random::SampleForLargeRange() {
     return value;
 }
 
-int32_t Random::Next() {
-    return InternalSample();
-}
-
-int32_t Random::Next(int32_t maxValue) {
-    return static_cast<int32_t>(Sample() * maxValue);
-}
-
 int32_t Random::Next(int32_t minValue, int32_t maxValue) {
     const int64_t range = static_cast<int64_t>(maxValue) - minValue;
     if (range < 0) {
@@ -99,10 +83,6 @@ int32_t Random::Next(int32_t minValue, int32_t maxValue) {
     }
     const auto scaled = static_cast<int64_t>(SampleForLargeRange() * static_cast<double>(range));
     return static_cast<int32_t>(scaled + minValue);
-}
-
-double Random::NextDouble() {
-    return Sample();
 }
 
 void Random::NextBytes(std::span<uint8_t> buffer) {

@@ -119,35 +119,6 @@ void Biome::CalculateHeight(double x, double z, const Generators::SimplexNoise& 
     groundHeight = static_cast<double>(height) * settings.maxTerrainHeight + settings.seaLevel;
 }
 
-BlockType Biome::GetBlock(int32_t worldY, BrennixFramework::Random& random,
-                          const WorldSettings& settings) const {
-    const auto y = static_cast<double>(worldY);
-    if (worldY < settings.maxBedrockLevel) {
-        if (worldY <= 0) {
-            return BlockType::Bedrock;
-        }
-        if (random.Next(settings.maxBedrockLevel) == 0) {
-            return BlockType::Bedrock;
-        }
-    }
-    if (worldY < settings.seaLevel && groundHeight < y && groundHeight < settings.seaLevel) {
-        return BlockType::Water;
-    }
-    // Drawn for every block that gets this far, so the stone line is ragged.
-    const int32_t dirtDepth =
-        minDirtLayerHeight + random.Next(maxDirtLayerHeight - minDirtLayerHeight);
-    if (y < groundHeight - dirtDepth) {
-        return stoneBlock;
-    }
-    if (y < groundHeight - 1.0) {
-        return dirtBlock;
-    }
-    if (y < groundHeight) {
-        return grassBlock;
-    }
-    return BlockType::Air;
-}
-
 std::string Biome::Validate() const {
     if (maxDirtLayerHeight < minDirtLayerHeight) {
         return "maxDirtLayerHeight is below minDirtLayerHeight";

@@ -109,7 +109,39 @@ public:
 
     // The natural block at worldY of the column whose groundHeight is set.
     BlockType GetBlock(int32_t worldY, BrennixFramework::Random& random,
-                       const WorldSettings& settings) const;
+                       const WorldSettings& settings) const {
+        return BlockAt(worldY, groundHeight, random, settings);
+    }
+    // The same for a column whose ground lies at `ground`. Defined here: the
+    // terrain asks for nearly every cell it makes.
+    BlockType BlockAt(int32_t worldY, double ground, BrennixFramework::Random& random,
+                      const WorldSettings& settings) const {
+        const auto y = static_cast<double>(worldY);
+        if (worldY < settings.maxBedrockLevel) {
+            if (worldY <= 0) {
+                return BlockType::Bedrock;
+            }
+            if (random.Next(settings.maxBedrockLevel) == 0) {
+                return BlockType::Bedrock;
+            }
+        }
+        if (worldY < settings.seaLevel && ground < y && ground < settings.seaLevel) {
+            return BlockType::Water;
+        }
+        // Drawn for every block that gets this far, so the stone line is ragged.
+        const int32_t dirtDepth =
+            minDirtLayerHeight + random.Next(maxDirtLayerHeight - minDirtLayerHeight);
+        if (y < ground - dirtDepth) {
+            return stoneBlock;
+        }
+        if (y < ground - 1.0) {
+            return dirtBlock;
+        }
+        if (y < ground) {
+            return grassBlock;
+        }
+        return BlockType::Air;
+    }
 
     // Reason the record cannot be used (a per-kind group of unequal length, a
     // dirt band that bounds a draw below 0), or empty.

@@ -43,7 +43,13 @@ public:
         planned.verticalRadius = step.verticalRadius;
         planned.minX = Narrow(step.minX), planned.maxX = Narrow(step.maxX);
         planned.minZ = Narrow(step.minZ), planned.maxZ = Narrow(step.maxZ);
-        planned.firstRow = Narrow(step.firstRow), planned.endRow = Narrow(step.endRow);
+        // Only the rows the shape may take are kept.
+        if (step.shape == CarveStep::Shape::Tunnel) {
+            planned.firstRow = Narrow(step.HighestRow());
+            planned.endRow = Narrow(step.LowestRow() - 1);
+        } else {
+            planned.firstRow = Narrow(step.firstRow), planned.endRow = Narrow(step.endRow);
+        }
         planned.shape = step.shape;
         planned.profile = -1;
         if (step.shape == CarveStep::Shape::Ravine) {
@@ -53,15 +59,32 @@ public:
             }
             planned.profile = Narrow(static_cast<int32_t>(plan.profiles.size()) - 1);
         }
-        const bool open = ForEachCarvedCell(step, [&](int32_t x, int32_t y, int32_t z) {
-            if (StopsCarving(x, y, z)) {
-                planned.stops = true;
-                planned.stopX = Narrow(x), planned.stopY = Narrow(y), planned.stopZ = Narrow(z);
-                return false;
+        // The terrain of a column is looked up once for all its cells, and
+        // only once one of them is taken.
+        TerrainPrediction::Column column{};
+        bool looked = false;
+        int32_t columnX = 0, columnZ = 0;
+        const auto enterColumn = [&](int32_t x, int32_t z) {
+            looked = false;
+            columnX = x, columnZ = z;
+        };
+        const auto stops = [&](int32_t y) {
+            if (!looked) {
+                column = prediction.At(origin.indexX + columnX, origin.indexZ + columnZ);
+                looked = true;
             }
-            accepted++;
-            return true;
-        });
+            return prediction.MayBeWaterOrSand(column, origin.indexY + y);
+        };
+        const bool open =
+            ForEachCarvedCell(step, enterColumn, [&](int32_t x, int32_t y, int32_t z) {
+                if (stops(y)) {
+                    planned.stops = true;
+                    planned.stopX = Narrow(x), planned.stopY = Narrow(y), planned.stopZ = Narrow(z);
+                    return false;
+                }
+                accepted++;
+                return true;
+            });
         plan.steps.push_back(planned);
         return open;
     }
@@ -72,6 +95,55 @@ private:
     TerrainPrediction& prediction;
     int32_t lastProfileId = -1;
 };
+
+// Runs a chunk's carvers without looking at any cell: every step is taken
+// as carving something and no carve call ends early, so the steps are those
+// of the real run and more (the real run stops at sand or water, and a ravine
+// ends once its steps carve nothing), and their bounds hold all real cells.
+class CarvePlans::Outliner final : public BlockWriter {
+public:
+    explicit Outliner(const ChunkOrigin& origin) : origin(origin) {}
+
+    const ChunkOrigin& Origin() const override { return origin; }
+    BlockType GetBlockType(int32_t, int32_t, int32_t) override { return BlockType::Uncalculated; }
+    void SetBlock(int32_t, int32_t, int32_t, BlockType, bool, bool, bool, bool) override {}
+    void SetBlockDirection(int32_t, int32_t, int32_t, Direction) override {}
+    bool StopsCarving(int32_t, int32_t, int32_t) override { return false; }
+
+    bool CarveCells(const CarveStep& step, int32_t& accepted) override {
+        accepted++;
+        if (step.maxX < step.minX || step.maxZ < step.minZ ||
+            step.HighestRow() < step.LowestRow()) {
+            return true;
+        }
+        Bounds cells;
+        cells.minX = origin.indexX + step.minX, cells.maxX = origin.indexX + step.maxX;
+        cells.minY = origin.indexY + step.LowestRow();
+        cells.maxY = origin.indexY + step.HighestRow();
+        cells.minZ = origin.indexZ + step.minZ, cells.maxZ = origin.indexZ + step.maxZ;
+        cells.empty = false;
+        outline.Add(cells);
+        return true;
+    }
+
+    Bounds outline;
+
+private:
+    ChunkOrigin origin;
+};
+
+void CarvePlans::Bounds::Add(const Bounds& other) {
+    if (other.empty) {
+        return;
+    }
+    if (empty) {
+        *this = other;
+        return;
+    }
+    minX = std::min(minX, other.minX), maxX = std::max(maxX, other.maxX);
+    minY = std::min(minY, other.minY), maxY = std::max(maxY, other.maxY);
+    minZ = std::min(minZ, other.minZ), maxZ = std::max(maxZ, other.maxZ);
+}
 
 CarvePlans::CarvePlans(const GenerationSpace& space, const CarverSettings& settings,
                        CaveGenerator& caves, RavineGenerator& ravines,
@@ -97,12 +169,22 @@ void CarvePlans::WorkOutReach() {
     reach = static_cast<int32_t>(std::ceil(blocks / static_cast<double>(space.chunkWidth)));
 }
 
-CarvePlans::Plan CarvePlans::MakePlan(ChunkPlace place) {
-    Plan plan;
-    plan.indexX = place.x * space.chunkWidth;
-    plan.indexY = place.row * space.chunkHeight;
-    plan.indexZ = place.z * space.chunkWidth;
-    const ChunkOrigin origin{plan.indexX, plan.indexY, plan.indexZ, place.row};
+CarvePlans::Bounds CarvePlans::Outline(ChunkPlace place) {
+    const ChunkOrigin origin{place.x * space.chunkWidth, place.row * space.chunkHeight,
+                             place.z * space.chunkWidth, place.row};
+    Outliner outliner(origin);
+    if (settings.cavesEnabled) {
+        caves.Generate(outliner, random);
+    }
+    if (settings.ravinesEnabled) {
+        ravines.Generate(outliner, random);
+    }
+    outlinesMade++;
+    return outliner.outline;
+}
+
+void CarvePlans::MakeSteps(Plan& plan) {
+    const ChunkOrigin origin{plan.indexX, plan.indexY, plan.indexZ, plan.row};
     Planner planner(plan, origin, prediction);
     caves.counters = {};
     ravines.counters = {};
@@ -114,32 +196,26 @@ CarvePlans::Plan CarvePlans::MakePlan(ChunkPlace place) {
     }
     plannedCells += caves.counters.carvedCells + ravines.counters.carvedCells;
     stoppedCalls += caves.counters.stoppedAtWater + ravines.counters.stoppedAtWater;
+    plansMade++;
+    plan.planned = true;
 
-    bool first = true;
     for (const PlannedStep& planned : plan.steps) {
         const CarveStep step = Unpack(plan, planned);
         if (step.maxX < step.minX || step.maxZ < step.minZ ||
             step.HighestRow() < step.LowestRow()) {
             continue;
         }
-        const int32_t minX = plan.indexX + step.minX, maxX = plan.indexX + step.maxX;
-        const int32_t minZ = plan.indexZ + step.minZ, maxZ = plan.indexZ + step.maxZ;
-        const int32_t minY = plan.indexY + step.LowestRow();
-        const int32_t maxY = plan.indexY + step.HighestRow();
-        if (first) {
-            plan.minX = minX, plan.maxX = maxX, plan.minY = minY, plan.maxY = maxY;
-            plan.minZ = minZ, plan.maxZ = maxZ;
-            first = false;
-            continue;
-        }
-        plan.minX = std::min(plan.minX, minX), plan.maxX = std::max(plan.maxX, maxX);
-        plan.minY = std::min(plan.minY, minY), plan.maxY = std::max(plan.maxY, maxY);
-        plan.minZ = std::min(plan.minZ, minZ), plan.maxZ = std::max(plan.maxZ, maxZ);
+        Bounds cells;
+        cells.minX = plan.indexX + step.minX, cells.maxX = plan.indexX + step.maxX;
+        cells.minZ = plan.indexZ + step.minZ, cells.maxZ = plan.indexZ + step.maxZ;
+        cells.minY = plan.indexY + step.LowestRow();
+        cells.maxY = plan.indexY + step.HighestRow();
+        cells.empty = false;
+        plan.reach.Add(cells);
     }
-    return plan;
 }
 
-const CarvePlans::Column& CarvePlans::ColumnOf(int32_t chunkX, int32_t chunkZ) {
+CarvePlans::Column& CarvePlans::ColumnOf(int32_t chunkX, int32_t chunkZ) {
     const uint64_t key = ChunkPlace{chunkX, 0, chunkZ}.Key();
     auto found = columns.find(key);
     if (found == columns.end()) {
@@ -149,29 +225,38 @@ const CarvePlans::Column& CarvePlans::ColumnOf(int32_t chunkX, int32_t chunkZ) {
         }
         Column column;
         for (int32_t row = 0; row <= highestRow; row++) {
-            Plan plan = MakePlan({chunkX, row, chunkZ});
-            plansMade++;
-            if (!plan.steps.empty()) {
-                if (column.empty) {
-                    column.minX = plan.minX, column.maxX = plan.maxX;
-                    column.minY = plan.minY, column.maxY = plan.maxY;
-                    column.minZ = plan.minZ, column.maxZ = plan.maxZ;
-                    column.empty = false;
-                } else {
-                    column.minX = std::min(column.minX, plan.minX);
-                    column.maxX = std::max(column.maxX, plan.maxX);
-                    column.minY = std::min(column.minY, plan.minY);
-                    column.maxY = std::max(column.maxY, plan.maxY);
-                    column.minZ = std::min(column.minZ, plan.minZ);
-                    column.maxZ = std::max(column.maxZ, plan.maxZ);
-                }
-                column.rows.push_back(std::move(plan));
+            const ChunkPlace place{chunkX, row, chunkZ};
+            const Bounds outline = Outline(place);
+            if (outline.empty) {
+                continue;
             }
+            Plan plan;
+            plan.indexX = place.x * space.chunkWidth;
+            plan.indexY = place.row * space.chunkHeight;
+            plan.indexZ = place.z * space.chunkWidth;
+            plan.row = place.row;
+            plan.outline = outline;
+            column.outline.Add(outline);
+            column.rows.push_back(std::move(plan));
         }
         found = columns.emplace(key, std::move(column)).first;
     }
     found->second.lastUse = ++uses;
     return found->second;
+}
+
+size_t CarvePlans::KeptBytes() const {
+    size_t bytes = 0;
+    for (const auto& [key, column] : columns) {
+        bytes += sizeof(key) + sizeof(Column) + 2 * sizeof(void*);
+        for (const Plan& plan : column.rows) {
+            bytes += sizeof(Plan) + plan.steps.capacity() * sizeof(PlannedStep);
+            for (const std::vector<float>& profile : plan.profiles) {
+                bytes += sizeof(profile) + profile.capacity() * sizeof(float);
+            }
+        }
+    }
+    return bytes;
 }
 
 CarveStep CarvePlans::Unpack(const Plan& plan, const PlannedStep& planned) const {
@@ -228,58 +313,72 @@ void CarvePlans::CarveInto(NaturalChunk& natural) {
     if (reach < 0) {
         WorkOutReach();
     }
-    const int32_t maxX = natural.indexX + natural.width - 1;
-    const int32_t maxY = natural.indexY + natural.height - 1;
-    const int32_t maxZ = natural.indexZ + natural.width - 1;
+    Bounds chunk;
+    chunk.minX = natural.indexX, chunk.maxX = natural.indexX + natural.width - 1;
+    chunk.minY = natural.indexY, chunk.maxY = natural.indexY + natural.height - 1;
+    chunk.minZ = natural.indexZ, chunk.maxZ = natural.indexZ + natural.width - 1;
+    chunk.empty = false;
     // Every column looked up below is kept while the list of them is in use:
     // the cache forgets only its older half, so it must hold twice as many.
     const auto side = static_cast<size_t>(2 * reach + 1);
     capacity = std::max(capacity, 2 * side * side + 64);
-    // The chunks of one column are generated one after another: the plans
-    // that reach the column across are looked up once for all of them.
+    // The columns whose carvers may reach a chunk column are looked up once
+    // for all its chunks, and for the natural chunks around worked out meanwhile.
     const uint64_t columnKey = ChunkPlace{natural.place.x, 0, natural.place.z}.Key();
-    if (!reachingValid || columnKey != reachingKey || forgottenAt != forgets) {
-        reaching.clear();
+    if (forgottenAt != forgets) {
+        reachingByColumn.clear();
+        forgottenAt = forgets;
+    }
+    auto found = reachingByColumn.find(columnKey);
+    if (found == reachingByColumn.end()) {
+        std::vector<Column*> reaching;
         for (int32_t dz = -reach; dz <= reach; dz++) {
             for (int32_t dx = -reach; dx <= reach; dx++) {
-                const Column& column = ColumnOf(natural.place.x + dx, natural.place.z + dz);
-                if (!column.empty && column.maxX >= natural.indexX && column.minX <= maxX &&
-                    column.maxZ >= natural.indexZ && column.minZ <= maxZ) {
+                Column& column = ColumnOf(natural.place.x + dx, natural.place.z + dz);
+                if (column.outline.OverlapsAcross(chunk)) {
                     reaching.push_back(&column);
                 }
             }
         }
-        reachingKey = columnKey;
-        reachingValid = true;
-        forgottenAt = forgets;
+        // Columns forgotten on the way leave the other lists pointing at
+        // nothing (this one holds only columns just looked up, which stay).
+        if (forgottenAt != forgets || reachingByColumn.size() >= 64) {
+            reachingByColumn.clear();
+            forgottenAt = forgets;
+        }
+        found = reachingByColumn.emplace(columnKey, std::move(reaching)).first;
     }
-    for (const Column* reachingColumn : reaching) {
-        const Column& column = *reachingColumn;
-        if (column.maxY < natural.indexY || column.minY > maxY) {
+    const std::vector<Column*>& reaching = found->second;
+    const int32_t maxX = chunk.maxX, maxY = chunk.maxY, maxZ = chunk.maxZ;
+    for (Column* column : reaching) {
+        if (!column->outline.Overlaps(chunk)) {
             continue;
         }
-        {
-            for (const Plan& plan : column.rows) {
-                if (plan.maxX < natural.indexX || plan.minX > maxX || plan.maxZ < natural.indexZ ||
-                    plan.minZ > maxZ || plan.maxY < natural.indexY || plan.minY > maxY) {
+        for (Plan& plan : column->rows) {
+            if (!plan.outline.Overlaps(chunk)) {
+                continue;
+            }
+            if (!plan.planned) {
+                MakeSteps(plan);
+            }
+            if (!plan.reach.Overlaps(chunk)) {
+                continue;
+            }
+            for (const PlannedStep& planned : plan.steps) {
+                const int32_t lowest = planned.shape == CarveStep::Shape::Tunnel
+                                           ? planned.endRow + 1
+                                           : planned.firstRow;
+                const int32_t highest = planned.shape == CarveStep::Shape::Tunnel
+                                            ? planned.firstRow
+                                            : planned.endRow - 1;
+                if (plan.indexX + planned.maxX < natural.indexX ||
+                    plan.indexX + planned.minX > maxX ||
+                    plan.indexZ + planned.maxZ < natural.indexZ ||
+                    plan.indexZ + planned.minZ > maxZ || plan.indexY + highest < natural.indexY ||
+                    plan.indexY + lowest > maxY) {
                     continue;
                 }
-                for (const PlannedStep& planned : plan.steps) {
-                    const int32_t lowest = planned.shape == CarveStep::Shape::Tunnel
-                                               ? planned.endRow + 1
-                                               : planned.firstRow;
-                    const int32_t highest = planned.shape == CarveStep::Shape::Tunnel
-                                                ? planned.firstRow
-                                                : planned.endRow - 1;
-                    if (plan.indexX + planned.maxX < natural.indexX ||
-                        plan.indexX + planned.minX > maxX ||
-                        plan.indexZ + planned.maxZ < natural.indexZ ||
-                        plan.indexZ + planned.minZ > maxZ ||
-                        plan.indexY + highest < natural.indexY || plan.indexY + lowest > maxY) {
-                        continue;
-                    }
-                    CarveStepInto(plan, planned, natural);
-                }
+                CarveStepInto(plan, planned, natural);
             }
         }
     }

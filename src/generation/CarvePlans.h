@@ -43,10 +43,15 @@ public:
         }
         return reach;
     }
-    // Chunk columns whose plans are kept; older ones are forgotten beyond `capacity`.
+    // Chunk columns whose outlines and plans are kept; older ones are
+    // forgotten beyond `capacity`.
     size_t PlanCount() const { return columns.size(); }
-    // Plans worked out, including again after being forgotten.
+    // Plans whose steps were worked out, including again after being
+    // forgotten, and outlines worked out.
     int64_t PlansMade() const { return plansMade; }
+    int64_t OutlinesMade() const { return outlinesMade; }
+    // About how many bytes the kept outlines and plans take.
+    size_t KeptBytes() const;
     size_t capacity = 1024;
 
     // Cells carved and carve calls ended while planning, since the start.
@@ -67,26 +72,52 @@ private:
         CarveStep::Shape shape;
         bool stops;
     };
+    // World bounds of cells, inclusive; empty until a box is added.
+    struct Bounds {
+        int32_t minX = 0, maxX = -1, minY = 0, maxY = -1, minZ = 0, maxZ = -1;
+        bool empty = true;
+
+        void Add(const Bounds& other);
+        bool Overlaps(const Bounds& other) const {
+            return !empty && !other.empty && maxX >= other.minX && minX <= other.maxX &&
+                   maxY >= other.minY && minY <= other.maxY && maxZ >= other.minZ &&
+                   minZ <= other.maxZ;
+        }
+        bool OverlapsAcross(const Bounds& other) const {
+            return !empty && !other.empty && maxX >= other.minX && minX <= other.maxX &&
+                   maxZ >= other.minZ && minZ <= other.maxZ;
+        }
+    };
     struct Plan {
         int32_t indexX = 0, indexY = 0, indexZ = 0;
+        int32_t row = 0;
+        // Every cell the carvers' steps could reach if no carve call ever met
+        // sand or water: cheap to work out (no cell is looked at), and it holds
+        // every cell of the real steps, which are worked out only once a chunk
+        // being carved lies inside it.
+        Bounds outline;
+        bool planned = false;
         std::vector<PlannedStep> steps;
         std::vector<std::vector<float>> profiles;
-        // World bounds of every cell the steps may reach.
-        int32_t minX = 0, maxX = -1, minY = 0, maxY = -1, minZ = 0, maxZ = -1;
+        // Every cell the real steps may reach.
+        Bounds reach;
     };
-    // The plans of one chunk column, every row the terrain fills, with the
-    // world bounds of all their steps.
+    // The plans of one chunk column whose carvers start anything, in every
+    // row the terrain fills, with their outlines together.
     struct Column {
         std::vector<Plan> rows;
-        bool empty = true;
-        int32_t minX = 0, maxX = -1, minY = 0, maxY = -1, minZ = 0, maxZ = -1;
+        Bounds outline;
         uint64_t lastUse = 0;
     };
+    class Outliner;
     class Planner;
 
     void WorkOutReach();
-    const Column& ColumnOf(int32_t chunkX, int32_t chunkZ);
-    Plan MakePlan(ChunkPlace place);
+    Column& ColumnOf(int32_t chunkX, int32_t chunkZ);
+    // The outline of the carvers of the chunk at `place` (steps not kept).
+    Bounds Outline(ChunkPlace place);
+    // The real steps of a plan whose outline a chunk being carved lies in.
+    void MakeSteps(Plan& plan);
     void CarveStepInto(const Plan& plan, const PlannedStep& planned, NaturalChunk& natural);
     CarveStep Unpack(const Plan& plan, const PlannedStep& planned) const;
 
@@ -103,11 +134,14 @@ private:
     std::unordered_map<uint64_t, Column> columns;
     uint64_t uses = 0;
     int64_t plansMade = 0;
+    int64_t outlinesMade = 0;
     // The columns whose plans reach the chunk column carved last (their
     // entries stay put until the cache forgets some).
-    std::vector<const Column*> reaching;
-    uint64_t reachingKey = 0;
-    bool reachingValid = false;
+    // The columns whose outlines reach each chunk column carved lately (by
+    // column key; their entries stay put until the cache forgets some).
+    // Decorations read the chunks around, so carving goes back and forth
+    // between a few columns.
+    std::unordered_map<uint64_t, std::vector<Column*>> reachingByColumn;
     uint64_t forgets = 0;
     uint64_t forgottenAt = 0;
 };

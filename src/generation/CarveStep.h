@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace Delvemark::Generators {
@@ -41,9 +42,24 @@ struct CarveStep {
     // planner keeps one copy of each profile.
     int32_t profileId = 0;
 
-    // The lowest and highest local row the step may carve.
-    int32_t LowestRow() const { return shape == Shape::Tunnel ? endRow + 1 : firstRow; }
-    int32_t HighestRow() const { return shape == Shape::Tunnel ? firstRow : endRow - 1; }
+    // The lowest and highest local row the step may carve. A tunnel's shape
+    // takes only rows less than its vertical radius from its height, which
+    // the rows it walks (local, the height world-wide) often lie far from;
+    // a block's margin keeps the rounding of the shape test inside.
+    int32_t LowestRow() const {
+        if (shape == Shape::Ravine) {
+            return firstRow;
+        }
+        const auto nearest = static_cast<int32_t>(std::floor(y - verticalRadius)) - 1;
+        return endRow + 1 > nearest ? endRow + 1 : nearest;
+    }
+    int32_t HighestRow() const {
+        if (shape == Shape::Ravine) {
+            return endRow - 1;
+        }
+        const auto farthest = static_cast<int32_t>(std::floor(y + verticalRadius)) + 1;
+        return firstRow < farthest ? firstRow : farthest;
+    }
 };
 
 // Whether the step's shape takes the cell in row `row` of a column whose
@@ -112,9 +128,12 @@ void ForEachCarvedCellIn(const CarveStep& step, const CellBox& box, Visit visit)
 // visit(x, y, z) for every cell the step carves, in the order the carvers
 // always took them (columns x-major, then rows); stops, returning false, when
 // visit does. This order matters: a carve call ends at the first cell of sand
-// or water, and the cells before it are carved.
-template <class Visit>
-bool ForEachCarvedCell(const CarveStep& step, Visit visit) {
+// or water, and the cells before it are carved. enterColumn(x, z) is called
+// before the rows of every column inside the step's circle.
+template <class EnterColumn, class Visit>
+bool ForEachCarvedCell(const CarveStep& step, EnterColumn enterColumn, Visit visit) {
+    const int32_t lowestRow = step.LowestRow();
+    const int32_t highestRow = step.HighestRow();
     for (int32_t bx = step.minX; bx <= step.maxX; bx++) {
         const double dx = (static_cast<double>(bx) - step.x) / step.radius;
         for (int32_t bz = step.minZ; bz <= step.maxZ; bz++) {
@@ -123,8 +142,9 @@ bool ForEachCarvedCell(const CarveStep& step, Visit visit) {
             if (!(horizontal < 1.0)) {
                 continue;
             }
+            enterColumn(bx, bz);
             if (step.shape == CarveStep::Shape::Tunnel) {
-                for (int32_t row = step.firstRow; row > step.endRow; row--) {
+                for (int32_t row = highestRow; row >= lowestRow; row--) {
                     if (ShapeTakes(step, horizontal, row) && !visit(bx, row, bz)) {
                         return false;
                     }
@@ -139,6 +159,12 @@ bool ForEachCarvedCell(const CarveStep& step, Visit visit) {
         }
     }
     return true;
+}
+
+template <class Visit>
+bool ForEachCarvedCell(const CarveStep& step, Visit visit) {
+    return ForEachCarvedCell(
+        step, [](int32_t, int32_t) {}, visit);
 }
 
 }  // namespace Delvemark::Generators

@@ -73,10 +73,13 @@ void FeatureGenerator::FitCachesTo(int32_t chunksKept) {
     };
     const auto rows = static_cast<size_t>(highestRow + 1);
     const int32_t carverReach = carvePlans.ReachInChunks();
-    // Plans of every chunk within a carver's reach of a kept chunk; the
-    // terrain of every column such a carver may run through.
+    // Outlines and plans of every chunk within a carver's reach of a kept
+    // chunk. The terrain of the columns those carvers run through is looked
+    // at once, as a plan is made (plans are made only for carvers that reach
+    // a chunk being carved): the columns kept are those of the chunks
+    // around, which the natural chunks of every row use again.
     carvePlans.capacity = square(chunksKept + carverReach) + 64;
-    prediction.capacity = square(chunksKept + 2 * carverReach) + 256;
+    prediction.capacity = square(chunksKept + carverReach) + 256;
     // Features of every chunk whose features reach a kept chunk, and the
     // natural chunks of those whose decorators read them.
     featureCapacity = square(chunksKept + featureReach) * rows + 256;
@@ -92,7 +95,11 @@ const NaturalChunk* FeatureGenerator::Natural(ChunkPlace place) {
     if (found == naturals.end()) {
         auto natural = std::make_unique<NaturalChunk>();
         natural->Reset(place, space.chunkWidth, space.chunkHeight);
-        context.terrain.GenerateNatural(*natural);
+        const TerrainPrediction::ChunkColumn& columns = prediction.ColumnsOf(place.x, place.z);
+        for (size_t cell = 0; cell < natural->biomes.size(); cell++) {
+            natural->biomes[cell] = prediction.BiomeOf(columns, cell);
+        }
+        context.terrain.GenerateNatural(*natural, columns.ground);
         carvePlans.CarveInto(*natural);
         naturalsMade++;
         found = naturals.emplace(key, KeptNatural{std::move(natural), 0}).first;
@@ -107,13 +114,14 @@ const FeatureList& FeatureGenerator::FeaturesOf(ChunkPlace place) {
     if (found == features.end()) {
         FeatureRecorder recorder(place, space.chunkWidth, space.chunkHeight, *this);
         // The natural surface of every column, for the decorator's columns
-        // whose ground lies above the chunk.
-        const int32_t width = space.chunkWidth;
-        decorator.naturalGround.resize(static_cast<size_t>(width * width));
-        for (int32_t z = 0; z < width; z++) {
-            for (int32_t x = 0; x < width; x++) {
-                decorator.naturalGround[static_cast<size_t>(x + z * width)] =
-                    prediction.NaturalGround(place.x * width + x, place.z * width + z);
+        // whose ground lies above the chunk. Only the decorated row asks for
+        // it: elsewhere the decorator lays ore veins alone.
+        if (place.row == space.world.groundLevelChunkY) {
+            const TerrainPrediction::ChunkColumn& columns = prediction.ColumnsOf(place.x, place.z);
+            decorator.naturalGround.resize(columns.ground.size());
+            for (size_t cell = 0; cell < columns.ground.size(); cell++) {
+                decorator.naturalGround[cell] =
+                    TerrainPrediction::NaturalGroundAt(columns.ground[cell]);
             }
         }
         decorator.Decorate(recorder, featureRandom);
@@ -122,6 +130,26 @@ const FeatureList& FeatureGenerator::FeaturesOf(ChunkPlace place) {
     }
     found->second.lastUse = ++uses;
     return found->second;
+}
+
+FeatureGenerator::CacheSizes FeatureGenerator::KeptBytes() const {
+    CacheSizes sizes;
+    for (const auto& [key, kept] : naturals) {
+        const NaturalChunk& natural = *kept.chunk;
+        sizes.naturals += sizeof(key) + sizeof(kept) + sizeof(NaturalChunk) + 2 * sizeof(void*) +
+                          natural.blocks.capacity() + natural.carved.capacity() / 8 +
+                          natural.biomes.capacity() * sizeof(void*);
+    }
+    for (const auto& [key, list] : features) {
+        sizes.featureLists += sizeof(key) + sizeof(list) + 2 * sizeof(void*) +
+                              list.writes.capacity() * sizeof(FeatureList::Write) +
+                              list.targets.capacity() * sizeof(FeatureList::Target) +
+                              list.placements.capacity() * sizeof(FeatureList::Placement) +
+                              list.herds.capacity() * sizeof(FeatureList::Herd);
+    }
+    sizes.carvePlans = carvePlans.KeptBytes();
+    sizes.terrainColumns = prediction.KeptBytes();
+    return sizes;
 }
 
 void FeatureGenerator::ForgetOldest() {

@@ -78,6 +78,13 @@ public:
     int64_t naturalsMade = 0;
     int64_t featureListsMade = 0;
 
+    // About how many bytes each cache takes now.
+    struct CacheSizes {
+        size_t naturals = 0, featureLists = 0, carvePlans = 0, terrainColumns = 0;
+        size_t Total() const { return naturals + featureLists + carvePlans + terrainColumns; }
+    };
+    CacheSizes KeptBytes() const;
+
 private:
     struct KeptNatural {
         std::unique_ptr<NaturalChunk> chunk;

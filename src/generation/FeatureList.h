@@ -17,6 +17,8 @@ namespace Delvemark::Generators {
 // were made. Every chunk takes the writes aimed at it from every chunk near
 // enough, so a tree or vein that crosses a border is whole on both sides.
 struct FeatureList {
+    // One write, kept small (16 bytes): the surface chunks' lists hold
+    // thousands, and lists are kept for every chunk near the view.
     struct Write {
         enum class Kind : uint8_t {
             Block,       // the full write with its overwrite flag
@@ -24,17 +26,37 @@ struct FeatureList {
             Decoration,  // a plant: raw write, facing, offset and scale
             Facing,      // a block direction alone
         };
+        // Local to the chunk the write lands in.
+        uint16_t x = 0, y = 0, z = 0;
         Kind kind = Kind::Block;
         bool overwriteExisting = false;
         bool storePlacement = false;
-        Direction direction = Direction::Top;
-        // Local to the chunk the write lands in.
-        int32_t x = 0, y = 0, z = 0;
-        BlockType data = BlockType::Air;
-        BlockType replaced = BlockType::Uncalculated;
+        uint8_t block = static_cast<uint8_t>(BlockType::Air);
+        uint8_t replacedBlock = static_cast<uint8_t>(BlockType::Uncalculated);
+        int8_t facing = static_cast<int8_t>(Direction::Top);
         // Index into `placements` for a decoration that stores one.
         int32_t placement = -1;
+
+        BlockType Data() const { return static_cast<BlockType>(block); }
+        BlockType Replaced() const { return static_cast<BlockType>(replacedBlock); }
+        Direction Facing() const { return static_cast<Direction>(facing); }
+        // A value too wide for its byte is kept as Last, which every write refuses.
+        void Data(BlockType type) { block = Narrow(type); }
+        void Replaced(BlockType type) { replacedBlock = Narrow(type); }
+        void Facing(Direction direction) {
+            const auto value = static_cast<int32_t>(direction);
+            facing = static_cast<int8_t>(
+                value >= -128 && value <= 127 ? value : static_cast<int32_t>(Direction::Last));
+        }
+
+    private:
+        static uint8_t Narrow(BlockType type) {
+            const auto value = static_cast<int32_t>(type);
+            return static_cast<uint8_t>(
+                value >= 0 && value <= 255 ? value : static_cast<int32_t>(BlockType::Last));
+        }
     };
+    static_assert(sizeof(Write) == 16, "feature writes stay small");
     struct Placement {
         glm::vec3 offset{0.0f};
         float scale = 1.0f;

@@ -40,16 +40,14 @@ BlockType FeatureRecorder::GetBlockType(int32_t x, int32_t y, int32_t z) {
 }
 
 void FeatureRecorder::Record(FeatureList::Write write, int32_t x, int32_t y, int32_t z) {
-    // Kept in origin-local coordinates until Finish sorts them by chunk.
-    write.x = x, write.y = y, write.z = z;
-    list.writes.push_back(write);
+    recorded.push_back({write, x, y, z});
 }
 
 void FeatureRecorder::SetBlock(int32_t x, int32_t y, int32_t z, BlockType data, bool, bool,
                                bool overwriteExisting, bool) {
     FeatureList::Write write;
     write.kind = FeatureList::Write::Kind::Block;
-    write.data = data;
+    write.Data(data);
     write.overwriteExisting = overwriteExisting;
     // As the chunk's write: without overwrite only empty cells take the block.
     if (overwriteExisting || GetBlockType(x, y, z) <= BlockType::Air) {
@@ -61,7 +59,7 @@ void FeatureRecorder::SetBlock(int32_t x, int32_t y, int32_t z, BlockType data, 
 void FeatureRecorder::SetBlockDirection(int32_t x, int32_t y, int32_t z, Direction direction) {
     FeatureList::Write write;
     write.kind = FeatureList::Write::Kind::Facing;
-    write.direction = direction;
+    write.Facing(direction);
     Record(write, x, y, z);
 }
 
@@ -70,8 +68,8 @@ void FeatureRecorder::ReplaceBlock(int32_t x, int32_t y, int32_t z, BlockType fr
     // cell is judged only where the vein lands.
     FeatureList::Write write;
     write.kind = FeatureList::Write::Kind::Replace;
-    write.data = to;
-    write.replaced = from;
+    write.Data(to);
+    write.Replaced(from);
     Record(write, x, y, z);
 }
 
@@ -86,8 +84,8 @@ void FeatureRecorder::PlaceDecoration(int32_t x, int32_t y, int32_t z, BlockType
                                       bool storePlacement) {
     FeatureList::Write write;
     write.kind = FeatureList::Write::Kind::Decoration;
-    write.data = kind;
-    write.direction = direction;
+    write.Data(kind);
+    write.Facing(direction);
     write.storePlacement = storePlacement;
     if (storePlacement) {
         write.placement = static_cast<int32_t>(list.placements.size());
@@ -109,30 +107,35 @@ FeatureList FeatureRecorder::Finish() {
         size_t order;
     };
     std::vector<Aimed> aimed;
-    aimed.reserve(list.writes.size());
-    for (size_t i = 0; i < list.writes.size(); i++) {
-        FeatureList::Write& write = list.writes[i];
-        const int32_t kx = BrenMaths::FloorDivide(write.x, width);
-        const int32_t ky = BrenMaths::FloorDivide(write.y, height);
-        const int32_t kz = BrenMaths::FloorDivide(write.z, width);
-        write.x -= kx * width, write.y -= ky * height, write.z -= kz * width;
+    aimed.reserve(recorded.size());
+    for (size_t i = 0; i < recorded.size(); i++) {
+        Recorded& entry = recorded[i];
+        const int32_t kx = BrenMaths::FloorDivide(entry.x, width);
+        const int32_t ky = BrenMaths::FloorDivide(entry.y, height);
+        const int32_t kz = BrenMaths::FloorDivide(entry.z, width);
+        // Now local to the chunk the write lands in, so within its width and height.
+        entry.write.x = static_cast<uint16_t>(entry.x - kx * width);
+        entry.write.y = static_cast<uint16_t>(entry.y - ky * height);
+        entry.write.z = static_cast<uint16_t>(entry.z - kz * width);
         const ChunkPlace target{place.x + kx, place.row + ky, place.z + kz};
         aimed.push_back({target, target.Key(), i});
     }
     // Grouped by chunk, each group in the order the writes were made.
     std::stable_sort(aimed.begin(), aimed.end(),
                      [](const Aimed& a, const Aimed& b) { return a.key < b.key; });
-    std::vector<FeatureList::Write> sorted;
-    sorted.reserve(aimed.size());
+    list.writes.reserve(aimed.size());
     for (const Aimed& entry : aimed) {
         if (list.targets.empty() || !(list.targets.back().place == entry.target)) {
-            const auto at = static_cast<uint32_t>(sorted.size());
+            const auto at = static_cast<uint32_t>(list.writes.size());
             list.targets.push_back({entry.target, at, at});
         }
-        sorted.push_back(list.writes[entry.order]);
-        list.targets.back().end = static_cast<uint32_t>(sorted.size());
+        list.writes.push_back(recorded[entry.order].write);
+        list.targets.back().end = static_cast<uint32_t>(list.writes.size());
     }
-    list.writes = std::move(sorted);
+    recorded.clear();
+    recorded.shrink_to_fit();
+    list.targets.shrink_to_fit();
+    list.placements.shrink_to_fit();
     return std::move(list);
 }
 

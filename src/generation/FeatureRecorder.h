@@ -42,12 +42,20 @@ private:
     static uint64_t CellKey(int32_t x, int32_t y, int32_t z);
     void Record(FeatureList::Write write, int32_t x, int32_t y, int32_t z);
 
+    // A write with its cell local to this chunk (it may lie outside it),
+    // until Finish sorts it into the chunk it lands in.
+    struct Recorded {
+        FeatureList::Write write;
+        int32_t x, y, z;
+    };
+
     ChunkPlace place;
     ChunkOrigin origin;
     int32_t width;
     int32_t height;
     NaturalSource& naturals;
     FeatureList list;
+    std::vector<Recorded> recorded;
     // What this chunk's own writes left in a cell, for its later decisions.
     std::unordered_map<uint64_t, BlockType> written;
 };

@@ -18,6 +18,11 @@ constexpr int64_t WrapAdd(int64_t a, int64_t b) {
     return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
 }
 
+// s * (s * m + d): one step of the layers' mixing function.
+constexpr int64_t MixSeed(int64_t s, int64_t m, int64_t d) {
+    return WrapMultiply(s, WrapAdd(WrapMultiply(s, m), d));
+}
+
 // One layer of the biome stack: answers an integer for every column of a
 // rectangle, from its parent's answer for a related rectangle. Every random
 // choice comes from a generator reseeded per cell from the world seed, the
@@ -44,10 +49,41 @@ public:
                                        int32_t areaWidth, int32_t areaLength) = 0;
     virtual int32_t SelectModeOrRandom(int32_t a, int32_t b, int32_t c, int32_t d);
 
-    void SetChunkSeed(int64_t x, int64_t z);
-    int32_t NextInt(int32_t maxValue);
-    int32_t SelectRandom(int32_t value, int32_t value2);
-    int32_t SelectRandom(int32_t value, int32_t value2, int32_t value3, int32_t value4);
+    // Defined here: every layer reseeds and draws for every cell it answers,
+    // and most draws have a constant bound the compiler can then divide by cheaply.
+    void SetChunkSeed(int64_t x, int64_t z) {
+        int64_t c = MixSeed(worldGenSeed, SeedMutiplication, SeedAddition);
+        c = MixSeed(WrapAdd(c, x), SeedMutiplication, SeedAddition);
+        c = MixSeed(WrapAdd(c, z), SeedMutiplication, SeedAddition);
+        c = MixSeed(WrapAdd(c, x), SeedMutiplication, SeedAddition);
+        chunkSeed = WrapAdd(c, z);
+    }
+    int32_t NextInt(int32_t maxValue) {
+        // Stack descriptions are checked for bounds of at least 1 before a world
+        // starts; a bound below that yields 0 rather than dividing by zero.
+        if (maxValue <= 0) {
+            return 0;
+        }
+        int64_t r = (chunkSeed >> 24) % maxValue;
+        if (r < 0) {
+            r += maxValue;
+        }
+        chunkSeed = WrapAdd(MixSeed(chunkSeed, SeedMutiplication, SeedAddition), worldGenSeed);
+        return static_cast<int32_t>(r);
+    }
+    int32_t SelectRandom(int32_t value, int32_t value2) { return NextInt(2) == 0 ? value : value2; }
+    int32_t SelectRandom(int32_t value, int32_t value2, int32_t value3, int32_t value4) {
+        switch (NextInt(4)) {
+            case 0:
+                return value;
+            case 1:
+                return value2;
+            case 2:
+                return value3;
+            default:
+                return value4;
+        }
+    }
 
     int64_t BaseSeed() const { return baseSeed; }
     int64_t WorldGenSeed() const { return worldGenSeed; }

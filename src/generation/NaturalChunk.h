@@ -31,6 +31,8 @@ struct NaturalChunk {
     // and the highest carved row + 1 (0 when none).
     int32_t terrainMaxBlockHeight = 0;
     int32_t carvedMaxBlockHeight = 0;
+    // Rows from the bottom the terrain wrote; every cell above is untouched.
+    int32_t terrainRows = 0;
 
     int32_t Raw(int32_t x, int32_t y, int32_t z) const { return x + z * width + y * width * width; }
     bool Contains(int32_t x, int32_t y, int32_t z) const {
@@ -54,6 +56,7 @@ struct NaturalChunk {
         biomes.assign(static_cast<size_t>(chunkWidth * chunkWidth), nullptr);
         terrainMaxBlockHeight = 0;
         carvedMaxBlockHeight = 0;
+        terrainRows = 0;
     }
 };
 

@@ -146,11 +146,19 @@ bool TerrainGenerator::FitsChunk(const Chunk& chunk) const {
 
 void TerrainGenerator::GenerateNatural(NaturalChunk& natural) {
     PrepareColumns(natural.indexX, natural.indexZ);
+    scratchHeights.resize(static_cast<size_t>(chunkWidth) * static_cast<size_t>(chunkWidth));
     for (int32_t z = 0; z < chunkWidth; z++) {
         for (int32_t x = 0; x < chunkWidth; x++) {
-            natural.biomes[static_cast<size_t>(x + z * chunkWidth)] = ColumnBiome(x, z);
+            const auto cell = static_cast<size_t>(x + z * chunkWidth);
+            scratchHeights[cell] = GroundHeight(x, z);
+            natural.biomes[cell] = ColumnBiome(x, z);
         }
     }
+    GenerateNatural(natural, scratchHeights);
+}
+
+void TerrainGenerator::GenerateNatural(NaturalChunk& natural,
+                                       const std::vector<double>& groundHeights) {
     ChangeRandomSeed(threadedRandom, worldSeed, natural.indexX, natural.indexY, natural.indexZ,
                      TerrainRandomSeed);
     const int32_t terrainTop = settings.seaLevel + settings.maxTerrainHeight;
@@ -162,28 +170,43 @@ void TerrainGenerator::GenerateNatural(NaturalChunk& natural) {
         // only ever thin out upwards, so nothing lies above it. (Every chunk
         // stops there, the first one a world makes too, so untouched cells
         // are stored alike whatever was generated before.)
-        if (GenerateRow(natural, y)) {
+        natural.terrainRows = y + 1;
+        if (GenerateRow(natural, groundHeights.data(), y)) {
             natural.terrainMaxBlockHeight = y + 1;
             break;
         }
     }
 }
 
-bool TerrainGenerator::GenerateRow(NaturalChunk& natural, int32_t y) {
+bool TerrainGenerator::GenerateRow(NaturalChunk& natural, const double* groundHeights, int32_t y) {
+    // The row works on copies of the generator and the settings: a block is
+    // stored as a byte, which to the compiler might be any of them, so it
+    // would read them all again for every cell.
+    BrennixFramework::Random random = threadedRandom;
+    const WorldSettings world = settings;
+    const int32_t worldY = natural.indexY + y;
+    uint8_t* const row = natural.blocks.data() + static_cast<size_t>(natural.Raw(0, y, 0));
+    Biomes::Biome* const* const biomes = natural.biomes.data();
     bool emptyRow = true;
     for (int32_t x = 0; x < chunkWidth; x++) {
         for (int32_t z = 0; z < chunkWidth; z++) {
-            if (GenerateBlock(natural, x, y, z) != BlockType::Air) {
+            const auto cell = static_cast<size_t>(x + z * chunkWidth);
+            const BlockType block =
+                biomes[cell]->BlockAt(worldY, groundHeights[cell], random, world);
+            row[cell] = static_cast<uint8_t>(block);
+            if (block != BlockType::Air) {
                 emptyRow = false;
             }
         }
     }
+    threadedRandom = random;
     return emptyRow;
 }
 
-BlockType TerrainGenerator::GenerateBlock(NaturalChunk& natural, int32_t x, int32_t y, int32_t z) {
+BlockType TerrainGenerator::GenerateBlock(NaturalChunk& natural, double groundHeight, int32_t x,
+                                          int32_t y, int32_t z) {
     Biomes::Biome& biome = *natural.biomes[static_cast<size_t>(x + z * chunkWidth)];
-    biome.groundHeight = heightMap[static_cast<size_t>(MapCell(x, z))];
+    biome.groundHeight = groundHeight;
     const BlockType currentBlock = biome.GetBlock(natural.indexY + y, threadedRandom, settings);
     natural.Set(static_cast<size_t>(natural.Raw(x, y, z)), currentBlock);
     return currentBlock;
@@ -191,7 +214,11 @@ BlockType TerrainGenerator::GenerateBlock(NaturalChunk& natural, int32_t x, int3
 
 void TerrainGenerator::CopyNatural(const NaturalChunk& natural, Chunk& chunk) {
     chunk.biomeData = natural.biomes;
-    for (int32_t raw = 0; raw < chunk.BlockCount(); raw++) {
+    // Above the rows the terrain wrote and the carvers reached every cell is
+    // untouched, and stays as the chunk has it.
+    const int32_t rows = std::max(natural.terrainRows, natural.carvedMaxBlockHeight);
+    const int32_t cells = std::min(chunk.BlockCount(), rows * natural.width * natural.width);
+    for (int32_t raw = 0; raw < cells; raw++) {
         const BlockType type = natural.At(static_cast<size_t>(raw));
         if (natural.carved[static_cast<size_t>(raw)]) {
             // A carved cell is emptied whatever the chunk held already.

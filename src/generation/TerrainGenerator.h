@@ -73,6 +73,10 @@ public:
     // The terrain's blocks and biomes of the chunk `natural` was reset for,
     // before any carving: a function of the seed and the chunk's place alone.
     void GenerateNatural(NaturalChunk& natural);
+    // The same, from the column heights PrepareColumns would give (x + z *
+    // chunkWidth), with the column biomes already in `natural`: every row of
+    // a chunk column shares them.
+    void GenerateNatural(NaturalChunk& natural, const std::vector<double>& groundHeights);
     // Writes a chunk's natural blocks into a chunk being generated: carved
     // cells always, Sand and Water over anything, the rest into empty cells.
     static void CopyNatural(const NaturalChunk& natural, Chunk& chunk);
@@ -80,8 +84,9 @@ public:
     void GenerateHeightMap(int32_t indexX, int32_t indexZ);
     void SmoothHeightMap();
     // True when the row came out all Air.
-    bool GenerateRow(NaturalChunk& natural, int32_t y);
-    BlockType GenerateBlock(NaturalChunk& natural, int32_t x, int32_t y, int32_t z);
+    bool GenerateRow(NaturalChunk& natural, const double* groundHeights, int32_t y);
+    BlockType GenerateBlock(NaturalChunk& natural, double groundHeight, int32_t x, int32_t y,
+                            int32_t z);
 
     // A 0...1 factor for the tree generator; one half wherever the noise is not 0.
     float SampleNoiseRange(int32_t x, int32_t y, int32_t z) const;
@@ -113,6 +118,7 @@ private:
     std::vector<ChunkGenerationPass*> passes;
     NaturalSource* naturals = nullptr;
     NaturalChunk scratch;
+    std::vector<double> scratchHeights;
 };
 
 }  // namespace Delvemark::Generators

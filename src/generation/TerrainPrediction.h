@@ -26,33 +26,59 @@ public:
 
     // The world height of the column's natural surface block.
     int32_t NaturalGround(int32_t worldX, int32_t worldZ);
+    // The same for a column whose smoothed ground height is `ground`.
+    static int32_t NaturalGroundAt(double ground);
     // Whether the terrain puts water at this block, or may put sand there (the
     // depth of a biome's sand layer is drawn block by block, so every block of
     // the band it may reach counts).
     bool MayBeWaterOrSand(int32_t worldX, int32_t worldY, int32_t worldZ);
 
-    // Chunk columns kept; the less recently used half is forgotten beyond it.
-    size_t capacity = 1024;
-
-private:
+    // One column's ground height and biome, for looking at many of its
+    // blocks: the same answers as above.
     struct Column {
-        double ground = 0.0;
-        const Biomes::Biome* biome = nullptr;
+        double ground;
+        const Biomes::Biome* biome;
     };
-    struct Kept {
-        std::vector<Column> columns;
+    Column At(int32_t worldX, int32_t worldZ);
+    bool MayBeWaterOrSand(const Column& column, int32_t worldY) const;
+
+    // The smoothed ground heights and the biomes of every column of one
+    // chunk column (x + z * chunkWidth), exactly as the terrain pass works
+    // them out: the natural chunks of every row of the column are made from
+    // them. Valid until the next call that may work out another column.
+    struct ChunkColumn {
+        std::vector<double> ground;
+        // Each column's biome as its place in `biomeTable` (a world has a
+        // few dozen biomes at most), so a kept chunk column stays small.
+        std::vector<uint8_t> biomes;
         uint64_t lastUse = 0;
     };
-    const Column& At(int32_t worldX, int32_t worldZ);
+    const ChunkColumn& ColumnsOf(int32_t chunkX, int32_t chunkZ);
+    Biomes::Biome* BiomeOf(const ChunkColumn& column, size_t cell) const {
+        return biomeTable[column.biomes[cell]];
+    }
 
+    // Chunk columns kept; the less recently used half is forgotten beyond it.
+    size_t capacity = 1024;
+    // Chunk columns worked out, including again after being forgotten.
+    int64_t columnsMade = 0;
+    // Chunk columns kept now, and about how many bytes they take.
+    size_t ColumnCount() const { return chunkColumns.size(); }
+    size_t KeptBytes() const;
+
+private:
     TerrainGenerator& terrain;
     int32_t chunkWidth;
     int32_t seaLevel;
     // Columns of the chunk columns looked at, by chunk column.
-    std::unordered_map<uint64_t, Kept> chunkColumns;
+    uint8_t BiomeIndex(Biomes::Biome* biome);
+
+    std::unordered_map<uint64_t, ChunkColumn> chunkColumns;
+    std::vector<Biomes::Biome*> biomeTable;
+    uint64_t tableStarts = 0;
     uint64_t uses = 0;
     uint64_t lastKey = 0;
-    const std::vector<Column>* last = nullptr;
+    const ChunkColumn* last = nullptr;
 };
 
 }  // namespace Delvemark::Generators

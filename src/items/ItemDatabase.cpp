@@ -4,7 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "items/ChestManager.h"
 #include "items/Item.h"
 #include "persistence/Saving.h"
 
@@ -211,6 +213,41 @@ bool ItemDatabase::PutStack(const StackAddress& address, ItemData stack) {
     return true;
 }
 
+bool ItemDatabase::MoveStack(const StackAddress& from, const StackAddress& to) {
+    const auto place = [this](const StackAddress& address) -> std::optional<ItemData>* {
+        auto* list = address.type == InventoryType::Main       ? &inventory
+                     : address.type == InventoryType::QuickBar ? &quickbarInventory
+                                                               : nullptr;
+        if (list == nullptr || address.index < 0) {
+            return nullptr;
+        }
+        if (address.type == InventoryType::Main &&
+            static_cast<size_t>(address.index) >= list->size()) {
+            list->resize(static_cast<size_t>(address.index) + 1);
+        }
+        return static_cast<size_t>(address.index) < list->size()
+                   ? &(*list)[static_cast<size_t>(address.index)]
+                   : nullptr;
+    };
+    if (Stack(from) == nullptr || from == to) {
+        return false;
+    }
+    std::optional<ItemData>* source = place(from);
+    std::optional<ItemData>* target = place(to);
+    if (source == nullptr || target == nullptr) {
+        return false;
+    }
+    std::swap(*source, *target);
+    for (const StackAddress& address : {from, to}) {
+        if (Stack(address) != nullptr) {
+            StackChanged(address);
+        } else {
+            DeleteSaveData(address.index, address.type);
+        }
+    }
+    return true;
+}
+
 void ItemDatabase::StackChanged(const StackAddress& address) {
     Saving* saving = Store();
     if (const ItemData* stack = Stack(address); stack != nullptr && saving != nullptr) {
@@ -295,6 +332,11 @@ void ItemDatabase::DeleteSaveData(int32_t index, InventoryType inventoryType) {
         case InventoryType::FurnaceOutput:
         case InventoryType::CraftingOutput:
             return;
+        case InventoryType::Chest:
+            if (ChestManager::Instance != nullptr) {
+                ChestManager::Instance->ItemChanged(index, std::nullopt);
+            }
+            return;
         default:
             Engine::Log::Error("Error deleting: " + std::string(InventoryTypeName(inventoryType)));
             return;
@@ -302,6 +344,12 @@ void ItemDatabase::DeleteSaveData(int32_t index, InventoryType inventoryType) {
 }
 
 InventoryUIItem* ItemDatabase::FindItem(int32_t inventoryIndex, InventoryType type) const {
+    if (type == InventoryType::Chest) {
+        const ItemData* slot = ChestManager::Instance != nullptr
+                                   ? ChestManager::Instance->Stack({type, inventoryIndex})
+                                   : nullptr;
+        return slot != nullptr ? slot->visuals : nullptr;
+    }
     if (type != InventoryType::Main && type != InventoryType::QuickBar) {
         return nullptr;
     }
@@ -376,6 +424,15 @@ void ItemDatabase::SpawnPickUp(ItemType type, BlockType blockType, int32_t count
 
 void ItemDatabase::RememberDrop(Item& item) {
     drops.push_back(&item);
+}
+
+void ItemDatabase::RemoveDrops() {
+    const std::vector<Item*> lying = std::move(drops);
+    drops.clear();
+    for (Item* item : lying) {
+        item->Detach();
+        Engine::DestroyImmediate(item->gameObject());
+    }
 }
 
 void ItemDatabase::ForgetDrop(Item& item) {

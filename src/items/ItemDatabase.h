@@ -110,6 +110,10 @@ public:
     // when needed), replacing what is there, and stores it. False for an
     // empty stack or another address.
     bool PutStack(const StackAddress& address, ItemData stack);
+    // Two Main or QuickBar places exchange what they hold (either may be
+    // empty), and both are stored: a stack dragged between the inventory
+    // and the quick bar. False for other places or an empty source.
+    bool MoveStack(const StackAddress& from, const StackAddress& to);
     // Stores the stack at the address as it is now and tells the listeners.
     void StackChanged(const StackAddress& address);
     void AddToQuickBar(InventoryUIItem* visuals, ItemData item, int32_t index);
@@ -143,6 +147,9 @@ public:
     void RememberDrop(Item& item);
     void ForgetDrop(Item& item);
     size_t DropCount() const { return drops.size(); }
+    // Destroys every dropped item still lying in the world (the world is
+    // being left: what draws them goes with it).
+    void RemoveDrops();
 
     // ---- the store
     // The whole inventory: "itemCount", every main stack, every quick-bar slot.

@@ -100,6 +100,13 @@ bool ChunkMeshCreator::CalculateMeshUnguarded(Chunk& target) {
     neighbours.Fill(target);
     FillCells();
 
+    ClearMeshLists();
+    const bool lightThisPass = PrepareLightBox();
+    MeshCells();
+    return FinishPass(lightThisPass);
+}
+
+void ChunkMeshCreator::ClearMeshLists() {
     verticeList.clear();
     lightList.clear();
     uvList.clear();
@@ -120,9 +127,12 @@ bool ChunkMeshCreator::CalculateMeshUnguarded(Chunk& target) {
     faceCount = 0;
     solidFaceCount = 0;
     triggerFaceCount = 0;
+}
 
-    // The light box does not depend on the faces, so it is filled first and
-    // the cube faces can note their corners in it as they are made.
+// The light box does not depend on the faces, so it is filled first and the
+// cube faces can note their corners in it as they are made. False when
+// lighting is switched off.
+bool ChunkMeshCreator::PrepareLightBox() {
     const ChunkLighting* lighting = manager.services.lighting;
     const bool lightThisPass = lighting == nullptr || !lighting->disableAllLighting.load();
     recordCorners = lightThisPass;
@@ -139,7 +149,11 @@ bool ChunkMeshCreator::CalculateMeshUnguarded(Chunk& target) {
             }
         }
     }
+    return lightThisPass;
+}
 
+// Top row first, every cell that can show a face or a model.
+void ChunkMeshCreator::MeshCells() {
     const int32_t top = std::min(maxY, height - 1);
     const int32_t bottom = std::max(minY + 1, 0);
     for (int32_t y = top; y >= bottom; y--) {
@@ -179,6 +193,9 @@ bool ChunkMeshCreator::CalculateMeshUnguarded(Chunk& target) {
             }
         }
     }
+}
+
+bool ChunkMeshCreator::FinishPass(bool lightThisPass) {
     renderShading.CatchUp(verticeList, uvList, faceList);
     solidShading.CatchUp(solidColliderVerticesList, {&solidColliderFacesList, 1});
     triggerShading.CatchUp(triggerColliderVerticesList, {&triggerColliderFacesList, 1});

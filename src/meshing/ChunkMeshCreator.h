@@ -105,6 +105,11 @@ private:
     static constexpr uint16_t MissingCell = 0xFFFF;
 
     bool CalculateMeshUnguarded(Chunk& target);
+    // The steps of one pass.
+    void ClearMeshLists();
+    bool PrepareLightBox();
+    void MeshCells();
+    bool FinishPass(bool lightThisPass);
     void PrepareDefinitions();
     void FillCells();
     const Block& Definition(BlockType type) const;
@@ -156,6 +161,14 @@ private:
     void CreateCustomMesh(const Block& block, int32_t x, int32_t y, int32_t z);
     void CreateCustomMesh(const Block& block, int32_t x, int32_t y, int32_t z,
                           glm::mat4 directionMatrix, int32_t textureLayer = -1);
+    // CreateCustomMesh's steps.
+    glm::mat4 PlaceModel(const Block& block, int32_t x, int32_t y, int32_t z, glm::mat4 matrix);
+    const CustomMeshData* ModelOf(const Block& block) const;
+    void AppendModel(const Block& block, const glm::mat4& matrix, int32_t textureLayer);
+    static void AppendModelFaces(const CustomMeshData& data, uint32_t base,
+                                 std::vector<uint32_t>& indices);
+    void AddRailings(const Block& block, int32_t x, int32_t y, int32_t z);
+    void AddModelCollider(const Block& block, const glm::mat4& matrix);
     void AddCubeMesh(const glm::mat4& direction, bool isTrigger);
 
     void CreateNewMeshObject();

@@ -37,88 +37,119 @@ void ChunkMeshCreator::CreateCustomMesh(const Block& block, int32_t x, int32_t y
 
 void ChunkMeshCreator::CreateCustomMesh(const Block& block, int32_t x, int32_t y, int32_t z,
                                         glm::mat4 matrix, int32_t textureLayer) {
-    std::vector<uint32_t>& indices = IndexList(block);
+    matrix = PlaceModel(block, x, y, z, matrix);
+    AppendModel(block, matrix, textureLayer);
+    AddRailings(block, x, y, z);
+    AddModelCollider(block, matrix);
+}
 
+// The cell's decoration offset and scale, and a wall torch's lean; the torch's
+// light and attached object follow it.
+glm::mat4 ChunkMeshCreator::PlaceModel(const Block& block, int32_t x, int32_t y, int32_t z,
+                                       glm::mat4 matrix) {
     const glm::vec4 placement = current->GetDecorationOffsetAndScale(x, y, z);
     matrix[3].x += placement.x;
     matrix[3].z += placement.z;
     if (placement.w > 0.0f) {
         matrix = glm::scale(matrix, glm::vec3(placement.w));
     }
-
-    if (block.type == BlockType::Torch) {
-        const int32_t direction = static_cast<int32_t>(current->GetBlockDirection(x, y, z));
-        if (IsWallDirection(direction)) {
-            // Leaning out from the wall it is fixed to.
-            matrix = matrix * glm::translate(glm::mat4(1.0f), glm::vec3(0.05f, 0.25f, -0.45f)) *
-                     glm::rotate(glm::mat4(1.0f), glm::radians(12.0f), glm::vec3(1, 0, 0));
-        }
-        if (services.objects != nullptr) {
-            const Index world = BlockInfo::CalculateWorldIndex(Index(x, y, z), *current);
-            services.objects->UpdateLightPosition(world,
-                                                  TransformPoint(matrix, block.lightPosition));
-            services.objects->UpdateObjectPosition(
-                world, TransformPoint(matrix, block.spawnOnCreatePosition));
-        }
+    if (block.type != BlockType::Torch) {
+        return matrix;
     }
+    const int32_t direction = static_cast<int32_t>(current->GetBlockDirection(x, y, z));
+    if (IsWallDirection(direction)) {
+        // Leaning out from the wall it is fixed to.
+        matrix = matrix * glm::translate(glm::mat4(1.0f), glm::vec3(0.05f, 0.25f, -0.45f)) *
+                 glm::rotate(glm::mat4(1.0f), glm::radians(12.0f), glm::vec3(1, 0, 0));
+    }
+    if (services.objects != nullptr) {
+        const Index world = BlockInfo::CalculateWorldIndex(Index(x, y, z), *current);
+        services.objects->UpdateLightPosition(world, TransformPoint(matrix, block.lightPosition));
+        services.objects->UpdateObjectPosition(world,
+                                               TransformPoint(matrix, block.spawnOnCreatePosition));
+    }
+    return matrix;
+}
 
+const CustomMeshData* ChunkMeshCreator::ModelOf(const Block& block) const {
     const auto typeIndex = static_cast<size_t>(block.type);
     const std::vector<CustomMeshData>& models = database->customMeshData;
-    if (typeIndex < models.size()) {
-        const CustomMeshData& data = models[typeIndex];
-        const size_t vertexCount = data.customMeshVertices.size();
-        if (verticeList.size() + vertexCount > 65534) {
-            CreateNewMeshObject();
-        }
-        for (const glm::vec3& vertex : data.customMeshVertices) {
-            verticeList.push_back(TransformPoint(matrix, vertex));
-        }
-        const float layer =
-            static_cast<float>(textureLayer >= 0 ? textureLayer : FirstTextureLayer(block));
-        for (size_t i = 0; i < vertexCount; i++) {
-            // Authored data: a model with fewer UVs than vertices still keeps
-            // the arrays parallel.
-            const glm::vec3 uv = i < data.customMeshUVs.size() ? data.customMeshUVs[i]
-                                                               : glm::vec3(0.0f, 0.0f, layer);
-            uvList.emplace_back(uv.x, uv.y, data.ignoreUVData ? layer : uv.z);
-        }
-        const auto& faces = data.customMeshFaces;
-        for (size_t i = 0; i + 2 < faces.size(); i += 3) {
-            if (faces[i] < 0 || faces[i + 1] < 0 || faces[i + 2] < 0 ||
-                static_cast<size_t>(faces[i]) >= vertexCount ||
-                static_cast<size_t>(faces[i + 1]) >= vertexCount ||
-                static_cast<size_t>(faces[i + 2]) >= vertexCount) {
-                continue;
-            }
-            for (size_t k = 0; k < 3; k++) {
-                indices.push_back(faceCount + static_cast<uint32_t>(faces[i + k]));
-            }
-        }
-        // The base advances by what was appended, so a model whose recorded
-        // count disagrees cannot shift every later face.
-        faceCount += static_cast<uint32_t>(vertexCount);
-    }
+    return typeIndex < models.size() ? &models[typeIndex] : nullptr;
+}
 
-    // Railings share the posts' behaviour, but only a post draws railings: a
-    // railing asking its own cell's neighbours again would never end.
-    if (block.eventType == BlockEventType::FencePost && block.type != BlockType::FenceRailing) {
-        const Block& railing = Definition(BlockType::FenceRailing);
-        const std::pair<Direction, glm::ivec3> sides[2] = {{Direction::Right, {1, 0, 0}},
-                                                           {Direction::Front, {0, 0, 1}}};
-        for (const auto& [side, step] : sides) {
-            const Block& neighbour = Definition(TypeAt(x + step.x, y + step.y, z + step.z));
-            if (neighbour.eventType != BlockEventType::FencePost) {
-                continue;
-            }
-            glm::mat4 railingMatrix = manager.GetDirectionMatrix(static_cast<int32_t>(side));
-            railingMatrix[3] = glm::vec4(static_cast<float>(x), static_cast<float>(y) - 0.5f,
-                                         static_cast<float>(z), 1.0f);
-            // The railing wears its neighbour's texture, passed along rather
-            // than written into the shared railing definition from this thread.
-            CreateCustomMesh(railing, x, y, z, railingMatrix, FirstTextureLayer(neighbour));
+// The model's vertices, UVs and the triangles of its authored faces.
+void ChunkMeshCreator::AppendModel(const Block& block, const glm::mat4& matrix,
+                                   int32_t textureLayer) {
+    const CustomMeshData* model = ModelOf(block);
+    if (model == nullptr) {
+        return;
+    }
+    const CustomMeshData& data = *model;
+    std::vector<uint32_t>& indices = IndexList(block);
+    const size_t vertexCount = data.customMeshVertices.size();
+    if (verticeList.size() + vertexCount > 65534) {
+        CreateNewMeshObject();
+    }
+    for (const glm::vec3& vertex : data.customMeshVertices) {
+        verticeList.push_back(TransformPoint(matrix, vertex));
+    }
+    const float layer =
+        static_cast<float>(textureLayer >= 0 ? textureLayer : FirstTextureLayer(block));
+    for (size_t i = 0; i < vertexCount; i++) {
+        // Authored data: a model with fewer UVs than vertices still keeps
+        // the arrays parallel.
+        const glm::vec3 uv =
+            i < data.customMeshUVs.size() ? data.customMeshUVs[i] : glm::vec3(0.0f, 0.0f, layer);
+        uvList.emplace_back(uv.x, uv.y, data.ignoreUVData ? layer : uv.z);
+    }
+    AppendModelFaces(data, faceCount, indices);
+    // The base advances by what was appended, so a model whose recorded
+    // count disagrees cannot shift every later face.
+    faceCount += static_cast<uint32_t>(vertexCount);
+}
+
+// Authored faces that name a vertex the model lacks are left out.
+void ChunkMeshCreator::AppendModelFaces(const CustomMeshData& data, uint32_t base,
+                                        std::vector<uint32_t>& indices) {
+    const size_t vertexCount = data.customMeshVertices.size();
+    const auto& faces = data.customMeshFaces;
+    const auto inside = [vertexCount](int32_t corner) {
+        return corner >= 0 && static_cast<size_t>(corner) < vertexCount;
+    };
+    for (size_t i = 0; i + 2 < faces.size(); i += 3) {
+        if (!inside(faces[i]) || !inside(faces[i + 1]) || !inside(faces[i + 2])) {
+            continue;
+        }
+        for (size_t k = 0; k < 3; k++) {
+            indices.push_back(base + static_cast<uint32_t>(faces[i + k]));
         }
     }
+}
 
+// Railings share the posts' behaviour, but only a post draws railings: a
+// railing asking its own cell's neighbours again would never end.
+void ChunkMeshCreator::AddRailings(const Block& block, int32_t x, int32_t y, int32_t z) {
+    if (block.eventType != BlockEventType::FencePost || block.type == BlockType::FenceRailing) {
+        return;
+    }
+    const Block& railing = Definition(BlockType::FenceRailing);
+    const std::pair<Direction, glm::ivec3> sides[2] = {{Direction::Right, {1, 0, 0}},
+                                                       {Direction::Front, {0, 0, 1}}};
+    for (const auto& [side, step] : sides) {
+        const Block& neighbour = Definition(TypeAt(x + step.x, y + step.y, z + step.z));
+        if (neighbour.eventType != BlockEventType::FencePost) {
+            continue;
+        }
+        glm::mat4 railingMatrix = manager.GetDirectionMatrix(static_cast<int32_t>(side));
+        railingMatrix[3] = glm::vec4(static_cast<float>(x), static_cast<float>(y) - 0.5f,
+                                     static_cast<float>(z), 1.0f);
+        // The railing wears its neighbour's texture, passed along rather
+        // than written into the shared railing definition from this thread.
+        CreateCustomMesh(railing, x, y, z, railingMatrix, FirstTextureLayer(neighbour));
+    }
+}
+
+void ChunkMeshCreator::AddModelCollider(const Block& block, const glm::mat4& matrix) {
     switch (block.colliderType) {
         case ColliderType::Cube: {
             glm::mat4 cube = matrix;
@@ -127,33 +158,20 @@ void ChunkMeshCreator::CreateCustomMesh(const Block& block, int32_t x, int32_t y
             break;
         }
         case ColliderType::Mesh: {
-            if (typeIndex >= models.size()) {
+            const CustomMeshData* model = ModelOf(block);
+            if (model == nullptr) {
                 break;
             }
-            const CustomMeshData& data = models[typeIndex];
             auto& vertices =
                 block.colliderIsTrigger ? triggerColliderVerticesList : solidColliderVerticesList;
             auto& faces =
                 block.colliderIsTrigger ? triggerColliderFacesList : solidColliderFacesList;
             uint32_t& count = block.colliderIsTrigger ? triggerFaceCount : solidFaceCount;
-            const size_t vertexCount = data.customMeshVertices.size();
-            for (const glm::vec3& vertex : data.customMeshVertices) {
+            for (const glm::vec3& vertex : model->customMeshVertices) {
                 vertices.push_back(TransformPoint(matrix, vertex));
             }
-            for (size_t i = 0; i + 2 < data.customMeshFaces.size(); i += 3) {
-                const int32_t a = data.customMeshFaces[i];
-                const int32_t b = data.customMeshFaces[i + 1];
-                const int32_t c = data.customMeshFaces[i + 2];
-                if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(a) >= vertexCount ||
-                    static_cast<size_t>(b) >= vertexCount ||
-                    static_cast<size_t>(c) >= vertexCount) {
-                    continue;
-                }
-                faces.insert(faces.end(),
-                             {count + static_cast<uint32_t>(a), count + static_cast<uint32_t>(b),
-                              count + static_cast<uint32_t>(c)});
-            }
-            count += static_cast<uint32_t>(vertexCount);
+            AppendModelFaces(*model, count, faces);
+            count += static_cast<uint32_t>(model->customMeshVertices.size());
             break;
         }
         default:

@@ -9,7 +9,6 @@
 #include "persistence/GameData.h"
 #include "persistence/SavePaths.h"
 #include "persistence/Saving.h"
-#include "persistence/SlotServices.h"
 #include "persistence/WorldSeedFile.h"
 
 namespace Delvemark {
@@ -52,11 +51,11 @@ int32_t WorldSlots::FirstFreeSlot() const {
     return index;
 }
 
-std::optional<int32_t> WorldSlots::StoredWorldSeed(int32_t index) const {
+std::optional<WorldSeed> WorldSlots::StoredWorldSeed(int32_t index) const {
     const WorldSeedFile::Reading seedFile =
         WorldSeedFile::Read(SlotPaths::For(saving.DataFolder(), index).worldFolder);
     if (seedFile.outcome == WorldSeedFile::Reading::Outcome::Read) {
-        return seedFile.seed;
+        return WorldSeed(seedFile.seed);
     }
     Saving worldStore(saving.DataFolder());
     worldStore.SetSaveFileNumber(index);
@@ -66,7 +65,7 @@ std::optional<int32_t> WorldSlots::StoredWorldSeed(int32_t index) const {
         worldStore.FileCondition().check.untrustedKeys.contains(GameData::WorldSeedTag)) {
         return std::nullopt;
     }
-    return found->second;
+    return WorldSeed(found->second);
 }
 
 // Selecting a slot drops the store's unsaved changes, and the menu keeps some
@@ -76,14 +75,7 @@ void WorldSlots::SelectSavingFirst(int32_t slot) {
     saving.SetSaveFileNumber(slot);
 }
 
-void WorldSlots::OpenGameScene(int32_t index, PreferenceStore& preferences, SceneLoader& scenes) {
-    preferences.SetInt(Saving::CurrentSaveFile, index);
-    preferences.Save();
-    scenes.LoadScene(mainSceneName);
-}
-
-int32_t WorldSlots::StartNewGame(PreferenceStore& preferences, SceneLoader& scenes,
-                                 std::optional<int32_t> seed) {
+int32_t WorldSlots::StartNewGame(std::optional<WorldSeed> seed) {
     const int32_t index = FirstFreeSlot();
     const int32_t sharedSlot = saving.SaveFileNumber();
 
@@ -96,7 +88,7 @@ int32_t WorldSlots::StartNewGame(PreferenceStore& preferences, SceneLoader& scen
     }
     saving.DeleteAll();
     if (seed) {
-        saving.SetInt(GameData::WorldSeedTag, *seed);
+        saving.SetInt(GameData::WorldSeedTag, seed->value);
         saving.Save();
     }
     saving.SetSaveFileNumber(sharedSlot);
@@ -104,15 +96,13 @@ int32_t WorldSlots::StartNewGame(PreferenceStore& preferences, SceneLoader& scen
     if (saving.GetInt(MaxSaveFiles) < index) {
         saving.SetInt(MaxSaveFiles, index);
     }
-    OpenGameScene(index, preferences, scenes);
     return index;
 }
 
-void WorldSlots::LoadWorld(int32_t index, PreferenceStore& preferences, SceneLoader& scenes) {
+void WorldSlots::LoadWorld(int32_t index) {
     // The menu's store is destroyed with the scene and then records the play time
     // of the slot it is on.
     SelectSavingFirst(index);
-    OpenGameScene(index, preferences, scenes);
 }
 
 bool WorldSlots::DeleteWorldFile(int32_t index) {

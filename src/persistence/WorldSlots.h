@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "persistence/SaveFileEntry.h"
+#include "world/WorldSeed.h"
 
 namespace Delvemark {
 
-class PreferenceStore;
-class SceneLoader;
 class Saving;
 
 // The world list behind the world select screen: which save slots hold a world,
-// creating a world in the lowest free slot, opening one and deleting one. A slot
-// is in use exactly when its world folder exists. The store given is the menu
-// scene's, which sits on the shared slot -1.
+// preparing a new world in the lowest free slot or an existing one for opening,
+// and deleting one. A slot is in use exactly when its world folder exists. The
+// store given is the menu scene's, which sits on the shared slot -1. Which scene
+// then opens is the app's decision.
 class WorldSlots {
 public:
     static constexpr std::string_view MaxSaveFiles = "maxSaveFiles";
@@ -36,27 +36,24 @@ public:
     int32_t FirstFreeSlot() const;
     // The seed a world was created with (its seed file), else the one its
     // store holds when that line can be trusted; none when neither knows.
-    std::optional<int32_t> StoredWorldSeed(int32_t index) const;
+    std::optional<WorldSeed> StoredWorldSeed(int32_t index) const;
 
     // Takes the lowest free slot, clears any save file left there by a world whose
-    // folder went missing, stores the seed when one was chosen (otherwise the
-    // world gets GameData's default when it first opens), and opens the game
-    // scene on it. Returns the slot.
-    int32_t StartNewGame(PreferenceStore& preferences, SceneLoader& scenes,
-                         std::optional<int32_t> seed = std::nullopt);
-    void LoadWorld(int32_t index, PreferenceStore& preferences, SceneLoader& scenes);
+    // folder went missing and stores the seed when one was chosen (otherwise the
+    // world gets GameData's default when it first opens). Returns the slot.
+    int32_t StartNewGame(std::optional<WorldSeed> seed = std::nullopt);
+    // Readies a slot for opening: the shared store saves and moves onto it.
+    void LoadWorld(int32_t index);
     // The deletion itself, once the player confirmed it: the world folder, the
     // slot's save file and the world's name. A folder that is already gone does
     // not stop the rest. False when the folder could not be deleted (then nothing
     // else is touched, so the world stays whole) or the slot is not a world's.
     bool DeleteWorldFile(int32_t index);
 
-    std::string mainSceneName = "Main Scene";
     int32_t minFilesToShow = 0;
 
 private:
     void SelectSavingFirst(int32_t slot);
-    void OpenGameScene(int32_t index, PreferenceStore& preferences, SceneLoader& scenes);
 
     Saving& saving;
 };

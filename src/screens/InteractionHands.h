@@ -8,7 +8,11 @@ class GameObject;
 
 namespace Delvemark {
 class CameraEventsSender;
+class ChestManager;
+class Crafting;
+class FurnaceManager;
 class Player;
+struct StoredCell;
 }  // namespace Delvemark
 
 namespace Delvemark::Screens {
@@ -23,6 +27,10 @@ public:
     Player* player = nullptr;
     HUDScreen* hud = nullptr;
     CameraEventsSender* camera = nullptr;
+    // The containers blocks open; none leaves those blocks inert.
+    Crafting* crafting = nullptr;
+    FurnaceManager* furnaces = nullptr;
+    ChestManager* chests = nullptr;
 
     double Now() const override;
     bool ButtonDown(int button) const override;
@@ -37,6 +45,21 @@ public:
     glm::vec3 LastHitPoint() const override;
     glm::vec3 LastHitNormal() const override;
     void ShowSelection(const glm::vec3& position, const glm::vec3& scale) override;
+
+    // The bench opens the full crafting grid; chests and furnaces their records.
+    void OpenCraftingScreen() override;
+    void CloseScreen() override;
+    void OpenChest(BlockInfo& block) override;
+    void RegisterChest(BlockInfo& block) override;
+    std::vector<ItemData> ChestContents(const BlockInfo& block) const override;
+    void DeleteChest(BlockInfo& block) override;
+    void OpenFurnace(BlockInfo& block) override;
+    void RegisterFurnace(BlockInfo& block) override;
+    void DeleteFurnace(BlockInfo& block) override;
+
+private:
+    enum class Container { None, Crafting, Chest, Furnace };
+    Container open = Container::None;
 };
 
 }  // namespace Delvemark::Screens

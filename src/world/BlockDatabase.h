@@ -29,7 +29,7 @@ public:
     // drop arrays of different lengths, a missing or extra definition. Empty when sound.
     static std::vector<std::string> CheckCatalogue(const std::vector<Block>& blocks);
 
-    // The definition of a type; any value outside 0...80 reads as definition 0,
+    // The definition of a type; any value outside 0...LastRealBlockType reads as definition 0,
     // so no stored or loaded value can index past the table.
     const Block& GetBlock(BlockType blockType) const;
     const Block& GetBlock(int32_t blockType) const;

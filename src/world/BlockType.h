@@ -4,7 +4,7 @@
 
 namespace Delvemark {
 
-// The kind of block in a cell. 0 and 1 are the empty types; 80 is the last real type.
+// The kind of block in a cell. 0 and 1 are the empty types; LastRealBlockType is the last real one.
 enum class BlockType : int32_t {
     Uncalculated = 0,
     Air = 1,

@@ -110,7 +110,7 @@ public:
     // ---- reading blocks (out-of-range coordinates follow into neighbours)
     BlockType GetBlockType(int32_t x, int32_t y, int32_t z) const;
     BlockType GetBlockType(const Index& index) const;
-    // Definition of the type; anything outside 0...80 reads as definition 0.
+    // Definition of the type; anything outside 0...LastRealBlockType reads as definition 0.
     const Block& GetBlock(int32_t x, int32_t y, int32_t z) const;
     const Block& GetBlock(const Index& index) const;
 
@@ -277,7 +277,7 @@ public:
     size_t MemoryUsage() const;
 
 private:
-    // Logs a refused value (a type outside 0...80); out-of-range cells are ignored.
+    // Logs a refused value (a type outside 0...LastRealBlockType); out-of-range cells are ignored.
     static void RefuseRawWrite(BlockType data) { ChunkWrites::RefuseBadBlock(data); }
     void StoreType(int32_t rawIndex, BlockType data) {
         std::atomic_ref<uint16_t>(blocks[static_cast<size_t>(rawIndex)])

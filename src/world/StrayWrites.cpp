@@ -79,6 +79,13 @@ Index StrayWrites::Region(const Index& regionIndex, Index& chunkIndex) const {
     return ChunkIndexToRegion(regionIndex, chunkIndex, regionSize);
 }
 
+std::pair<int64_t, int64_t> StrayWrites::Keys(const Index& regionIndex,
+                                              const Index& chunkIndex) const {
+    Index local = chunkIndex;
+    const Index region = Region(regionIndex, local);
+    return {region.ComputeHash(), local.ComputeHash()};
+}
+
 void StrayWrites::AppendStrayBlock(const Index& regionIndex, const Index& chunkIndex, int32_t x,
                                    int32_t y, int32_t z, BlockType data, bool overwriteExisting) {
     int32_t cx = chunkIndex.x;
@@ -136,26 +143,23 @@ void StrayWrites::RegisterStrayOffsetAndScale(const Index& regionIndex, const In
 
 std::vector<RawBlockData> StrayWrites::StrayBlocks(const Index& regionIndex,
                                                    const Index& chunkIndex) const {
-    Index local = chunkIndex;
-    const Index region = Region(regionIndex, local);
+    const auto [regionKey, chunkKey] = Keys(regionIndex, chunkIndex);
     std::shared_lock guard(strayLock);
-    return CopyList(unSpawnedData, region.ComputeHash(), local.ComputeHash());
+    return CopyList(unSpawnedData, regionKey, chunkKey);
 }
 
 std::vector<RawDirectionData> StrayWrites::StrayDirections(const Index& regionIndex,
                                                            const Index& chunkIndex) const {
-    Index local = chunkIndex;
-    const Index region = Region(regionIndex, local);
+    const auto [regionKey, chunkKey] = Keys(regionIndex, chunkIndex);
     std::shared_lock guard(strayLock);
-    return CopyList(unSpawnedDirectionsData, region.ComputeHash(), local.ComputeHash());
+    return CopyList(unSpawnedDirectionsData, regionKey, chunkKey);
 }
 
 std::vector<RawOffsetAndScaleData> StrayWrites::StrayOffsetsAndScales(
     const Index& regionIndex, const Index& chunkIndex) const {
-    Index local = chunkIndex;
-    const Index region = Region(regionIndex, local);
+    const auto [regionKey, chunkKey] = Keys(regionIndex, chunkIndex);
     std::shared_lock guard(strayLock);
-    return CopyList(unSpawnedOffsetAndScaleData, region.ComputeHash(), local.ComputeHash());
+    return CopyList(unSpawnedOffsetAndScaleData, regionKey, chunkKey);
 }
 
 StrayWrites::Records StrayWrites::Take(const Index& regionIndex, const Index& chunkIndex) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <shared_mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -64,6 +65,8 @@ private:
     void AppendStrayBlock(const Index& regionIndex, const Index& chunkIndex, int32_t x, int32_t y,
                           int32_t z, BlockType data, bool overwriteExisting);
     Index Region(const Index& regionIndex, Index& chunkIndex) const;
+    // The table keys of a chunk, its index carried into the region that holds it.
+    std::pair<int64_t, int64_t> Keys(const Index& regionIndex, const Index& chunkIndex) const;
 
     const int32_t chunkWidth;
     const int32_t chunkHeight;

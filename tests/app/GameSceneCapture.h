@@ -75,7 +75,7 @@ public:
         }
         Engine::PlayerPrefs::UseFile(dataFolder / "preferences.json");
         Delvemark::App::WorldRunOptions world;
-        world.seed = seed;
+        world.seed = Delvemark::WorldSeed(seed);
         if (!Delvemark::App::ChooseWorldSlot(dataFolder, world)) {
             skipReason = "no world slot";
             return;

@@ -102,7 +102,9 @@ inline std::optional<int32_t> ChooseSlot(const std::filesystem::path& dataFolder
                                          std::optional<int32_t> seed,
                                          std::optional<int32_t> slot = std::nullopt) {
     Delvemark::App::WorldRunOptions options;
-    options.seed = seed;
+    if (seed) {
+        options.seed = Delvemark::WorldSeed(*seed);
+    }
     options.slot = slot;
     return Delvemark::App::ChooseWorldSlot(dataFolder, options);
 }

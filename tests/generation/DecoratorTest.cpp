@@ -96,7 +96,7 @@ protected:
         if (const FeatureList::Target* target = list.TargetOf(place)) {
             for (uint32_t i = target->begin; i < target->end; i++) {
                 const Write& write = list.writes[i];
-                if (write.kind == kind && (kind == Write::Kind::Facing || write.data == data)) {
+                if (write.kind == kind && (kind == Write::Kind::Facing || write.Data() == data)) {
                     found.push_back(write);
                 }
             }
@@ -136,7 +136,7 @@ TEST_F(DecoratorTest, ADecorationAboveTheTopRowLandsInTheChunkAbove) {
     ASSERT_FALSE(poppies.empty());
     for (const Write& write : poppies) {
         EXPECT_EQ(write.y, 0);
-        EXPECT_EQ(write.direction, Direction::Front);
+        EXPECT_EQ(write.Facing(), Direction::Front);
         ASSERT_TRUE(write.storePlacement);
     }
 
@@ -231,7 +231,7 @@ TEST_F(DecoratorTest, AChunksFeaturesAreTheSameWhateverWasWorkedOutBefore) {
     const FeatureList again = Record(0, 0, 0);
     ASSERT_EQ(first.writes.size(), again.writes.size());
     for (size_t i = 0; i < first.writes.size(); i++) {
-        EXPECT_EQ(first.writes[i].data, again.writes[i].data) << i;
+        EXPECT_EQ(first.writes[i].Data(), again.writes[i].Data()) << i;
         EXPECT_EQ(first.writes[i].x + 100 * first.writes[i].y + 10000 * first.writes[i].z,
                   again.writes[i].x + 100 * again.writes[i].y + 10000 * again.writes[i].z);
     }
@@ -261,7 +261,7 @@ TEST_F(DecoratorTest, OnlyTheSeaLevelRowGetsPlantsTreesAndHerdsButEveryRowGetsOr
     const FeatureList upper = Record(0, 1, 0);
     for (const Write& write : upper.writes) {
         EXPECT_EQ(write.kind, Write::Kind::Replace);
-        EXPECT_EQ(write.data, BlockType::Iron);
+        EXPECT_EQ(write.Data(), BlockType::Iron);
     }
     EXPECT_FALSE(upper.writes.empty());
     EXPECT_TRUE(upper.herds.empty());
@@ -325,11 +325,11 @@ TEST_F(DecoratorTest, GroundPastTheTerrainsTopRowIsTheBlockLeftThere) {
         for (const FeatureList::Target& target : list.targets) {
             for (uint32_t i = target.begin; i < target.end; i++) {
                 const Write& write = list.writes[i];
-                if (write.data == BlockType::StoneBrick) {
+                if (write.Data() == BlockType::StoneBrick) {
                     EXPECT_EQ(target.place.row * H + write.y, 16);
                     bricks++;
                 }
-                wood = wood || write.data == BlockType::OakWood;
+                wood = wood || write.Data() == BlockType::OakWood;
             }
         }
         EXPECT_GT(bricks, 0);
@@ -393,7 +393,7 @@ TEST_F(DecoratorTest, APlacedTemplateIsCentredAndCrossesChunkBorders) {
     ASSERT_EQ(facing.size(), 1u);
     EXPECT_EQ(facing[0].x, 0);
     EXPECT_EQ(facing[0].z, 0);
-    EXPECT_EQ(facing[0].direction, Direction::Right);
+    EXPECT_EQ(facing[0].Facing(), Direction::Right);
 }
 
 }  // namespace

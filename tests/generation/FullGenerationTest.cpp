@@ -157,4 +157,37 @@ TEST(FullGenerationTest, TwoGenerationOrdersGiveTheSameChunks) {
     EXPECT_GT(rowsFirst.generator->featureListsMade, rowsFirst.generator->chunksGenerated);
 }
 
+// Caches that forget nearly everything at every turn work the same natural
+// chunks, feature lists and terrain columns out again and again: every chunk
+// comes out as with the game's own cache sizes.
+TEST(FullGenerationTest, CachesThatKeepAlmostNothingMakeTheSameChunks) {
+    Engine::Log::SetConsoleEnabled(false);
+    GeneratedWorld kept({7});
+    GeneratedWorld forgetful({7});
+    forgetful.generator->naturalCapacity = 2;
+    forgetful.generator->featureCapacity = 4;
+    forgetful.generator->prediction.capacity = 6;
+    const int32_t cx = -30, cz = 12;
+    int32_t differing = 0;
+    for (int32_t x = cx - 1; x <= cx; x++) {
+        for (int32_t y = 3; y >= 0; y--) {
+            const auto a = kept.Generate(x, y, cz);
+            const auto b = forgetful.Generate(x, y, cz);
+            for (int32_t raw = 0; raw < a->BlockCount(); raw++) {
+                if (a->GetBlockTypeSimple(raw) != b->GetBlockTypeSimple(raw) ||
+                    a->GetBlockDirection(raw) != b->GetBlockDirection(raw)) {
+                    differing++;
+                    break;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    // The small caches did forget, and what they forgot was worked out again.
+    EXPECT_GT(forgetful.generator->naturalsMade, kept.generator->naturalsMade);
+    EXPECT_GT(forgetful.generator->featureListsMade, kept.generator->featureListsMade);
+    EXPECT_GT(forgetful.generator->prediction.columnsMade, kept.generator->prediction.columnsMade);
+    EXPECT_GT(kept.generator->total.carvedCells, 0);
+}
+
 }  // namespace

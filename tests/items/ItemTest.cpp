@@ -86,9 +86,8 @@ TEST_F(ItemTest, DropsArePickedUpByDistanceAndBlocksAlsoByTheirDelay) {
         EXPECT_TRUE(item.gameObject().activeSelf());
         RunFrames(c.frames);
         EXPECT_EQ(Held(c.type, c.blockType), c.expected);
-        if (!item.Collected()) {
-            Engine::DestroyImmediate(item.gameObject());
-        }
+        // A collected item is gone; one still lying goes before the next case.
+        database.RemoveDrops();
     }
 }
 
@@ -99,6 +98,17 @@ TEST_F(ItemTest, ASecondPickUpWhileFlyingAddsNothing) {
     item.PickUpNow();
     RunFrames(30);
     EXPECT_EQ(Held(ItemType::Coal), 3);
+}
+
+TEST_F(ItemTest, LeavingTheWorldTakesTheDropsWithIt) {
+    for (int i = 0; i < 2; i++) {
+        Delvemark::Item::Spawn(database, ItemType::Apple, BlockType::Uncalculated, 1, {});
+    }
+    EXPECT_EQ(database.DropCount(), 2u);
+    database.RemoveDrops();
+    EXPECT_EQ(database.DropCount(), 0u);
+    RunFrames(5);
+    EXPECT_EQ(Held(ItemType::Apple), 0);
 }
 
 }  // namespace

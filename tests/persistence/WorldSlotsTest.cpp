@@ -13,6 +13,7 @@ namespace {
 using Delvemark::DateTicks;
 using Delvemark::GameData;
 using Delvemark::Saving;
+using Delvemark::WorldSeed;
 using Delvemark::WorldSlots;
 
 class WorldSlotsTest : public ::testing::Test {
@@ -35,15 +36,13 @@ protected:
     RecordingSceneLoader scenes;
 };
 
-TEST_F(WorldSlotsTest, TheFirstNewGameOpensSlotZero) {
+TEST_F(WorldSlotsTest, TheFirstNewGameTakesSlotZero) {
     Saving shared(folder.path);
     WorldSlots slots(shared);
     slots.Start();
-    EXPECT_EQ(slots.StartNewGame(preferences, scenes), 0);
+    EXPECT_EQ(slots.StartNewGame(), 0);
     EXPECT_EQ(shared.GetInt("maxSaveFiles"), 0);
-    EXPECT_EQ(preferences.values.at("CurrentSaveFile"), 0);
-    EXPECT_EQ(preferences.saves, 1);
-    EXPECT_EQ(scenes.loaded, std::vector<std::string>({"Main Scene"}));
+    EXPECT_TRUE(scenes.loaded.empty()) << "which scene opens is the app's decision";
 }
 
 TEST_F(WorldSlotsTest, ANewGameReusesTheLowestFreeSlot) {
@@ -53,9 +52,8 @@ TEST_F(WorldSlotsTest, ANewGameReusesTheLowestFreeSlot) {
     Saving shared(folder.path);
     WorldSlots slots(shared);
     slots.Start();
-    EXPECT_EQ(slots.StartNewGame(preferences, scenes), 1);
+    EXPECT_EQ(slots.StartNewGame(), 1);
     EXPECT_EQ(shared.GetInt("maxSaveFiles"), 2);
-    EXPECT_EQ(preferences.values.at("CurrentSaveFile"), 1);
 }
 
 TEST_F(WorldSlotsTest, ANewGameClearsASaveFileLeftInItsSlot) {
@@ -64,7 +62,7 @@ TEST_F(WorldSlotsTest, ANewGameClearsASaveFileLeftInItsSlot) {
     Saving shared(folder.path);
     WorldSlots slots(shared);
     slots.Start();
-    ASSERT_EQ(slots.StartNewGame(preferences, scenes), 0);
+    ASSERT_EQ(slots.StartNewGame(), 0);
     EXPECT_FALSE(std::filesystem::exists(SaveFile(0)));
     EXPECT_EQ(shared.SaveFileNumber(), -1);
 }
@@ -73,7 +71,8 @@ TEST_F(WorldSlotsTest, ANewWorldGetsTheChosenSeedOr666) {
     Saving shared(folder.path);
     WorldSlots slots(shared);
     slots.Start();
-    const int chosen = slots.StartNewGame(preferences, scenes, -123456);
+    const int chosen = slots.StartNewGame(WorldSeed(-123456));
+    preferences.values["CurrentSaveFile"] = chosen;  // as the app opens it
     {
         Saving worldStore(folder.path);
         GameData gameData;
@@ -85,8 +84,9 @@ TEST_F(WorldSlotsTest, ANewWorldGetsTheChosenSeedOr666) {
     }
     std::filesystem::create_directories(WorldFolder(chosen));
 
-    const int plain = slots.StartNewGame(preferences, scenes);
+    const int plain = slots.StartNewGame();
     ASSERT_EQ(plain, chosen + 1);
+    preferences.values["CurrentSaveFile"] = plain;
     Saving worldStore(folder.path);
     GameData gameData;
     gameData.Start(worldStore, preferences);
@@ -127,7 +127,7 @@ TEST_F(WorldSlotsTest, AnEntryShowsTheNameAndTheLastPlayTime) {
     EXPECT_EQ(entries[0].fileNumberLabel, "1");
     EXPECT_EQ(entries[1].lastPlayedDateLabel, "3/5/2019 09:05");
     EXPECT_EQ(entries[1].worldName, "Home");
-    EXPECT_EQ(slots.StoredWorldSeed(1), 1);
+    EXPECT_EQ(slots.StoredWorldSeed(1), WorldSeed(1));
     EXPECT_FALSE(slots.StoredWorldSeed(0).has_value());
 }
 
@@ -139,7 +139,7 @@ TEST_F(WorldSlotsTest, AHostileSlotCountDoesNotBuildMillionsOfEntries) {
     EXPECT_EQ(slots.minFilesToShow, WorldSlots::MaxListedSlots);
 }
 
-TEST_F(WorldSlotsTest, PlayingASlotOpensThatWorldAndRecordsItsPlayTime) {
+TEST_F(WorldSlotsTest, PlayingASlotRecordsItsPlayTime) {
     MakeWorld(0);
     MakeWorld(2);
     preferences.values["CurrentSaveFile"] = 0;
@@ -147,9 +147,8 @@ TEST_F(WorldSlotsTest, PlayingASlotOpensThatWorldAndRecordsItsPlayTime) {
     shared.clock = [] { return DateTicks::FromCivil({2020, 1, 2, 3, 4, 0, 0}); };
     WorldSlots slots(shared);
     slots.Start();
-    slots.LoadWorld(2, preferences, scenes);
-    EXPECT_EQ(preferences.values.at("CurrentSaveFile"), 2);
-    EXPECT_EQ(scenes.loaded.size(), 1u);
+    slots.LoadWorld(2);
+    EXPECT_EQ(shared.SaveFileNumber(), 2);
     shared.OnDestroy();  // the menu scene ends
 
     Saving reader(folder.path);
