@@ -22,6 +22,8 @@ struct AppOptions {
     std::string startScene;
     // x, y, z, pitch, yaw of the game scene's camera; empty: its default pose.
     std::vector<float> cameraPose;
+    // A WAV file that records everything the game plays; empty: none.
+    std::string soundRecordingPath;
 
     std::function<int()> command;
 };

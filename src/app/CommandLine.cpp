@@ -48,6 +48,8 @@ void RegisterPlayOptions(CLI::App& app, AppOptions& options) {
         app, "--height", [&options](int64_t value) { options.height = static_cast<int>(value); },
         16, 16384, "Window height in pixels");
     app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen");
+    AddText(app, "--record-sound", options.soundRecordingPath, "a WAV file",
+            "Play the game's sound into this WAV file instead of the speakers");
     AddText(app, "--scene", options.startScene, "a scene (Menu or Game)",
             "Open this scene first (Menu, Game) instead of the main menu");
     app.add_option_function<std::vector<std::string>>(

@@ -13,6 +13,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Scenes.h"
+#include "app/SoundDevice.h"
 #include "app/WorldRun.h"
 #include "app/WorldSession.h"
 #include "engine/Clock.h"
@@ -163,7 +164,11 @@ int RunGameInChosenWorld(const AppOptions& options, const WorldRunOptions& run) 
 }
 
 int RunGame(const AppOptions& options, Display display) {
+    // Opened before the runtime and closed after it, so every sound source is
+    // gone before its device.
+    std::unique_ptr<Engine::Audio> audio = OpenSoundDevice(options);
     Engine::Runtime runtime;
+    runtime.audio = audio.get();
     RegisterScenes();
     // Texts fall back to the segment font (logged) when the font is missing.
     Engine::Font::LoadDefault();

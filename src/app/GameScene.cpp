@@ -4,6 +4,7 @@
 #include "app/RenderedChunkSections.h"
 #include "app/Scenes.h"
 #include "app/WorldSession.h"
+#include "content/GameSounds.h"
 #include "content/HudSprites.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -39,8 +40,8 @@ void AddMiniMap(Screens::HudBars& hud, Player& player) {
 
 // The world scene: the open world, the player carrying the main camera (it
 // walks with the character motor, or in a headless walk follows its scripted
-// route), and the HUD. A camera pose from the command line puts the player
-// there, flying, instead of on its saved or new place.
+// route), the HUD and the sound effects. A camera pose from the command line
+// puts the player there, flying, instead of on its saved or new place.
 void BuildGameScene(Engine::Scene& /*scene*/) {
     GameWorldOptions options = CurrentGameWorldOptions();
     if (const auto& pose = CurrentGameSceneSettings().cameraPose) {
@@ -52,6 +53,10 @@ void BuildGameScene(Engine::Scene& /*scene*/) {
     AddMiniMap(hud, *world.player);
 
     AddGameScreens(world, hud);
+
+    // Made once per run: a world opened again reuses them.
+    static const SoundEffectSet soundEffects = BuildSoundEffects();
+    AddSoundEffects(soundEffects);
 
     Engine::GameObject& overlay = Engine::GameObject::Create("Debug Overlay");
     overlay.AddComponent<DebugOverlay>();

@@ -3,6 +3,7 @@
 #include "app/DebugGiveKey.h"
 #include "app/RenderedChunkSections.h"
 #include "content/FoodCatalogue.h"
+#include "content/BlockSounds.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -13,6 +14,7 @@
 #include "gameplay/FPSInputController.h"
 #include "gameplay/FlyingControls.h"
 #include "gameplay/FoodManager.h"
+#include "gameplay/Footsteps.h"
 #include "gameplay/MouseCapture.h"
 #include "gameplay/MouseLook.h"
 #include "gameplay/Player.h"
@@ -94,6 +96,9 @@ GameWorldObjects AddWorldAndPlayer(const GameWorldOptions& options) {
     } else {
         AddMotorAndControls(body, *objects.player, cameraLook);
     }
+    auto& footsteps = body.AddComponent<Footsteps>();
+    footsteps.player = objects.player;
+    footsteps.stepSounds = StepSoundsByBlock();
     objects.session->player = objects.player;
     if (options.debugKeys) {
         body.AddComponent<DebugGiveKey>().player = objects.player;

@@ -18,6 +18,7 @@
 #include "app/PlayerLook.h"
 #include "app/Scenes.h"
 #include "app/ScriptScreens.h"
+#include "app/SoundDevice.h"
 #include "app/WorldRun.h"
 #include "app/WorldSession.h"
 #include "engine/Application.h"
@@ -476,7 +477,10 @@ int RunScriptedPlay(const AppOptions& options, const WorldRunOptions& world,
         return WorldRunNoWorld;
     }
 
+    // Outlives the runtime, so every sound source goes before its device.
+    std::unique_ptr<Engine::Audio> audio = OpenSoundDevice(options);
     Engine::Runtime runtime;
+    runtime.audio = audio.get();
     RegisterScenes();
     ApplyCameraPose(options);
     Engine::FixedClock clock(FrameSeconds);

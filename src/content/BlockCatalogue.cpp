@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "content/BlockModels.h"
+#include "content/BlockSounds.h"
 #include "content/ChunkMaterialSlots.h"
 #include "content/TextureLayers.h"
 
@@ -61,10 +62,6 @@ constexpr BlockSubType Attack = BlockSubType::Attacked;
 constexpr BlockEventType NoEvent = BlockEventType::None;
 constexpr BlockEventType Standard = BlockEventType::Default;
 
-constexpr SoundEffectType Quiet = SoundEffectType::None;
-constexpr SoundEffectType Wood = SoundEffectType::HitWood;
-constexpr SoundEffectType Rock = SoundEffectType::HitStone;
-
 // Materials of the chunk meshes (`ChunkMaterialSlot`): opaque cubes; texels
 // that are either there or not (leaves, plants, models with holes, lava);
 // blended water and ice. Slot 1 is the opaque material's fading twin, shown in
@@ -86,7 +83,6 @@ struct Row {
     BlockSubType subType;
     BlockEventType eventType;
     ItemGroups group;
-    SoundEffectType hitSound;
     uint32_t flags;
     uint32_t mapColour;  // 0xRRGGBBAA on the minimap
 };
@@ -99,96 +95,96 @@ using E = BlockEventType;
 // clang-format off
 // One row per block type, in type order (checked when the catalogue loads).
 constexpr Row rows[] = {
-//   type                          texture                                                                       transp. collider trig  material    durab.       worked  event              group            hit    flags                        map colour
-    {B::Uncalculated,              All(T::Dirt),                                                           Clear, NoCollider, false, Opaque,     0,           Attack, NoEvent,           G::None,         Quiet, Plain,                       0x00000000},
-    {B::Air,                       All(T::Dirt),                                                           Clear, NoCollider, false, Opaque,     0,           Attack, NoEvent,           G::None,         Quiet, Plain,                       0x00000000},
-    {B::CheckNeighbour,            All(T::Dirt),                                                           Clear, NoCollider, false, Opaque,     1,           Attack, NoEvent,           G::None,         Quiet, Plain,                       0x00000000},
-    {B::PlayerPlacedWater,         All(T::Water),                                                          Semi,  Cube,       true,  Blended,    1,           Scoop,  E::Water,          G::Water,        Quiet, Plain,                       0x3F76E4FF},
-    {B::Dirt,                      All(T::Dirt),                                                           Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x866043FF},
-    {B::Grass,                     TopBottomSides(T::GrassTop, T::Dirt, T::GrassSide),       Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Quiet, Plain,                       0x5FA03AFF},
-    {B::Stone,                     All(T::Stone),                                                          Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x7D7D7DFF},
-    {B::Ice,                       All(T::Ice),                                                            Semi,  Cube,       false, Blended,    4,           Mine,   Standard,          G::BasicBlocks,  Rock,  Plain,                       0xA5C3F5FF},
-    {B::Sand,                      All(T::Sand),                                                           Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Quiet, Gravity | DropsItself,        0xDBD3A0FF},
-    {B::Water,                     All(T::Water),                                                          Semi,  Cube,       true,  Blended,    1,           Scoop,  E::Water,          G::Water,        Quiet, Plain,                       0x3F76E4FF},
-    {B::StoneTiles,                All(T::StoneTiles),                                                     Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x8F8F8FFF},
+//   type                          texture                                                                       transp. collider trig  material    durab.       worked  event              group            flags                        map colour
+    {B::Uncalculated,              All(T::Dirt),                                                           Clear, NoCollider, false, Opaque,     0,           Attack, NoEvent,           G::None,         Plain,                       0x00000000},
+    {B::Air,                       All(T::Dirt),                                                           Clear, NoCollider, false, Opaque,     0,           Attack, NoEvent,           G::None,         Plain,                       0x00000000},
+    {B::CheckNeighbour,            All(T::Dirt),                                                           Clear, NoCollider, false, Opaque,     1,           Attack, NoEvent,           G::None,         Plain,                       0x00000000},
+    {B::PlayerPlacedWater,         All(T::Water),                                                          Semi,  Cube,       true,  Blended,    1,           Scoop,  E::Water,          G::Water,        Plain,                       0x3F76E4FF},
+    {B::Dirt,                      All(T::Dirt),                                                           Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  DropsItself,                 0x866043FF},
+    {B::Grass,                     TopBottomSides(T::GrassTop, T::Dirt, T::GrassSide),       Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Plain,                       0x5FA03AFF},
+    {B::Stone,                     All(T::Stone),                                                          Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,  DropsItself,                 0x7D7D7DFF},
+    {B::Ice,                       All(T::Ice),                                                            Semi,  Cube,       false, Blended,    4,           Mine,   Standard,          G::BasicBlocks,  Plain,                       0xA5C3F5FF},
+    {B::Sand,                      All(T::Sand),                                                           Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Gravity | DropsItself,        0xDBD3A0FF},
+    {B::Water,                     All(T::Water),                                                          Semi,  Cube,       true,  Blended,    1,           Scoop,  E::Water,          G::Water,        Plain,                       0x3F76E4FF},
+    {B::StoneTiles,                All(T::StoneTiles),                                                     Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,  DropsItself,                 0x8F8F8FFF},
     {B::CraftingBench,             Fronted(T::CraftingBenchTop, T::OakPlanks, T::CraftingBenchSide, T::CraftingBenchFront),
-                                                                                                                  Solid, Cube,       false, Opaque,     6,           Chop,   E::CraftingBench,  G::Wood,         Wood,  DropsItself,                 0x9C7F4EFF},
-    {B::OakSapling,                All(T::OakSapling),                                                     Clear, NoCollider, false, SeeThrough, 1,           Attack, E::Sapling,        G::Seeds,        Quiet, CustomMesh | DropsItself,    0x4C8A2EFF},
-    {B::OakLeaves,                 All(T::OakLeaves),                                                      Semi,  Cube,       false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, Plain,                       0x3B7A23FF},
-    {B::OakWood,                   TopBottomSides(T::OakWoodTop, T::OakWoodTop, T::OakWoodSide),    Solid, Cube,       false, Opaque,     6,           Chop,   Standard,          G::Wood,         Wood,  DropsItself,                 0x6B5232FF},
-    {B::TilledDirt,                TopBottomSides(T::TilledDirtTop, T::Dirt, T::Dirt),          Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Quiet, Plain,                       0x5E3F26FF},
-    {B::WheatSeeds,                All(T::WheatSeeds),                                                     Clear, NoCollider, false, SeeThrough, 1,           Attack, E::Seed,           G::Seeds,        Quiet, CustomMesh,                  0x6F9B36FF},
-    {B::YewWood,                   TopBottomSides(T::YewWoodTop, T::YewWoodTop, T::YewWoodSide),    Solid, Cube,       false, Opaque,     6,           Chop,   Standard,          G::Wood,         Wood,  DropsItself,                 0x4F3B24FF},
-    {B::Wheat,                     All(T::Wheat),                                                          Clear, NoCollider, false, SeeThrough, 1,           Attack, E::Seed,           G::Seeds,        Quiet, CustomMesh,                  0xC8B250FF},
+                                                                                                                  Solid, Cube,       false, Opaque,     6,           Chop,   E::CraftingBench,  G::Wood,  DropsItself,                 0x9C7F4EFF},
+    {B::OakSapling,                All(T::OakSapling),                                                     Clear, NoCollider, false, SeeThrough, 1,           Attack, E::Sapling,        G::Seeds,        CustomMesh | DropsItself,    0x4C8A2EFF},
+    {B::OakLeaves,                 All(T::OakLeaves),                                                      Semi,  Cube,       false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Plain,                       0x3B7A23FF},
+    {B::OakWood,                   TopBottomSides(T::OakWoodTop, T::OakWoodTop, T::OakWoodSide),    Solid, Cube,       false, Opaque,     6,           Chop,   Standard,          G::Wood,  DropsItself,                 0x6B5232FF},
+    {B::TilledDirt,                TopBottomSides(T::TilledDirtTop, T::Dirt, T::Dirt),          Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Plain,                       0x5E3F26FF},
+    {B::WheatSeeds,                All(T::WheatSeeds),                                                     Clear, NoCollider, false, SeeThrough, 1,           Attack, E::Seed,           G::Seeds,        CustomMesh,                  0x6F9B36FF},
+    {B::YewWood,                   TopBottomSides(T::YewWoodTop, T::YewWoodTop, T::YewWoodSide),    Solid, Cube,       false, Opaque,     6,           Chop,   Standard,          G::Wood,  DropsItself,                 0x4F3B24FF},
+    {B::Wheat,                     All(T::Wheat),                                                          Clear, NoCollider, false, SeeThrough, 1,           Attack, E::Seed,           G::Seeds,        CustomMesh,                  0xC8B250FF},
     {B::Furnace,                   Fronted(T::FurnaceTop, T::FurnaceTop, T::FurnaceSide, T::FurnaceFront),
-                                                                                                                  Solid, Cube,       false, Opaque,     8,           Mine,   E::Furnace,        G::Stones,       Rock,  DropsItself,                 0x6E6E6EFF},
-    {B::OakChest,                  All(T::OakPlanks),                                                      Clear, Model,      false, Opaque,     5,           Chop,   E::Chest,          G::Wood,         Wood,  CustomMesh | DropsItself,    0xA0783CFF},
-    {B::StoneChest,                All(T::StoneChestFront),                                                     Clear, Model,      false, Opaque,     8,           Mine,   E::Chest,          G::Stones,       Rock,  CustomMesh | DropsItself,    0x8A8A8AFF},
+                                                                                                                  Solid, Cube,       false, Opaque,     8,           Mine,   E::Furnace,        G::Stones,  DropsItself,                 0x6E6E6EFF},
+    {B::OakChest,                  All(T::OakPlanks),                                                      Clear, Model,      false, Opaque,     5,           Chop,   E::Chest,          G::Wood,  CustomMesh | DropsItself,    0xA0783CFF},
+    {B::StoneChest,                All(T::StoneChestFront),                                                     Clear, Model,      false, Opaque,     8,           Mine,   E::Chest,          G::Stones,  CustomMesh | DropsItself,    0x8A8A8AFF},
     {B::FurnaceLit,                Fronted(T::FurnaceTop, T::FurnaceTop, T::FurnaceSide, T::FurnaceFrontLit),
-                                                                                                                  Solid, Cube,       false, Opaque,     8,           Mine,   E::Furnace,        G::Stones,       Rock,  Plain,                       0x8A6E5AFF},
-    {B::SavanaDecoration,          All(T::SavanaDecoration),                                               Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | Decoration,     0xB5A65AFF},
+                                                                                                                  Solid, Cube,       false, Opaque,     8,           Mine,   E::Furnace,        G::Stones,  Plain,                       0x8A6E5AFF},
+    {B::SavanaDecoration,          All(T::SavanaDecoration),                                               Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  CustomMesh | Decoration,     0xB5A65AFF},
     {B::SavanaGrass,               TopBottomSides(T::SavanaGrassTop, T::Dirt, T::SavanaGrassSide),
-                                                                                                                  Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Quiet, Plain,                       0xA09B4BFF},
-    {B::WoodenDoor,                All(T::WoodenDoorLower),                                                     Clear, Model,      false, SeeThrough, 5,           Chop,   E::Door,           G::Wood,         Wood,  CustomMesh | DropsItself,    0x9C7442FF},
-    {B::Snow,                      All(T::Snow),                                                           Solid, Cube,       false, Opaque,     2,           Shovel, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0xF0FAFAFF},
-    {B::Bedrock,                   All(T::Bedrock),                                                        Solid, Cube,       false, Opaque,     Unbreakable, Mine,   Standard,          G::Stones,       Rock,  Plain,                       0x333333FF},
-    {B::Gravel,                    All(T::Gravel),                                                         Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Quiet, Gravity | DropsItself,        0x857F7EFF},
-    {B::Lava,                      All(T::Lava),                                                           Semi,  Cube,       true,  SeeThrough, 1,           Scoop,  Standard,          G::Water,        Quiet, Plain,                       0xCF5A12FF},
-    {B::Coal,                      All(T::CoalOre),                                                        Solid, Cube,       false, Opaque,     10,          Mine,   Standard,          G::Stones,       Rock,  Plain,                       0x5A5A5AFF},
-    {B::Gold,                      All(T::GoldOre),                                                        Solid, Cube,       false, Opaque,     14,          Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x8F8A5AFF},
-    {B::Diamond,                   All(T::DiamondOre),                                                     Solid, Cube,       false, Opaque,     20,          Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x6FA8A8FF},
-    {B::Iron,                      All(T::IronOre),                                                        Solid, Cube,       false, Opaque,     12,          Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x8A7D72FF},
-    {B::GrassDecoration,           All(T::GrassDecoration),                                                Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | Decoration,     0x5FA03AFF},
-    {B::StoneSteps,                All(T::Stone),                                                          Clear, Model,      false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  CustomMesh | DropsItself,    0x7D7D7DFF},
-    {B::FencePost,                 All(T::OakPlanks),                                                      Clear, Model,      false, Opaque,     5,           Chop,   E::FencePost,      G::Wood,         Wood,  CustomMesh | DropsItself,    0xA0783CFF},
-    {B::FenceRailing,              All(T::OakPlanks),                                                      Clear, Model,      false, Opaque,     5,           Chop,   E::FencePost,      G::Wood,         Wood,  CustomMesh,                  0xA0783CFF},
-    {B::WoodenSteps,               All(T::OakPlanks),                                                      Clear, Model,      false, Opaque,     5,           Chop,   Standard,          G::Wood,         Wood,  CustomMesh | DropsItself,    0xA0783CFF},
-    {B::CornerSteps,               All(T::Stone),                                                          Clear, Model,      false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  CustomMesh | DropsItself,    0x7D7D7DFF},
-    {B::Poppy,                     All(T::Poppy),                                                          Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | Decoration | DropsItself, 0xC82828FF},
-    {B::OpenedOakChest,            All(T::OakPlanks),                                                      Clear, Model,      false, Opaque,     5,           Chop,   E::Chest,          G::Wood,         Wood,  CustomMesh,                  0xA0783CFF},
-    {B::OpenedStoneChest,          All(T::StoneChestFront),                                                     Clear, Model,      false, Opaque,     8,           Mine,   E::Chest,          G::Stones,       Rock,  CustomMesh,                  0x8A8A8AFF},
-    {B::ThickerGrassDecoration,    All(T::ThickerGrassDecoration),                                         Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | Decoration,     0x589632FF},
-    {B::WoodenLadder,              All(T::WoodenLadder),                                                         Clear, Model,      true,  SeeThrough, 3,           Chop,   E::Ladder,         G::Wood,         Wood,  CustomMesh | DropsItself,    0x8C6A3AFF},
-    {B::AlternateGrassDecoration,  All(T::AlternateGrassDecoration),                                       Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | Decoration,     0x64A53CFF},
-    {B::StoneDoor,                 All(T::StoneDoorLower),                                                      Clear, Model,      false, SeeThrough, 8,           Mine,   E::Door,           G::Stones,       Rock,  CustomMesh | DropsItself,    0x7D7D7DFF},
+                                                                                                                  Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Plain,                       0xA09B4BFF},
+    {B::WoodenDoor,                All(T::WoodenDoorLower),                                                     Clear, Model,      false, SeeThrough, 5,           Chop,   E::Door,           G::Wood,  CustomMesh | DropsItself,    0x9C7442FF},
+    {B::Snow,                      All(T::Snow),                                                           Solid, Cube,       false, Opaque,     2,           Shovel, Standard,          G::BasicBlocks,  DropsItself,                 0xF0FAFAFF},
+    {B::Bedrock,                   All(T::Bedrock),                                                        Solid, Cube,       false, Opaque,     Unbreakable, Mine,   Standard,          G::Stones,  Plain,                       0x333333FF},
+    {B::Gravel,                    All(T::Gravel),                                                         Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Gravity | DropsItself,        0x857F7EFF},
+    {B::Lava,                      All(T::Lava),                                                           Semi,  Cube,       true,  SeeThrough, 1,           Scoop,  Standard,          G::Water,        Plain,                       0xCF5A12FF},
+    {B::Coal,                      All(T::CoalOre),                                                        Solid, Cube,       false, Opaque,     10,          Mine,   Standard,          G::Stones,  Plain,                       0x5A5A5AFF},
+    {B::Gold,                      All(T::GoldOre),                                                        Solid, Cube,       false, Opaque,     14,          Mine,   Standard,          G::Stones,  DropsItself,                 0x8F8A5AFF},
+    {B::Diamond,                   All(T::DiamondOre),                                                     Solid, Cube,       false, Opaque,     20,          Mine,   Standard,          G::Stones,  DropsItself,                 0x6FA8A8FF},
+    {B::Iron,                      All(T::IronOre),                                                        Solid, Cube,       false, Opaque,     12,          Mine,   Standard,          G::Stones,  DropsItself,                 0x8A7D72FF},
+    {B::GrassDecoration,           All(T::GrassDecoration),                                                Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  CustomMesh | Decoration,     0x5FA03AFF},
+    {B::StoneSteps,                All(T::Stone),                                                          Clear, Model,      false, Opaque,     8,           Mine,   Standard,          G::Stones,  CustomMesh | DropsItself,    0x7D7D7DFF},
+    {B::FencePost,                 All(T::OakPlanks),                                                      Clear, Model,      false, Opaque,     5,           Chop,   E::FencePost,      G::Wood,  CustomMesh | DropsItself,    0xA0783CFF},
+    {B::FenceRailing,              All(T::OakPlanks),                                                      Clear, Model,      false, Opaque,     5,           Chop,   E::FencePost,      G::Wood,  CustomMesh,                  0xA0783CFF},
+    {B::WoodenSteps,               All(T::OakPlanks),                                                      Clear, Model,      false, Opaque,     5,           Chop,   Standard,          G::Wood,  CustomMesh | DropsItself,    0xA0783CFF},
+    {B::CornerSteps,               All(T::Stone),                                                          Clear, Model,      false, Opaque,     8,           Mine,   Standard,          G::Stones,  CustomMesh | DropsItself,    0x7D7D7DFF},
+    {B::Poppy,                     All(T::Poppy),                                                          Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  CustomMesh | Decoration | DropsItself, 0xC82828FF},
+    {B::OpenedOakChest,            All(T::OakPlanks),                                                      Clear, Model,      false, Opaque,     5,           Chop,   E::Chest,          G::Wood,  CustomMesh,                  0xA0783CFF},
+    {B::OpenedStoneChest,          All(T::StoneChestFront),                                                     Clear, Model,      false, Opaque,     8,           Mine,   E::Chest,          G::Stones,  CustomMesh,                  0x8A8A8AFF},
+    {B::ThickerGrassDecoration,    All(T::ThickerGrassDecoration),                                         Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  CustomMesh | Decoration,     0x589632FF},
+    {B::WoodenLadder,              All(T::WoodenLadder),                                                         Clear, Model,      true,  SeeThrough, 3,           Chop,   E::Ladder,         G::Wood,  CustomMesh | DropsItself,    0x8C6A3AFF},
+    {B::AlternateGrassDecoration,  All(T::AlternateGrassDecoration),                                       Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  CustomMesh | Decoration,     0x64A53CFF},
+    {B::StoneDoor,                 All(T::StoneDoorLower),                                                      Clear, Model,      false, SeeThrough, 8,           Mine,   E::Door,           G::Stones,  CustomMesh | DropsItself,    0x7D7D7DFF},
     {B::OakWoodVines,              TopBottomSides(T::OakWoodTop, T::OakWoodTop, T::OakWoodVines),
-                                                                                                                  Solid, Cube,       false, Opaque,     6,           Chop,   Standard,          G::Wood,         Wood,  Plain,                       0x566B32FF},
-    {B::DryDirt,                   All(T::DryDirt),                                                        Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x9B7B55FF},
-    {B::Torch,                     All(T::Torch),                                                          Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | DropsItself,    0xFFD25AFF},
-    {B::Tulip,                     All(T::Tulip),                                                          Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | Decoration | DropsItself, 0xE0786EFF},
-    {B::Rails,                     All(T::Rails),                                                          Clear, NoCollider, false, SeeThrough, 2,           Mine,   Standard,          G::BasicBlocks,  Rock,  CustomMesh | DropsItself,    0x8C8070FF},
-    {B::CurvedRails,               All(T::CurvedRails),                                                    Clear, NoCollider, false, SeeThrough, 2,           Mine,   Standard,          G::BasicBlocks,  Rock,  CustomMesh | DropsItself,    0x8C8070FF},
+                                                                                                                  Solid, Cube,       false, Opaque,     6,           Chop,   Standard,          G::Wood,  Plain,                       0x566B32FF},
+    {B::DryDirt,                   All(T::DryDirt),                                                        Solid, Cube,       false, Opaque,     3,           Shovel, Standard,          G::BasicBlocks,  DropsItself,                 0x9B7B55FF},
+    {B::Torch,                     All(T::Torch),                                                          Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  CustomMesh | DropsItself,    0xFFD25AFF},
+    {B::Tulip,                     All(T::Tulip),                                                          Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  CustomMesh | Decoration | DropsItself, 0xE0786EFF},
+    {B::Rails,                     All(T::Rails),                                                          Clear, NoCollider, false, SeeThrough, 2,           Mine,   Standard,          G::BasicBlocks,  CustomMesh | DropsItself,    0x8C8070FF},
+    {B::CurvedRails,               All(T::CurvedRails),                                                    Clear, NoCollider, false, SeeThrough, 2,           Mine,   Standard,          G::BasicBlocks,  CustomMesh | DropsItself,    0x8C8070FF},
     {B::Pumpkin,                   Fronted(T::PumpkinTop, T::PumpkinTop, T::PumpkinSide, T::PumpkinFace),
-                                                                                                                  Solid, Cube,       false, Opaque,     4,           Chop,   Standard,          G::BasicBlocks,  Wood,  DropsItself,                 0xD98C1EFF},
-    {B::WoolColorBlack,            All(T::WoolColorBlack),                                                      Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x1E1B1BFF},
-    {B::WoolColorBlue,             All(T::WoolColorBlue),                                                       Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x253193FF},
-    {B::WoolColorBrown,            All(T::WoolColorBrown),                                                      Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x56331CFF},
-    {B::WoolColorCyan,             All(T::WoolColorCyan),                                                       Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x287697FF},
-    {B::WoolColorGray,             All(T::WoolColorGray),                                                       Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x414141FF},
-    {B::WoolColorGreen,            All(T::WoolColorGreen),                                                      Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x364B18FF},
-    {B::WoolColorLightBlue,        All(T::WoolColorLightBlue),                                                  Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x6B8AC9FF},
-    {B::WoolColorLime,             All(T::WoolColorLime),                                                       Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x41AE38FF},
-    {B::WoolColorMagenta,          All(T::WoolColorMagenta),                                                    Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0xB350BCFF},
-    {B::WoolColorOrange,           All(T::WoolColorOrange),                                                     Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0xDB7D3EFF},
-    {B::WoolColorPink,             All(T::WoolColorPink),                                                       Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0xD08499FF},
-    {B::WoolColorPurple,           All(T::WoolColorPurple),                                                     Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x7E3DB5FF},
-    {B::WoolColorRed,              All(T::WoolColorRed),                                                        Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x963430FF},
-    {B::WoolColorSilver,           All(T::WoolColorSilver),                                                     Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0x9EA6A6FF},
-    {B::WoolColorWhite,            All(T::WoolColorWhite),                                                      Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0xDDDDDDFF},
-    {B::WoolColorYellow,           All(T::WoolColorYellow),                                                     Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0xB1A627FF},
-    {B::Tnt,                       TopBottomSides(T::TntTop, T::TntBottom, T::TntSide),      Solid, Cube,       false, Opaque,     1,           Attack, Standard,          G::BasicBlocks,  Quiet, DropsItself,                 0xDB441AFF},
+                                                                                                                  Solid, Cube,       false, Opaque,     4,           Chop,   Standard,          G::BasicBlocks,  DropsItself,                 0xD98C1EFF},
+    {B::WoolColorBlack,            All(T::WoolColorBlack),                                                      Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  DropsItself,                 0x1E1B1BFF},
+    {B::WoolColorBlue,             All(T::WoolColorBlue),                                                       Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  DropsItself,                 0x253193FF},
+    {B::WoolColorBrown,            All(T::WoolColorBrown),                                                      Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  DropsItself,                 0x56331CFF},
+    {B::WoolColorCyan,             All(T::WoolColorCyan),                                                       Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  DropsItself,                 0x287697FF},
+    {B::WoolColorGray,             All(T::WoolColorGray),                                                       Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  DropsItself,                 0x414141FF},
+    {B::WoolColorGreen,            All(T::WoolColorGreen),                                                      Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  DropsItself,                 0x364B18FF},
+    {B::WoolColorLightBlue,        All(T::WoolColorLightBlue),                                                  Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  DropsItself,                 0x6B8AC9FF},
+    {B::WoolColorLime,             All(T::WoolColorLime),                                                       Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  DropsItself,                 0x41AE38FF},
+    {B::WoolColorMagenta,          All(T::WoolColorMagenta),                                                    Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  DropsItself,                 0xB350BCFF},
+    {B::WoolColorOrange,           All(T::WoolColorOrange),                                                     Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  DropsItself,                 0xDB7D3EFF},
+    {B::WoolColorPink,             All(T::WoolColorPink),                                                       Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  DropsItself,                 0xD08499FF},
+    {B::WoolColorPurple,           All(T::WoolColorPurple),                                                     Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  DropsItself,                 0x7E3DB5FF},
+    {B::WoolColorRed,              All(T::WoolColorRed),                                                        Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  DropsItself,                 0x963430FF},
+    {B::WoolColorSilver,           All(T::WoolColorSilver),                                                     Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  DropsItself,                 0x9EA6A6FF},
+    {B::WoolColorWhite,            All(T::WoolColorWhite),                                                      Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  DropsItself,                 0xDDDDDDFF},
+    {B::WoolColorYellow,           All(T::WoolColorYellow),                                                     Solid, Cube,       false, Opaque,     2,           Attack, Standard,          G::BasicBlocks,  DropsItself,                 0xB1A627FF},
+    {B::Tnt,                       TopBottomSides(T::TntTop, T::TntBottom, T::TntSide),      Solid, Cube,       false, Opaque,     1,           Attack, Standard,          G::BasicBlocks,  DropsItself,                 0xDB441AFF},
     {B::StoneSlab,                 TopBottomSides(T::StoneSlabTop, T::StoneSlabTop, T::StoneSlabSide),
-                                                                                                                  Clear, Model,      false, Opaque,     6,           Mine,   Standard,          G::Stones,       Rock,  CustomMesh | DropsItself,    0xA8A8A8FF},
-    {B::StoneBrick,                All(T::StoneBrick),                                                     Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x7A7A7AFF},
-    {B::StoneBrickCarved,          All(T::StoneBrickCarved),                                               Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x767676FF},
-    {B::StoneBrickCracked,         All(T::StoneBrickCracked),                                              Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x737373FF},
-    {B::StoneBrickMossy,           All(T::StoneBrickMossy),                                                Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,       Rock,  DropsItself,                 0x6A7A5AFF},
-    {B::Cactus,                    TopBottomSides(T::CactusTop, T::CactusTop, T::CactusSide),Semi,  Cube,       false, SeeThrough, 2,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | DropsItself,    0x0D6B1AFF},
-    {B::LeavesSpruce,              All(T::LeavesSpruce),                                                   Semi,  Cube,       false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, Plain,                       0x2E5A2EFF},
+                                                                                                                  Clear, Model,      false, Opaque,     6,           Mine,   Standard,          G::Stones,  CustomMesh | DropsItself,    0xA8A8A8FF},
+    {B::StoneBrick,                All(T::StoneBrick),                                                     Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,  DropsItself,                 0x7A7A7AFF},
+    {B::StoneBrickCarved,          All(T::StoneBrickCarved),                                               Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,  DropsItself,                 0x767676FF},
+    {B::StoneBrickCracked,         All(T::StoneBrickCracked),                                              Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,  DropsItself,                 0x737373FF},
+    {B::StoneBrickMossy,           All(T::StoneBrickMossy),                                                Solid, Cube,       false, Opaque,     8,           Mine,   Standard,          G::Stones,  DropsItself,                 0x6A7A5AFF},
+    {B::Cactus,                    TopBottomSides(T::CactusTop, T::CactusTop, T::CactusSide),Semi,  Cube,       false, SeeThrough, 2,           Attack, Standard,          G::BasicBlocks,  CustomMesh | DropsItself,    0x0D6B1AFF},
+    {B::LeavesSpruce,              All(T::LeavesSpruce),                                                   Semi,  Cube,       false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Plain,                       0x2E5A2EFF},
     {B::LogSpruce,                 TopBottomSides(T::LogSpruceTop, T::LogSpruceTop, T::LogSpruceSide),
-                                                                                                                  Solid, Cube,       false, Opaque,     6,           Chop,   Standard,          G::Wood,         Wood,  DropsItself,                 0x3D2B1AFF},
-    {B::Deadbush,                  All(T::Deadbush),                                                       Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | Decoration,     0x946428FF},
-    {B::Reed,                      All(T::Reed),                                                           Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  Quiet, CustomMesh | DropsItself,    0x94C065FF},
+                                                                                                                  Solid, Cube,       false, Opaque,     6,           Chop,   Standard,          G::Wood,  DropsItself,                 0x3D2B1AFF},
+    {B::Deadbush,                  All(T::Deadbush),                                                       Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  CustomMesh | Decoration,     0x946428FF},
+    {B::Reed,                      All(T::Reed),                                                           Clear, NoCollider, false, SeeThrough, 1,           Attack, Standard,          G::BasicBlocks,  CustomMesh | DropsItself,    0x94C065FF},
 };
 
 // Drop rules beyond "drops itself as a block item".
@@ -285,11 +281,7 @@ Block MakeBlock(const Row& row) {
     block.affectedByGravity = (row.flags & Gravity) != 0;
     block.isDecoration = (row.flags & Decoration) != 0;
     block.mapPreviewColour = Colour(row.mapColour);
-    block.onHitSound = row.hitSound;
-    const bool placeable = static_cast<int32_t>(row.type) > static_cast<int32_t>(BlockType::Air) &&
-                           row.type != BlockType::CheckNeighbour;
-    block.onDestroySound = placeable ? SoundEffectType::GenericDestroy : SoundEffectType::None;
-    block.onPlaceSound = placeable ? SoundEffectType::GenericPlace : SoundEffectType::None;
+    AssignBlockSounds(block);
     if (row.flags & DropsItself) {
         AddDrop(block, ItemType::Block, row.type, ToolType::None, 1.0f, 1, 1, false);
     }

@@ -4,12 +4,14 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Clock.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Renderer.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
+#include "engine/Transform.h"
 #include "engine/Window.h"
 
 namespace Engine {
@@ -70,6 +72,15 @@ void FrameLoop::RunFixedSteps() {
     }
 }
 
+void FrameLoop::MoveListenerToCamera() {
+    const Camera* camera = Camera::Main();
+    if (camera == nullptr) {
+        return;
+    }
+    const Transform& eyes = camera->transform();
+    CurrentAudio().SetListener(ListenerPose{eyes.position(), eyes.forward(), eyes.up()});
+}
+
 void FrameLoop::Render() {
     if (!renderer) {
         return;
@@ -116,6 +127,7 @@ bool FrameLoop::RunFrame() {
     SceneManager::ActiveScene().LateUpdate();
     SceneManager::ActiveScene().ProcessDestroyQueue(runtime.time.time);
 
+    MoveListenerToCamera();
     Render();
 
     if (runtime.application.quitRequested) {

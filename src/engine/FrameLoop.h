@@ -19,8 +19,9 @@ class Window;
 //   4. as many FixedUpdate steps as the accumulated scaled time allows
 //   5. Update, then the timed routines that fell due, then LateUpdate
 //   6. objects whose Destroy fell due are destroyed
-//   7. the renderer draws the main camera's view; the window shows it
-//   8. a requested scene load replaces the scene; on quit every awake
+//   7. the sound device's listener takes the main camera's pose
+//   8. the renderer draws the main camera's view; the window shows it
+//   9. a requested scene load replaces the scene; on quit every awake
 //      component hears OnApplicationQuit and the scene is unloaded
 // Window and renderer are optional: without them the same frames run headless.
 class FrameLoop {
@@ -46,6 +47,7 @@ public:
 private:
     void AdvanceTime();
     void RunFixedSteps();
+    void MoveListenerToCamera();
     void Render();
     void WaitForFrameStart();
 

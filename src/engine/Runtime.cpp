@@ -22,6 +22,10 @@ Runtime::~Runtime() {
     current = previous;
 }
 
+Runtime* Runtime::CurrentIfCreated() {
+    return current;
+}
+
 Runtime& Runtime::Current() {
     if (current == nullptr) {
         // Tools and tests that never set one up still get working state.

@@ -40,6 +40,7 @@ class FakeMotor : public Engine::CloneableComponent<FakeMotor>, public Delvemark
 public:
     glm::vec3 velocity{0.0f};
     bool swimming = false;
+    bool grounded = true;
     float maxForwardSpeed = 3.0f;
     int teleports = 0;
 
@@ -47,6 +48,7 @@ public:
     bool MotorEnabled() const override { return enabled(); }
     glm::vec3 Velocity() const override { return velocity; }
     bool IsSwimming() const override { return swimming; }
+    bool IsGrounded() const override { return grounded; }
     float MaxForwardSpeed() const override { return maxForwardSpeed; }
     void SetMaxForwardSpeed(float speed) override { maxForwardSpeed = speed; }
     void OnTeleported() override { teleports++; }
