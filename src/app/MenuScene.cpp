@@ -1,4 +1,5 @@
 #include "app/EnginePreferences.h"
+#include "app/GameSceneOpening.h"
 #include "app/GameScreens.h"
 #include "app/Scenes.h"
 #include "engine/Application.h"
@@ -46,9 +47,10 @@ void BuildMenuScene(Engine::Scene& /*scene*/) {
     auto& stats = Engine::GameObject::Create("Statistics").AddComponent<Screens::StatsScreen>();
     Engine::GameObject::Create("Confirm Pop-up").AddComponent<Screens::ConfirmPopUp>();
 
-    worlds.mainSceneName = GameSceneName;
     worlds.preferences = &MenuPreferences();
-    worlds.scenes = &MenuSceneLoader();
+    worlds.openGameScene = [](int32_t slot) {
+        OpenGameScene(slot, MenuPreferences(), MenuSceneLoader());
+    };
     worlds.showMainMenu = [&menu] { menu.Show(); };
     worlds.showNewWorldDialog = [&dialog] { dialog.Show(); };
 

@@ -50,7 +50,6 @@ void WorldSelectScreen::Start() {
     saving = std::make_unique<Saving>(folder);
     saving->Start();
     slots = std::make_unique<WorldSlots>(*saving);
-    slots->mainSceneName = mainSceneName;
     slots->minFilesToShow = minFilesToShow;
     slots->Start();
 }
@@ -136,8 +135,8 @@ void WorldSelectScreen::InitialiseEntry(SaveFileUI& entry, const SaveFileEntry& 
     entry.worldNameLabel->onFinishedEditing = [this, index](const std::string& name) {
         SaveFileEntry::FinishedEditingName(*saving, index, name);
     };
-    const std::optional<int32_t> seed = slots->StoredWorldSeed(index);
-    entry.seedText = seed ? fmt::format("Seed {}", *seed) : "Seed unknown";
+    const std::optional<WorldSeed> seed = slots->StoredWorldSeed(index);
+    entry.seedText = seed ? fmt::format("Seed {}", seed->value) : "Seed unknown";
     entry.lastPlayedText = data.lastPlayedDateLabel.empty()
                                ? "Never played"
                                : "Last played " + data.lastPlayedDateLabel;
@@ -148,23 +147,26 @@ void WorldSelectScreen::InitialiseEntry(SaveFileUI& entry, const SaveFileEntry& 
 }
 
 int32_t WorldSelectScreen::StartNewGame(const std::string& name, std::optional<int32_t> seed) {
-    if (!slots || preferences == nullptr || scenes == nullptr) {
+    if (!slots || !openGameScene) {
         Engine::Log::Error("The world list is not ready; no world was made");
         return -1;
     }
     const int32_t index = slots->FirstFreeSlot();
     SaveFileEntry::FinishedEditingName(*saving, index, name);
-    const int32_t made = slots->StartNewGame(*preferences, *scenes, seed);
+    const int32_t made =
+        slots->StartNewGame(seed ? std::optional<WorldSeed>(WorldSeed(*seed)) : std::nullopt);
     Engine::Log::Info(fmt::format("Creating the world \"{}\" in slot {}", name, made));
+    openGameScene(made);
     return made;
 }
 
 void WorldSelectScreen::LoadWorld(int32_t index) {
-    if (!slots || preferences == nullptr || scenes == nullptr) {
+    if (!slots || !openGameScene) {
         return;
     }
     Engine::Log::Info(fmt::format("Opening world {} from the world list", index));
-    slots->LoadWorld(index, *preferences, *scenes);
+    slots->LoadWorld(index);
+    openGameScene(index);
 }
 
 void WorldSelectScreen::DeleteWorld(int32_t index) {

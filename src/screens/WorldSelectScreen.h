@@ -21,7 +21,6 @@ class UiNode;
 
 namespace Delvemark {
 class PreferenceStore;
-class SceneLoader;
 class Saving;
 class WorldSlots;
 }  // namespace Delvemark
@@ -50,11 +49,12 @@ public:
 
     // Empty: the engine's persistent data folder.
     std::filesystem::path dataFolder;
-    std::string mainSceneName = "Main Scene";
     int32_t minFilesToShow = 3;
-    // Not owned; set by the scene.
+    // Not owned; set by the scene. Tells which world was played last.
     PreferenceStore* preferences = nullptr;
-    SceneLoader* scenes = nullptr;
+    // Opens the game scene on a slot the list has prepared; set by the app,
+    // which decides which scene that is.
+    std::function<void(int32_t slot)> openGameScene;
     std::function<void()> showMainMenu;
     // Opens the new-world dialog.
     std::function<void()> showNewWorldDialog;
