@@ -21,7 +21,6 @@ class UiNode;
 
 namespace Delvemark {
 class PreferenceStore;
-class SceneLoader;
 class Saving;
 class WorldSlots;
 }  // namespace Delvemark
@@ -51,7 +50,7 @@ public:
     // Empty: the engine's persistent data folder.
     std::filesystem::path dataFolder;
     int32_t minFilesToShow = 3;
-    // Not owned; set by the scene.
+    // Not owned; set by the scene. Tells which world was played last.
     PreferenceStore* preferences = nullptr;
     // Opens the game on a slot the list has readied; which scene that is, is
     // the app's business.
