@@ -26,6 +26,7 @@
 #include "engine/headless/HeadlessRenderer.h"
 #include "engine/headless/HeadlessWindow.h"
 #include "engine/ui/Font.h"
+#include "world/WorldStreaming.h"
 
 #ifdef DELVEMARK_WINDOWED
 #include "engine/gl/GlRenderer.h"
@@ -182,6 +183,14 @@ int RunGame(const AppOptions& options, Display display) {
     Engine::FrameLoop loop(*clock, display.window.get(), display.renderer.get());
     if (options.fixedDelta <= 0.0) {
         loop.SetTargetFrameRate(options.headless ? HeadlessFrameRate : WindowFrameRateCap);
+    }
+    if (options.headless) {
+        // Nothing is shown, so chunk work need not wait for the next frame.
+        loop.SetSkipWaitCheck([] {
+            const WorldSession* session = WorldSession::OpenWorld();
+            const WorldStreaming* streaming = session ? session->Streaming() : nullptr;
+            return streaming != nullptr && streaming->BusyWithChunks();
+        });
     }
 
     stopSignalled.store(false);

@@ -13,7 +13,45 @@ nlohmann::json OrNull(const std::optional<double>& value) {
     return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
 }
 
+constexpr double BytesPerMiB = 1024.0 * 1024.0;
+
+double MiB(size_t bytes) {
+    return static_cast<double>(bytes) / BytesPerMiB;
+}
+
+double KiBPerChunk(size_t bytes, size_t chunks) {
+    return chunks > 0 ? static_cast<double>(bytes) / 1024.0 / static_cast<double>(chunks) : 0.0;
+}
+
+nlohmann::json MainThreadJson(const MainThreadTimes& times) {
+    return {
+        {"creation", times.creationSeconds},
+        {"buildQueue", times.buildQueueSeconds},
+        {"handOver", times.handOverSeconds},
+        {"unloading", times.unloadingSeconds},
+    };
+}
+
+nlohmann::json MemoryJson(const ChunkMemory& memory, double (*scale)(size_t, size_t)) {
+    return {
+        {"cells", scale(memory.cells, memory.loadedChunks)},
+        {"renderMeshes", scale(memory.renderMeshes, memory.loadedChunks)},
+        {"colliderMeshes", scale(memory.colliderMeshes, memory.loadedChunks)},
+        {"builderScratch", scale(memory.builderScratch, memory.loadedChunks)},
+    };
+}
+
+double TotalMiB(size_t bytes, size_t /*chunks*/) {
+    return MiB(bytes);
+}
+
 }  // namespace
+
+double WalkSample::CpuMsPerChunkShown() const {
+    return counters.shown > 0 ? 1000.0 * cpuSeconds / static_cast<double>(counters.shown) : 0.0;
+}
+
+namespace {}  // namespace
 
 std::string StatusLine(const WalkSample& sample) {
     const WorldCounters& c = sample.counters;
@@ -45,6 +83,18 @@ std::string Summary(const WalkReport& report) {
         f.longestFrameMs, f.openingFrameMs, shownPerSecond);
     text += fmt::format("Resident memory {:.0f} MiB; leaving took {:.2f} s\n", f.residentMiB,
                         report.leaveSeconds);
+    const ChunkMemory& m = f.memory;
+    text += fmt::format(
+        "Chunk memory (MiB, {} loaded): cells {:.1f}, render meshes {:.1f}, collider meshes "
+        "{:.1f}, builder scratch {:.1f}\n",
+        m.loadedChunks, MiB(m.cells), MiB(m.renderMeshes), MiB(m.colliderMeshes),
+        MiB(m.builderScratch));
+    const MainThreadTimes& t = f.mainThread;
+    text += fmt::format(
+        "CPU {:.2f} s, {:.3f} ms per chunk shown; main thread (s): creation {:.2f}, build queue "
+        "{:.2f}, hand-over {:.2f}, unloading {:.2f}\n",
+        f.cpuSeconds, f.CpuMsPerChunkShown(), t.creationSeconds, t.buildQueueSeconds,
+        t.handOverSeconds, t.unloadingSeconds);
     return text;
 }
 
@@ -68,6 +118,11 @@ nlohmann::json ToJson(const WalkSample& sample) {
         {"distanceWalked", sample.distanceWalked},
         {"player", {sample.playerPosition.x, sample.playerPosition.y, sample.playerPosition.z}},
         {"expansionSweeps", sample.expansionSweeps},
+        {"cpuSeconds", sample.cpuSeconds},
+        {"cpuMsPerChunkShown", sample.CpuMsPerChunkShown()},
+        {"mainThreadSeconds", MainThreadJson(sample.mainThread)},
+        {"memoryMiB", MemoryJson(sample.memory, TotalMiB)},
+        {"memoryPerChunkKiB", MemoryJson(sample.memory, KiBPerChunk)},
     };
 }
 

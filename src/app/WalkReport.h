@@ -8,7 +8,9 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/ChunkMemory.h"
 #include "app/WorldSession.h"
+#include "world/MainThreadTimes.h"
 
 namespace Delvemark::App {
 
@@ -25,6 +27,15 @@ struct WalkSample {
     double distanceWalked = 0.0;
     glm::vec3 playerPosition{0.0f};
     uint64_t expansionSweeps = 0;
+    // CPU time of every thread of the process since the walk's first frame.
+    double cpuSeconds = 0.0;
+    MainThreadTimes mainThread;
+    ChunkMemory memory;
+
+    // The process's CPU time per chunk shown: every thread's work (the
+    // pipeline's, and the little else a headless walk does) over the chunks
+    // it made visible. Zero before the first is shown.
+    double CpuMsPerChunkShown() const;
 };
 
 struct WalkReport {

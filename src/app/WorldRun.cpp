@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "app/ChunkMemory.h"
 #include "app/EnginePreferences.h"
 #include "app/GameRunner.h"
 #include "app/GameSceneOpening.h"
@@ -30,6 +31,7 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/SceneManager.h"
+#include "engine/headless/HeadlessRenderer.h"
 #include "gameplay/Player.h"
 #include "gameplay/ScriptedWalk.h"
 #include "persistence/GameData.h"
@@ -42,6 +44,8 @@ namespace Delvemark::App {
 namespace {
 
 constexpr double FrameSeconds = 1.0 / 60.0;
+constexpr int WalkFrameWidth = 16;
+constexpr int WalkFrameHeight = 9;
 // How long a player may take to enter the world before the walk gives up.
 constexpr double LongestWaitForEntry = 60.0;
 // The view check walks the chunk table; a few times a second is plenty.
@@ -96,7 +100,8 @@ struct WalkWatch {
     bool openingFrameSeen = false;
     std::optional<double> viewCompleteSeconds;
     double lastViewCheck = -1.0;
-    double lastCpuSeconds = ProcessCpuSeconds();
+    const double startCpuSeconds = ProcessCpuSeconds();
+    double lastCpuSeconds = startCpuSeconds;
     double lastSampleWall = 0.0;
     WalkSample last;
 
@@ -120,6 +125,7 @@ WalkSample TakeSample(const WorldSession& session, WalkWatch& watch) {
         sample.cpuPercent = 100.0 * (cpu - watch.lastCpuSeconds) / (wall - watch.lastSampleWall);
     }
     watch.lastCpuSeconds = cpu;
+    sample.cpuSeconds = cpu - watch.startCpuSeconds;
     watch.lastSampleWall = wall;
     if (session.player != nullptr) {
         sample.playerPosition = session.player->Position();
@@ -129,9 +135,18 @@ WalkSample TakeSample(const WorldSession& session, WalkWatch& watch) {
     }
     if (const WorldStreaming* streaming = session.Streaming()) {
         sample.expansionSweeps = streaming->Sweeps();
+        sample.mainThread = streaming->Times();
+    }
+    if (const ChunkManager* manager = session.Manager()) {
+        sample.memory = MeasureChunkMemory(*manager);
     }
     watch.last = sample;
     return sample;
+}
+
+bool WorldHasChunkWork(const WorldSession& session) {
+    const WorldStreaming* streaming = session.Streaming();
+    return streaming != nullptr && streaming->BusyWithChunks();
 }
 
 void CheckView(const WorldSession& session, WalkWatch& watch) {
@@ -233,9 +248,12 @@ int RunWalk(const WorldRunOptions& options, std::ostream& out) {
     world.walk->blocksPerSecond = options.walkSpeed;
 
     // Frames are paced here rather than by the loop, so that a frame's time
-    // is the main thread's work alone.
+    // is the main thread's work alone. The null renderer takes the meshes as
+    // a window's would, so the memory measured is what a window holds; its
+    // frame is tiny, so filling it costs nothing worth measuring.
     Engine::RealClock clock;
-    Engine::FrameLoop loop(clock);
+    Engine::HeadlessRenderer renderer(WalkFrameWidth, WalkFrameHeight);
+    Engine::FrameLoop loop(clock, nullptr, &renderer);
     if (!Engine::SceneManager::LoadSceneNow(GameSceneName)) {
         RemoveTemporaryFolder(options.temporaryDataFolder);
         return ExitSceneFailed;
@@ -295,6 +313,11 @@ int RunWalk(const WorldRunOptions& options, std::ostream& out) {
         if (!walkingSince && now > LongestWaitForEntry + report.walkSeconds) {
             Engine::Log::Error("The player did not get into the world in time");
             break;
+        }
+        // No display waits for the frame: while chunks are being made or
+        // handed over, the next frame starts at once.
+        if (WorldHasChunkWork(*session)) {
+            continue;
         }
         std::this_thread::sleep_until(frameStart +
                                       std::chrono::duration_cast<std::chrono::nanoseconds>(

@@ -27,7 +27,7 @@ FrameLoop::FrameLoop(Clock& clock, Window* window, Renderer* renderer)
     : clock(clock), window(window), renderer(renderer) {}
 
 void FrameLoop::WaitForFrameStart() {
-    if (targetFrameRate <= 0 || firstFrame) {
+    if (targetFrameRate <= 0 || firstFrame || (skipWaitCheck && skipWaitCheck())) {
         return;
     }
     const double frameLength = 1.0 / targetFrameRate;

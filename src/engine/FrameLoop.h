@@ -38,6 +38,9 @@ public:
 
     // With a real clock, sleeps so frames start at most this often; 0: no cap.
     void SetTargetFrameRate(int framesPerSecond) { targetFrameRate = framesPerSecond; }
+    // While this returns true, a frame starts at once instead of waiting for
+    // the target rate (a run with no display to wait for and work to do).
+    void SetSkipWaitCheck(std::function<bool()> check) { skipWaitCheck = std::move(check); }
     // Reads back the next rendered frame (needs a renderer).
     void RequestCapture() { captureRequested = true; }
     std::optional<Image> TakeCapture();
@@ -61,6 +64,7 @@ private:
     bool captureRequested = false;
     std::optional<Image> capture;
     std::function<void()> earlyFrameHook;
+    std::function<bool()> skipWaitCheck;
 };
 
 }  // namespace Engine

@@ -45,6 +45,35 @@ void Mesh::Clear() {
     MarkChanged();
 }
 
+size_t Mesh::HeldBytes() const {
+    size_t bytes = positions.capacity() * sizeof(glm::vec3) +
+                   normals.capacity() * sizeof(glm::vec3) +
+                   tangents.capacity() * sizeof(glm::vec4) + uv0.capacity() * sizeof(glm::vec3) +
+                   uv1.capacity() * sizeof(glm::vec2) + colors.capacity() * sizeof(glm::vec4) +
+                   subMeshes.capacity() * sizeof(std::vector<uint32_t>);
+    for (const auto& list : subMeshes) {
+        bytes += list.capacity() * sizeof(uint32_t);
+    }
+    return bytes;
+}
+
+void Mesh::TakenByBackEnd() {
+    if (keepData || dataReleased) {
+        return;
+    }
+    // Swapped out, not cleared: clear keeps the storage.
+    std::vector<glm::vec3>().swap(positions);
+    std::vector<glm::vec3>().swap(normals);
+    std::vector<glm::vec4>().swap(tangents);
+    std::vector<glm::vec3>().swap(uv0);
+    std::vector<glm::vec2>().swap(uv1);
+    std::vector<glm::vec4>().swap(colors);
+    for (auto& list : subMeshes) {
+        std::vector<uint32_t>().swap(list);
+    }
+    dataReleased = true;
+}
+
 void Mesh::SetSubMeshCount(size_t count) {
     subMeshes.resize(count);
     MarkChanged();

@@ -43,10 +43,21 @@ struct Mesh {
     // Bumped by every change made through the methods below; code that writes
     // the vectors directly calls MarkChanged when it is done.
     uint64_t revision = 0;
+    // False for a mesh only drawn: once a back end has taken it (uploaded it
+    // to the GPU) the vectors are freed, so the data is not held twice.
+    // Anything that reads a mesh back on the CPU keeps it true.
+    bool keepData = true;
 
     size_t VertexCount() const { return positions.size(); }
     size_t IndexCount() const;
     bool Empty() const { return positions.empty(); }
+    // The vectors were freed after a back end took the mesh: it reads as
+    // empty here but still draws from the back end's copy.
+    bool DataReleased() const { return dataReleased; }
+    // Nothing to draw: empty, and not because its data went to a back end.
+    bool NothingToDraw() const { return Empty() && !dataReleased; }
+    // Bytes the vectors hold (their capacity), index lists included.
+    size_t HeldBytes() const;
     // 16-bit indices address vertices 0...65535; bigger meshes need 32 bits.
     IndexFormat RequiredIndexFormat() const {
         return positions.size() > 65536 ? IndexFormat::UInt32 : IndexFormat::UInt16;
@@ -55,7 +66,14 @@ struct Mesh {
     // Empties every channel and sub-mesh list, keeping the sub-mesh count.
     void Clear();
     void SetSubMeshCount(size_t count);
-    void MarkChanged() { revision++; }
+    void MarkChanged() {
+        revision++;
+        dataReleased = false;
+    }
+    // Called by a back end once it holds its own copy of this revision:
+    // frees the vectors of a mesh that does not keep its data. The sub-mesh
+    // count and the revision stay, so the back end's copy stands.
+    void TakenByBackEnd();
 
     // Area-weighted average of the normals of the triangles that use each
     // vertex; a vertex no triangle uses (or only degenerate ones) gets +y.
@@ -72,6 +90,9 @@ struct Mesh {
                              std::vector<glm::vec3>& secondScratch);
     // Sets uv1 to the same pair on every vertex.
     void SetUniformLight(glm::vec2 light);
+
+private:
+    bool dataReleased = false;
 };
 
 }  // namespace Engine

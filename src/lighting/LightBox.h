@@ -16,6 +16,11 @@ class LightBox {
 public:
     // Cells x -1...W, z -1...W and rows minY...maxY of the centre chunk.
     void Fill(const NeighbourChunks& neighbours, int32_t minY, int32_t maxY);
+    // Bytes the box holds (its capacity).
+    size_t HeldBytes() const {
+        return levels.capacity() * sizeof(int16_t) + cornerBrightness.capacity() * sizeof(float) +
+               cornerStamp.capacity() * sizeof(uint32_t);
+    }
 
     // False when the cell lies in a missing chunk.
     bool TryGetLight(int32_t x, int32_t y, int32_t z, int32_t& light) const {

@@ -121,8 +121,23 @@ bool ChunkMeshBuilder::BuildMesh() {
             return false;
         }
     }
+    // The engine meshes hold the result now. The instant builder stays warm
+    // for the next edit; a pooled one keeps only modest lists.
+    if (!isInstant.load()) {
+        for (auto& creator : meshCreators) {
+            creator->TrimScratch();
+        }
+    }
     building = false;
     return true;
+}
+
+size_t ChunkMeshBuilder::ScratchBytes() const {
+    size_t bytes = 0;
+    for (const auto& creator : meshCreators) {
+        bytes += creator->ScratchBytes();
+    }
+    return bytes;
 }
 
 }  // namespace Delvemark

@@ -38,6 +38,8 @@ public:
 
     // Section i is processed when the builder is not instant or entry i is set.
     bool IsSelected(size_t section) const;
+    // Working storage of every creator (any thread).
+    size_t ScratchBytes() const;
 
     std::unique_ptr<std::atomic<bool>[]> meshesToBuild;
     std::vector<std::unique_ptr<ChunkMeshCreator>> meshCreators;

@@ -26,18 +26,17 @@ constexpr int32_t StepX[6] = {0, 0, 1, -1, 0, 0};
 constexpr int32_t StepY[6] = {1, -1, 0, 0, 0, 0};
 constexpr int32_t StepZ[6] = {0, 0, 0, 0, 1, -1};
 
+// Physics reads positions and triangles only, so a collider keeps no
+// normals, and it is built at its exact size: a section that shrank would
+// otherwise keep the storage of its biggest mesh for as long as it lives.
 void FillCollider(Engine::Mesh& collider, const std::vector<glm::vec3>& vertices,
-                  const std::vector<uint32_t>& faces, const VertexShading& shading) {
+                  const std::vector<uint32_t>& faces) {
     collider.Clear();
     collider.SetSubMeshCount(1);
-    collider.positions.assign(vertices.begin(), vertices.end());
-    collider.subMeshes[0].assign(faces.begin(), faces.end());
-    if (shading.WriteTo(vertices.size(), collider.normals, nullptr)) {
-        collider.MarkChanged();
-    } else {
-        Engine::Log::Error("Collider shading out of step with its vertices");
-        collider.RecalculateNormals();
-    }
+    collider.positions = std::vector<glm::vec3>(vertices.begin(), vertices.end());
+    collider.subMeshes[0] = std::vector<uint32_t>(faces.begin(), faces.end());
+    std::vector<glm::vec3>().swap(collider.normals);
+    collider.MarkChanged();
 }
 
 }  // namespace
@@ -67,6 +66,7 @@ bool ChunkMeshCreator::CalculateMesh() {
         const bool done = CalculateMeshUnguarded(*target);
         neighbours.Clear();
         current = nullptr;
+        scratchBytes.store(CountScratchBytes(), std::memory_order_relaxed);
         return done;
     } catch (const std::exception& error) {
         neighbours.Clear();
@@ -519,6 +519,56 @@ void ChunkMeshCreator::GenerateColliderFaceFourTriangles(std::vector<glm::vec3>&
     count += 5;
 }
 
+namespace {
+
+template <typename T>
+size_t CapacityBytes(const std::vector<T>& list) {
+    return list.capacity() * sizeof(T);
+}
+
+template <typename T>
+void FreeIfLong(std::vector<T>& list) {
+    if (list.capacity() > ChunkMeshCreator::ScratchKeepLimit) {
+        std::vector<T>().swap(list);
+    }
+}
+
+}  // namespace
+
+size_t ChunkMeshCreator::CountScratchBytes() const {
+    size_t bytes =
+        CapacityBytes(cells) + CapacityBytes(vertexCorners) + CapacityBytes(verticeList) +
+        CapacityBytes(uvList) + CapacityBytes(lightList) +
+        CapacityBytes(solidColliderVerticesList) + CapacityBytes(solidColliderFacesList) +
+        CapacityBytes(triggerColliderVerticesList) + CapacityBytes(triggerColliderFacesList) +
+        lightBox.HeldBytes() + renderShading.HeldBytes() + solidShading.HeldBytes() +
+        triggerShading.HeldBytes();
+    for (const auto& list : faceList) {
+        bytes += CapacityBytes(list);
+    }
+    return bytes;
+}
+
+void ChunkMeshCreator::TrimScratch() {
+    FreeIfLong(vertexCorners);
+    FreeIfLong(verticeList);
+    FreeIfLong(uvList);
+    FreeIfLong(lightList);
+    for (auto& list : faceList) {
+        FreeIfLong(list);
+    }
+    FreeIfLong(solidColliderVerticesList);
+    FreeIfLong(solidColliderFacesList);
+    FreeIfLong(triggerColliderVerticesList);
+    FreeIfLong(triggerColliderFacesList);
+    renderShading.TrimLists(ScratchKeepLimit);
+    solidShading.TrimLists(ScratchKeepLimit);
+    triggerShading.TrimLists(ScratchKeepLimit);
+    // The arrays no longer hold a pass to hand over.
+    packed = false;
+    scratchBytes.store(CountScratchBytes(), std::memory_order_relaxed);
+}
+
 void ChunkMeshCreator::CheckVertexLimit(size_t adding) {
     if (verticeList.size() + adding > VertexLimit) {
         CreateNewMeshObject();
@@ -580,10 +630,8 @@ bool ChunkMeshCreator::BuildMesh(Engine::Mesh& render, Engine::Mesh& solidCollid
         }
         render.MarkChanged();
 
-        FillCollider(solidCollider, solidColliderVerticesList, solidColliderFacesList,
-                     solidShading);
-        FillCollider(triggerCollider, triggerColliderVerticesList, triggerColliderFacesList,
-                     triggerShading);
+        FillCollider(solidCollider, solidColliderVerticesList, solidColliderFacesList);
+        FillCollider(triggerCollider, triggerColliderVerticesList, triggerColliderFacesList);
     } catch (const std::exception& error) {
         Engine::Log::Error(error.what());
         return false;

@@ -53,6 +53,10 @@ public:
     static constexpr int32_t SkippedStartingBlocks = 4;
     // Vertex count past which a section would not fit 16-bit indices.
     static constexpr size_t VertexLimit = 65520;
+    // A pooled creator keeps, after its hand-over, only lists no longer than
+    // this many entries: a hundred builders each holding the lists of the
+    // biggest section they ever met would outweigh the meshes themselves.
+    static constexpr size_t ScratchKeepLimit = 4096;
     // Number of chunk materials = sub-meshes of every render mesh. Set once
     // at start-up before any builder exists.
     static std::atomic<int32_t> materialCount;
@@ -98,6 +102,13 @@ public:
     }
     const std::vector<uint32_t>& TriggerColliderFaces() const { return triggerColliderFacesList; }
     bool Packed() const { return packed; }
+
+    // Bytes of this creator's working storage after its last pass or trim;
+    // any thread may ask while another calculates.
+    size_t ScratchBytes() const { return scratchBytes.load(std::memory_order_relaxed); }
+    // After the hand-over (the arrays are no longer needed): frees every
+    // list longer than ScratchKeepLimit entries.
+    void TrimScratch();
 
 private:
     // A cell of a chunk that is missing or still generating; reads as
@@ -172,6 +183,7 @@ private:
     void AddCubeMesh(const glm::mat4& direction, bool isTrigger);
 
     void CreateNewMeshObject();
+    size_t CountScratchBytes() const;
     void CheckVertexLimit(size_t adding);
 
     const ChunkManager& manager;
@@ -229,6 +241,7 @@ private:
     uint32_t triggerFaceCount = 0;
     bool packed = false;
     bool lightComputed = false;
+    std::atomic<size_t> scratchBytes{0};
 };
 
 }  // namespace Delvemark

@@ -13,6 +13,9 @@ ChunkSections::ChunkSections(Chunk& chunk, int32_t sectionCount, int32_t materia
       sections(static_cast<size_t>(std::max(0, sectionCount))) {
     for (Section& section : sections) {
         section.render.SetSubMeshCount(static_cast<size_t>(std::max(1, materialCount)));
+        // Only drawn: nothing reads a section's render mesh back once the
+        // renderer holds it.
+        section.render.keepData = false;
         section.solidCollider.SetSubMeshCount(1);
         section.triggerCollider.SetSubMeshCount(1);
         section.meshCollider.chunk = &chunk;
@@ -21,6 +24,22 @@ ChunkSections::ChunkSections(Chunk& chunk, int32_t sectionCount, int32_t materia
         section.triggerMeshCollider.layer = Engine::PhysicsLayers::Triggers;
         section.triggerMeshCollider.isTrigger = true;
     }
+}
+
+size_t ChunkSections::RenderMeshBytes() const {
+    size_t bytes = 0;
+    for (const Section& section : sections) {
+        bytes += section.render.HeldBytes();
+    }
+    return bytes;
+}
+
+size_t ChunkSections::ColliderMeshBytes() const {
+    size_t bytes = 0;
+    for (const Section& section : sections) {
+        bytes += section.solidCollider.HeldBytes() + section.triggerCollider.HeldBytes();
+    }
+    return bytes;
 }
 
 ChunkSections::Section* ChunkSections::GetSection(int32_t index) {

@@ -38,6 +38,9 @@ public:
     float fadeDuration = 0.6f;
 
     Section* GetSection(int32_t index);
+    // Bytes the sections' meshes hold on the CPU.
+    size_t RenderMeshBytes() const;
+    size_t ColliderMeshBytes() const;
 
     // ChunkSceneSide.
     void DestroyResources() override;

@@ -12,6 +12,35 @@ void VertexShading::Clear(size_t indexLists) {
     caughtUpIndices.assign(indexLists, 0);
 }
 
+size_t VertexShading::HeldBytes() const {
+    return runs.capacity() * sizeof(Run) + groupNormals.capacity() * sizeof(glm::vec3) +
+           groupTangents.capacity() * sizeof(glm::vec4) +
+           caughtUpIndices.capacity() * sizeof(size_t) + group.HeldBytes() +
+           (firstScratch.capacity() + secondScratch.capacity()) * sizeof(glm::vec3);
+}
+
+namespace {
+
+template <typename T>
+void FreeIfLonger(std::vector<T>& list, size_t keepLimit) {
+    if (list.capacity() > keepLimit) {
+        std::vector<T>().swap(list);
+    }
+}
+
+}  // namespace
+
+void VertexShading::TrimLists(size_t keepLimit) {
+    FreeIfLonger(runs, keepLimit);
+    FreeIfLonger(groupNormals, keepLimit);
+    FreeIfLonger(groupTangents, keepLimit);
+    FreeIfLonger(firstScratch, keepLimit);
+    FreeIfLonger(secondScratch, keepLimit);
+    if (group.HeldBytes() > keepLimit * sizeof(glm::vec3)) {
+        group = Engine::Mesh{};
+    }
+}
+
 void VertexShading::ShadeGroup(const std::vector<glm::vec3>& positions,
                                const std::vector<glm::vec3>* uvs,
                                std::span<const std::vector<uint32_t>> indexLists) {

@@ -36,6 +36,11 @@ public:
     explicit VertexShading(bool withTangents) : withTangents(withTangents) {}
 
     void Clear(size_t indexLists);
+    // Bytes its working lists hold (their capacity).
+    size_t HeldBytes() const;
+    // Frees every working list longer than `keepLimit` entries; call only
+    // when no result is pending (after Clear or a hand-over).
+    void TrimLists(size_t keepLimit);
     // Works out the vertices added since the last call, from the triangles
     // added to `indexLists` since then (`uvs` only matter for tangents).
     void CatchUp(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& uvs,

@@ -103,6 +103,11 @@ public:
     int32_t Height() const { return height; }
     int32_t SquaredWidth() const { return squaredWidth; }
     int32_t BlockCount() const { return blockCount; }
+    // Bytes of the per-cell arrays: block, direction, light and state.
+    size_t CellBytes() const {
+        return static_cast<size_t>(blockCount) *
+               (sizeof(uint16_t) + sizeof(int8_t) + sizeof(uint8_t) + sizeof(int16_t));
+    }
     bool Contains(int32_t x, int32_t y, int32_t z) const {
         return x >= 0 && x < width && y >= 0 && y < height && z >= 0 && z < width;
     }

@@ -147,7 +147,14 @@ int32_t ChunkQueues::ProcessBuildQueue(std::chrono::steady_clock::time_point sta
                 continue;
             }
             updates += 1;
-            if (!chunk->CustomUpdate()) {
+            const bool removal = chunk->pipeline.NeedsRemoved();
+            const auto updateStart = std::chrono::steady_clock::now();
+            const bool done = chunk->CustomUpdate();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - updateStart)
+                    .count();
+            (removal ? buildTimes.removalSeconds : buildTimes.handOverSeconds) += seconds;
+            if (!done) {
                 chunksToUpdate.Append(chunk, p);
             }
         }

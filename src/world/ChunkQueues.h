@@ -58,9 +58,16 @@ public:
     // one entry per priority is looked at). Returns the number of CustomUpdate calls.
     int32_t ProcessBuildQueue(std::chrono::steady_clock::time_point start,
                               std::chrono::steady_clock::duration budget);
+    // Time the build queue's passes spent in CustomUpdate (main thread).
+    struct CustomUpdateTimes {
+        double handOverSeconds = 0.0;
+        double removalSeconds = 0.0;
+    };
+    const CustomUpdateTimes& BuildTimes() const { return buildTimes; }
 
 private:
     const ChunkServices& services;
+    CustomUpdateTimes buildTimes;  // main thread
     std::atomic<int32_t> maxSpawnRange;
 };
 

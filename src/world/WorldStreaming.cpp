@@ -24,6 +24,21 @@ const float turnRestartCosine = std::cos(glm::radians(5.0f));
 
 constexpr double spawnShareOfFrame = 0.1;
 
+// Adds the time since it was made to `total` when it goes out of scope.
+class SpanTimer {
+public:
+    explicit SpanTimer(double& total) : total(total), start(std::chrono::steady_clock::now()) {}
+    ~SpanTimer() {
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    SpanTimer(const SpanTimer&) = delete;
+    SpanTimer& operator=(const SpanTimer&) = delete;
+
+private:
+    double& total;
+    const std::chrono::steady_clock::time_point start;
+};
+
 }  // namespace
 
 WorldStreaming::WorldStreaming(ChunkManager& manager, ChunkWorkers& workers,
@@ -76,6 +91,7 @@ bool WorldStreaming::GenerateStartingAreaStep() {
     if (!startingArea.running) {
         return true;
     }
+    const SpanTimer timer(creationSeconds);
     StartingAreaState& area = startingArea;
     const int32_t size = manager.startingAreaSize;
     const double start = realTime();
@@ -149,11 +165,34 @@ void WorldStreaming::Update(const PlayerPose* player, double previousFrameSecond
     if (player != nullptr) {
         RecordPose(*player);
     }
+    lastUpdateWorked = false;
     if (spawningChunks || PendingChunkRequests() > 0) {
+        const SpanTimer timer(creationSeconds);
         SpawnChunksIntoWorldStep(previousFrameSeconds);
+        lastUpdateWorked = true;
     }
-    manager.ProcessBuildQueue(settings.buildBudget);
+    {
+        const SpanTimer timer(buildQueuePassSeconds);
+        lastUpdateWorked = manager.ProcessBuildQueue(settings.buildBudget) > 0 || lastUpdateWorked;
+    }
+    const SpanTimer timer(unloadScanSeconds);
     UnloadChunks();
+}
+
+bool WorldStreaming::BusyWithChunks() const {
+    return updateEnabled && (lastUpdateWorked || startingArea.running || spawningChunks ||
+                             PendingChunkRequests() > 0);
+}
+
+MainThreadTimes WorldStreaming::Times() const {
+    const ChunkQueues::CustomUpdateTimes& build = manager.queues.BuildTimes();
+    MainThreadTimes times;
+    times.creationSeconds = creationSeconds;
+    times.handOverSeconds = build.handOverSeconds;
+    times.buildQueueSeconds =
+        std::max(0.0, buildQueuePassSeconds - build.handOverSeconds - build.removalSeconds);
+    times.unloadingSeconds = unloadScanSeconds + build.removalSeconds;
+    return times;
 }
 
 bool WorldStreaming::SpawnChunksIntoWorldStep(double previousFrameSeconds) {

@@ -19,6 +19,7 @@
 #include "world/ChunkManager.h"
 #include "world/ChunkWorkers.h"
 #include "world/Index.h"
+#include "world/MainThreadTimes.h"
 #include "world/Threading.h"
 #include "world/WorkSignal.h"
 
@@ -123,6 +124,12 @@ public:
     // ---- inspection
     size_t PendingChunkRequests() const;
     uint64_t Sweeps() const { return sweeps.load(std::memory_order_relaxed); }
+    // Main thread.
+    MainThreadTimes Times() const;
+    // The last Update made chunks or handed meshes over, or requests are
+    // still waiting: the main thread has chunk work that frame pacing would
+    // only hold back (main thread).
+    bool BusyWithChunks() const;
     PlayerPose LastKnownPose() const;
 
     // Set by the main thread when the player turned by more than 5°, cleared
@@ -184,6 +191,12 @@ private:
     bool spawningChunks = false;
     std::vector<ChunkSpawningData> chunksBeingCreated;
     size_t nextRequest = 0;
+    // Spans of Update and the starting area (main thread); the build
+    // queue's split comes from the queues.
+    double creationSeconds = 0.0;
+    double buildQueuePassSeconds = 0.0;
+    double unloadScanSeconds = 0.0;
+    bool lastUpdateWorked = false;
 
     mutable std::mutex poseLock;
     PlayerPose lastKnownPose;  // under poseLock

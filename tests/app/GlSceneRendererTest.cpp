@@ -268,6 +268,21 @@ TEST_F(GlSceneRendererTest, MeshesUploadOnceAndAgainOnlyWhenTheirRevisionMoves) 
     EXPECT_EQ(cache.CachedCount(), cached - 1);
 }
 
+TEST_F(GlSceneRendererTest, AMeshThatKeepsNoDataDrawsFromItsUploadOnceItsVectorsAreFreed) {
+    auto mesh = std::make_shared<Engine::Mesh>();
+    TestMeshes::AppendCube(*mesh, {0, 1, 0}, Layer(TextureLayer::Stone), 0);
+    auto block = MakeRenderer(mesh);
+    mesh->keepData = false;
+    auto& cache = renderer->Meshes();
+    const size_t before = cache.UploadCount();
+    const Engine::Texture first = Draw({{block.get(), glm::mat4(1.0f)}});
+    EXPECT_TRUE(mesh->DataReleased());
+    const Engine::Texture second = Draw({{block.get(), glm::mat4(1.0f)}});
+    EXPECT_EQ(cache.UploadCount(), before + 1) << "an emptied mesh must not be uploaded again";
+    EXPECT_FALSE(IsSky(PixelAt(second, {0, 1, 0}), settings));
+    EXPECT_EQ(PixelAt(second, {0, 1, 0}).r, PixelAt(first, {0, 1, 0}).r);
+}
+
 TEST_F(GlSceneRendererTest, BorrowedMeshesStayCachedWhileHeldAndAreFreedAfterwards) {
     Engine::Mesh owned;
     TestMeshes::AppendCube(owned, {0, 1, 0}, Layer(TextureLayer::Stone), 0);

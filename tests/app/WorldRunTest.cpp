@@ -107,6 +107,22 @@ TEST(WorldRunTest, TheHeadlessWalkReportsItsFiguresAsOneJsonObject) {
     EXPECT_GE(report["created"].get<int>(), report["shown"].get<int>());
     EXPECT_TRUE(report["entrySeconds"].is_number());
     EXPECT_GT(report["residentMiB"].get<double>(), 1.0);
+    EXPECT_GT(report["cpuSeconds"].get<double>(), 0.0);
+    EXPECT_GT(report["cpuMsPerChunkShown"].get<double>(), 0.0);
+    for (const char* kind : {"creation", "buildQueue", "handOver", "unloading"}) {
+        EXPECT_GE(report["mainThreadSeconds"][kind].get<double>(), 0.0) << kind;
+    }
+    EXPECT_GT(report["mainThreadSeconds"]["handOver"].get<double>(), 0.0);
+    for (const char* kind : {"cells", "renderMeshes", "colliderMeshes", "builderScratch"}) {
+        EXPECT_GE(report["memoryMiB"][kind].get<double>(), 0.0) << kind;
+        EXPECT_GE(report["memoryPerChunkKiB"][kind].get<double>(), 0.0) << kind;
+    }
+    // 16 x 32 x 16 cells of six bytes each.
+    EXPECT_DOUBLE_EQ(report["memoryPerChunkKiB"]["cells"].get<double>(), 48.0);
+    EXPECT_GT(report["memoryMiB"]["colliderMeshes"].get<double>(), 0.0);
+    // The null renderer took the meshes: they live on the GPU side only.
+    EXPECT_LT(report["memoryMiB"]["renderMeshes"].get<double>(),
+              report["memoryMiB"]["colliderMeshes"].get<double>());
     ASSERT_TRUE(report["samples"].is_array());
     EXPECT_FALSE(report["samples"].empty());
     // The world was saved on the way out.

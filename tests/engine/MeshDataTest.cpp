@@ -75,4 +75,36 @@ TEST(MeshDataTest, ChangesBumpTheRevision) {
     EXPECT_GT(mesh.revision, before + 1);
 }
 
+TEST(MeshDataTest, ABackEndFreesOnlyMeshesThatKeepNoDataAndAChangeFillsThemAgain) {
+    struct Case {
+        bool keepData;
+        bool released;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.keepData ? "keeps its data" : "keeps no data");
+        Engine::Mesh mesh = Quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0});
+        mesh.keepData = c.keepData;
+        mesh.RecalculateTangents();
+        const uint64_t revision = mesh.revision;
+        mesh.TakenByBackEnd();
+        EXPECT_EQ(mesh.DataReleased(), c.released);
+        EXPECT_EQ(mesh.revision, revision) << "the back end's copy must stay current";
+        EXPECT_FALSE(mesh.NothingToDraw());
+        EXPECT_EQ(mesh.subMeshes.size(), 1u);
+        EXPECT_EQ(mesh.HeldBytes() <= sizeof(std::vector<uint32_t>), c.released);
+        EXPECT_EQ(mesh.VertexCount(), c.released ? 0u : 4u);
+    }
+    // Refilled through the usual calls, the mesh holds data again until taken.
+    Engine::Mesh mesh = Quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0});
+    mesh.keepData = false;
+    mesh.TakenByBackEnd();
+    mesh.Clear();
+    EXPECT_FALSE(mesh.DataReleased());
+    EXPECT_TRUE(mesh.NothingToDraw());
+    mesh.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    mesh.subMeshes[0] = {0, 1, 2};
+    mesh.MarkChanged();
+    EXPECT_EQ(mesh.VertexCount(), 3u);
+}
+
 }  // namespace

@@ -127,6 +127,49 @@ TEST_F(BuilderFixture, InstantBuilderWithNothingMarkedStillFlagsTheBuild) {
     chunk->ClearMeshBuilderData();  // before the builder goes out of scope
 }
 
+// A checkerboard of stone in a 16 x 16 x 16 section: every block shows all
+// its faces, far more vertices than a creator keeps room for.
+TEST(ChunkMeshBuilderScratchTest,
+     PooledBuildersLetGoOfLongListsAfterTheHandOverTheInstantOneKeepsThem) {
+    for (const bool instant : {false, true}) {
+        SCOPED_TRACE(instant ? "instant builder" : "pooled builder");
+        TinyWorld world(16, 16, 1);
+        auto chunk = world.MakeChunk(Index(0, 0, 0), [](int32_t x, int32_t y, int32_t z) {
+            return (x + y + z) % 2 == 0 ? BlockType::Stone : BlockType::Air;
+        });
+        world.lighting.CalculateLight(*chunk, false);
+        ChunkMeshBuilder builder(*world.manager, instant, world.Services());
+        {
+            std::lock_guard<std::recursive_mutex> lock(ChunkManager::ChunkBuilderThreadLock);
+            builder.Initialise(*chunk, instant);
+        }
+        builder.PrimeInstantBuild(-1);
+        auto& sections = dynamic_cast<ChunkSections&>(*chunk->sceneSide);
+        size_t vertices = 0;
+        for (int pass = 0; pass < 2; pass++) {  // a trimmed builder still builds alike
+            ASSERT_TRUE(builder.CalculateMesh());
+            const size_t warm = builder.ScratchBytes();
+            ASSERT_TRUE(builder.BuildMesh());
+            if (instant) {
+                EXPECT_EQ(builder.ScratchBytes(), warm);
+            } else {
+                // What stays is the fixed cell and light boxes, not the lists.
+                EXPECT_LT(builder.ScratchBytes(), warm / 4);
+            }
+            const auto& section = *sections.GetSection(0);
+            if (pass == 0) {
+                vertices = section.solidCollider.VertexCount();
+                EXPECT_GT(vertices, 4096u * 4);
+            }
+            EXPECT_EQ(section.solidCollider.VertexCount(), vertices);
+            // Physics reads positions and triangles only.
+            EXPECT_TRUE(section.solidCollider.normals.empty());
+            EXPECT_EQ(section.solidCollider.positions.capacity(), vertices);
+        }
+        chunk->ClearMeshBuilderData();  // before the builder goes out of scope
+    }
+}
+
 TEST_F(BuilderFixture, PassesKeepApart) {
     Delvemark::ChunkMeshManager* builder = world.manager->GetMeshBuilder(*chunk);
     auto* creators = dynamic_cast<ChunkMeshBuilder*>(builder);

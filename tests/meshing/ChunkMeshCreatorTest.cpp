@@ -540,20 +540,19 @@ TEST(ChunkMeshCreatorTest, ShadingMadeAlongTheWayEqualsTheEnginesRuleOverTheWhol
         Engine::Mesh render, solid, trigger;
         ASSERT_TRUE(creator->BuildMesh(render, solid, trigger));
         ASSERT_FALSE(render.positions.empty());
-        for (Engine::Mesh* built : {&render, &solid, &trigger}) {
-            Engine::Mesh expected = *built;
-            expected.RecalculateNormals();
-            if (built == &render) {
-                expected.RecalculateTangents();
-            }
-            ASSERT_EQ(built->normals.size(), expected.normals.size());
-            for (size_t i = 0; i < expected.normals.size(); i++) {
-                EXPECT_EQ(built->normals[i], expected.normals[i]) << "vertex " << i;
-            }
-            ASSERT_EQ(built->tangents.size(), expected.tangents.size());
-            for (size_t i = 0; i < expected.tangents.size(); i++) {
-                EXPECT_EQ(built->tangents[i], expected.tangents[i]) << "vertex " << i;
-            }
+        // Colliders carry no normals: physics reads positions and triangles.
+        EXPECT_TRUE(solid.normals.empty());
+        EXPECT_TRUE(trigger.normals.empty());
+        Engine::Mesh expected = render;
+        expected.RecalculateNormals();
+        expected.RecalculateTangents();
+        ASSERT_EQ(render.normals.size(), expected.normals.size());
+        for (size_t i = 0; i < expected.normals.size(); i++) {
+            EXPECT_EQ(render.normals[i], expected.normals[i]) << "vertex " << i;
+        }
+        ASSERT_EQ(render.tangents.size(), expected.tangents.size());
+        for (size_t i = 0; i < expected.tangents.size(); i++) {
+            EXPECT_EQ(render.tangents[i], expected.tangents[i]) << "vertex " << i;
         }
         EXPECT_FALSE(trigger.positions.empty()) << "the water's trigger collider";
     }

@@ -180,6 +180,21 @@ TEST(WorldStreamingTest, RequestedChunksAreMadeWithinTheFrameShare) {
     EXPECT_FALSE(world.streaming.CheckAndSpawnChunk(Index(2, 0, 2), player, 1));
 }
 
+TEST(WorldStreamingTest, WaitingRequestsKeepTheMainThreadBusyAndTheirMakingIsTimedAsCreation) {
+    StreamingWorld world(4);
+    EXPECT_FALSE(world.streaming.BusyWithChunks()) << "no world is streaming yet";
+    world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(0, 0, 0), 0.016);
+    EXPECT_TRUE(world.streaming.BusyWithChunks()) << "the starting area is being made";
+    const glm::vec3 player(0.5f, 0.5f, 0.5f);
+    world.streaming.CheckAndSpawnChunk(Index(3, 0, 3), player, 1);
+    EXPECT_EQ(world.streaming.Times().creationSeconds, 0.0);
+    world.streaming.Update(nullptr, 0.02);
+    EXPECT_EQ(world.streaming.PendingChunkRequests(), 0u);
+    EXPECT_TRUE(world.streaming.BusyWithChunks());
+    EXPECT_GT(world.streaming.Times().creationSeconds, 0.0);
+    EXPECT_GE(world.streaming.Times().buildQueueSeconds, 0.0);
+}
+
 TEST(WorldStreamingTest, TurningMoreThanFiveDegreesRestartsTheScan) {
     StreamingWorld world;
     world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(0, 0, 0), 0.016);

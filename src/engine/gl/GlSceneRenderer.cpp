@@ -63,7 +63,7 @@ void GlSceneRenderer::Draw(const glm::mat4& view, const glm::mat4& projection,
     for (const DrawItem& item : items) {
         const MeshRenderer* renderer = item.renderer;
         if (renderer == nullptr || renderer->screenSpace || !renderer->mesh ||
-            renderer->mesh->Empty()) {
+            renderer->mesh->NothingToDraw()) {
             continue;
         }
         stats.renderers++;
@@ -71,6 +71,7 @@ void GlSceneRenderer::Draw(const glm::mat4& view, const glm::mat4& projection,
         if (mesh == nullptr) {
             continue;
         }
+        renderer->mesh->TakenByBackEnd();
         if (!BoxMayBeVisible(clipFromWorld * item.localToWorld, mesh->boundsMin, mesh->boundsMax)) {
             stats.culled++;
             continue;
@@ -126,13 +127,14 @@ void GlSceneRenderer::Draw(const glm::mat4& view, const glm::mat4& projection,
 
 void GlSceneRenderer::RenderScreenSpace(const MeshRenderer& renderer, int viewportWidth,
                                         int viewportHeight) {
-    if (!renderer.mesh || renderer.mesh->Empty()) {
+    if (!renderer.mesh || renderer.mesh->NothingToDraw()) {
         return;
     }
     const GlMesh* mesh = meshes.Prepare(renderer.mesh);
     if (mesh == nullptr) {
         return;
     }
+    renderer.mesh->TakenByBackEnd();
     FrameUniforms frame;
     frame.projection =
         glm::orthoLH_NO(0.0f, static_cast<float>(std::max(viewportWidth, 1)),

@@ -1,6 +1,7 @@
 #include "engine/headless/HeadlessRenderer.h"
 
 #include "engine/Camera.h"
+#include "engine/MeshRenderer.h"
 
 namespace Engine {
 
@@ -9,6 +10,16 @@ void HeadlessRenderer::RenderFrame(const Camera* camera, int width, int height) 
     // Like a window's back buffer, the frame has no transparency.
     frame = Image::Filled(width, height, Color(clear.r, clear.g, clear.b, 1.0f));
     ++framesRendered;
+    TakeMeshes();
+}
+
+void HeadlessRenderer::TakeMeshes() {
+    for (const MeshRenderer* renderer : MeshRenderer::Enabled()) {
+        Mesh* mesh = renderer->mesh.get();
+        if (mesh != nullptr && !mesh->NothingToDraw()) {
+            mesh->TakenByBackEnd();
+        }
+    }
 }
 
 }  // namespace Engine

@@ -7,6 +7,9 @@ namespace Engine {
 // Renders without a GPU: the frame is the camera's sky colour, which is what
 // the GL renderer shows of an empty scene. Enough for headless screenshots.
 // UI canvases are not drawn; their layout and hit tests need no renderer.
+// Meshes are taken as the GL renderer takes them (every enabled renderer's
+// mesh each frame), so a mesh that does not keep its data lets it go here
+// too and headless runs hold the memory a window does.
 class HeadlessRenderer final : public Renderer {
 public:
     HeadlessRenderer(int width = 1280, int height = 720) : frameWidth(width), frameHeight(height) {}
@@ -18,6 +21,8 @@ public:
     int FramesRendered() const { return framesRendered; }
 
 private:
+    void TakeMeshes();
+
     int frameWidth;
     int frameHeight;
     int framesRendered = 0;
