@@ -2,8 +2,8 @@
 
 #include "app/DebugGiveKey.h"
 #include "app/RenderedChunkSections.h"
-#include "content/FoodCatalogue.h"
 #include "content/BlockSounds.h"
+#include "content/FoodCatalogue.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"

@@ -16,6 +16,7 @@
 #include "gameplay/Herd.h"
 #include "gameplay/HerdManager.h"
 #include "gameplay/Player.h"
+#include "generation/AnimalTypes.h"
 #include "items/ItemDatabase.h"
 #include "lighting/LightingManager.h"
 #include "lighting/ObjectSpawningManager.h"
@@ -36,27 +37,6 @@ constexpr size_t ReportedAnimals = 5;
 constexpr float AnimalSearch = 48.0f;
 // The square of cells around the player whose water heights a report gives.
 constexpr int32_t WaterReach = 3;
-
-const char* AnimalName(AnimalTypes type) {
-    switch (type) {
-        case AnimalTypes::Zapple:
-            return "Zapple";
-        case AnimalTypes::Lumewool:
-            return "Lumewool";
-        case AnimalTypes::Brinehorn:
-            return "Brinehorn";
-        case AnimalTypes::Pebblox:
-            return "Pebblox";
-        case AnimalTypes::Puddlet:
-            return "Puddlet";
-        case AnimalTypes::Reefgem:
-            return "Reefgem";
-        case AnimalTypes::Driftjelly:
-            return "Driftjelly";
-        default:
-            return "None";
-    }
-}
 
 const char* StateName(Animal::State state) {
     switch (state) {

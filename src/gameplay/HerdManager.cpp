@@ -6,34 +6,10 @@
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "gameplay/Herd.h"
+#include "generation/AnimalTypes.h"
 #include "world/Chunk.h"
 
 namespace Delvemark {
-
-namespace {
-
-const char* AnimalName(AnimalTypes type) {
-    switch (type) {
-        case AnimalTypes::Zapple:
-            return "Zapple";
-        case AnimalTypes::Lumewool:
-            return "Lumewool";
-        case AnimalTypes::Brinehorn:
-            return "Brinehorn";
-        case AnimalTypes::Pebblox:
-            return "Pebblox";
-        case AnimalTypes::Puddlet:
-            return "Puddlet";
-        case AnimalTypes::Reefgem:
-            return "Reefgem";
-        case AnimalTypes::Driftjelly:
-            return "Driftjelly";
-        default:
-            return "None";
-    }
-}
-
-}  // namespace
 
 void HerdManager::Requests::Clear() {
     spawnPositions.clear();

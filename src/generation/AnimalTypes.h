@@ -18,4 +18,7 @@ enum class AnimalTypes : int32_t {
     Last = 8,
 };
 
+// The kind's name, as logs and reports print it; "None" for anything else.
+const char* AnimalName(AnimalTypes type);
+
 }  // namespace Delvemark

@@ -29,15 +29,10 @@ Engine::UiNode& Bar(Engine::UiNode& parent, const char* name, Engine::Color colo
     return fill;
 }
 
-}  // namespace
-
-// ---- the chest
-
-void ChestScreen::Awake() {
-    canvas = &Widgets::AddScreenCanvas(gameObject(), ContainerSortOrder);
-    root = &Widgets::ScreenRoot(*canvas, "Chest");
-    mainTransition = Engine::UiTransition(root);
-    Engine::UiNode& panel = root->AddChild("Panel");
+// The panel a container screen lays its rows out in, at the screen's top left;
+// `expandAcross` stretches the rows to the panel's width.
+Engine::UiNode& ContainerPanel(Engine::UiNode& root, bool expandAcross) {
+    Engine::UiNode& panel = root.AddChild("Panel");
     panel.rect.SetAnchor(glm::vec2(0.0f, 1.0f));
     panel.rect.pivot = glm::vec2(0.0f, 1.0f);
     panel.rect.anchoredPosition = PanelPosition;
@@ -47,7 +42,20 @@ void ChestScreen::Awake() {
     list.padding = glm::vec4(12.0f);
     list.spacing = 6.0f;
     list.fitContent = true;
+    list.expandAcross = expandAcross;
     panel.layout = list;
+    return panel;
+}
+
+}  // namespace
+
+// ---- the chest
+
+void ChestScreen::Awake() {
+    canvas = &Widgets::AddScreenCanvas(gameObject(), ContainerSortOrder);
+    root = &Widgets::ScreenRoot(*canvas, "Chest");
+    mainTransition = Engine::UiTransition(root);
+    Engine::UiNode& panel = ContainerPanel(*root, true);
     Widgets::Label(panel, "Title", "Chest", {536.0f, 30.0f}, 2.0f);
     mainItemGrid = &Widgets::Panel(panel, "Cells", {536.0f, 0.0f}, Engine::Color(0, 0, 0, 0));
     Engine::UiLayoutGroup grid;
@@ -154,18 +162,7 @@ void FurnaceUI::Awake() {
     canvas = &Widgets::AddScreenCanvas(gameObject(), ContainerSortOrder);
     root = &Widgets::ScreenRoot(*canvas, "Furnace");
     mainTransition = Engine::UiTransition(root);
-    Engine::UiNode& panel = root->AddChild("Panel");
-    panel.rect.SetAnchor(glm::vec2(0.0f, 1.0f));
-    panel.rect.pivot = glm::vec2(0.0f, 1.0f);
-    panel.rect.anchoredPosition = PanelPosition;
-    panel.rect.sizeDelta = glm::vec2(560.0f, 0.0f);
-    panel.image = Engine::UiImage{nullptr, Widgets::PanelColour};
-    Engine::UiLayoutGroup list;
-    list.padding = glm::vec4(12.0f);
-    list.spacing = 6.0f;
-    list.fitContent = true;
-    list.expandAcross = false;
-    panel.layout = list;
+    Engine::UiNode& panel = ContainerPanel(*root, false);
     Widgets::Label(panel, "Title", "Furnace", {536.0f, 30.0f}, 2.0f);
     Engine::UiNode& cells = Widgets::Row(panel, "Cells", CellSize, 24.0f);
     input = &Widgets::Panel(cells, "Input", {CellSize, CellSize}, Widgets::CellColour);

@@ -19,8 +19,8 @@ inline std::unique_ptr<GenerationContext> MakeContext(int32_t seed,
                                                       const WorldSettings& settings = {},
                                                       int32_t chunkWidth = 16,
                                                       int32_t chunkHeight = 32) {
-    auto context =
-        std::make_unique<GenerationContext>(Delvemark::WorldSeed(seed), settings, chunkWidth, chunkHeight);
+    auto context = std::make_unique<GenerationContext>(Delvemark::WorldSeed(seed), settings,
+                                                       chunkWidth, chunkHeight);
     Delvemark::Content::ConfigureWorldGeneration(context->biomeManager);
     EXPECT_TRUE(context->Initialise());
     return context;
