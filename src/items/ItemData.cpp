@@ -60,6 +60,13 @@ void ItemData::Copy(const ItemData& data) {
 
 void ItemData::ChangeType(ItemType newType) {
     type = newType;
+    // A poured bucket of water is an empty bucket by its name too, wherever
+    // the stack is shown or reported; its cells and its group stay.
+    if (type != ItemType::Block && ItemDatabase::Instance != nullptr) {
+        const ItemData& definition = ItemDatabase::Instance->Definition(type);
+        name = definition.name;
+        tooltip = definition.tooltip;
+    }
 }
 
 Enums::SuperGroups ItemData::superGroup() const {

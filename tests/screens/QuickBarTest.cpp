@@ -101,6 +101,7 @@ TEST_F(QuickBarTest, TheHeldToolFollowsTheSlotAndItsContents) {
     EXPECT_EQ(cell.GetBlockType(), BlockType::PlayerPlacedWater);
     ASSERT_NE(hud->GetCurrentItem(), nullptr);
     EXPECT_EQ(hud->GetCurrentItem()->type, ItemType::Bucket);
+    EXPECT_EQ(hud->GetCurrentItem()->name, items.Definition(ItemType::Bucket).name);
     EXPECT_EQ(player->HeldItem()->type, ItemType::Bucket);
 
     // Whatever changes the slot, the hand follows by the next frame.
