@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "TempDataFolder.h"
+#include "UniformRecord.h"
 #include "engine/Log.h"
 #include "persistence/BackgroundSaver.h"
 #include "persistence/ChunkRecord.h"
@@ -14,15 +15,6 @@
 namespace {
 
 using namespace Delvemark;
-
-constexpr size_t Cells = 128;
-
-std::vector<int32_t> RecordOf(const Index& chunk, int32_t blockType) {
-    std::vector<int32_t> record;
-    ChunkRecord::Encode(chunk, std::vector<int32_t>(Cells, blockType),
-                        std::vector<int32_t>(Cells, 0), {}, record);
-    return record;
-}
 
 // The main thread files records and hands saves over while the writer writes
 // them and the generation worker reads regions: nothing races, and once the
@@ -36,7 +28,7 @@ TEST(BackgroundSaverThreadedTest, SavesAreWrittenWhileTheWorldGoesOn) {
         first.dataFolder = folder.path;
         first.saveFileNumber = 0;
         for (int r = 0; r < Regions; r++) {
-            first.StoreRecord(Index(r, 0, 5), Index(0, 0, 0), RecordOf(Index(0, 0, 0), 2));
+            first.StoreRecord(Index(r, 0, 5), Index(0, 0, 0), UniformRecord(Index(0, 0, 0), 2));
         }
         ASSERT_TRUE(first.SaveRegions());
     }
@@ -62,7 +54,7 @@ TEST(BackgroundSaverThreadedTest, SavesAreWrittenWhileTheWorldGoesOn) {
         for (int r = 0; r < Regions; r++) {
             for (int c = 1; c <= Chunks; c++) {
                 regions.StoreRecord(Index(r, 0, 0), Index(c, 0, 0),
-                                    RecordOf(Index(c, 0, 0), version % 80 + 1));
+                                    UniformRecord(Index(c, 0, 0), version % 80 + 1));
             }
         }
         store.SetInt("version", version);
@@ -85,7 +77,7 @@ TEST(BackgroundSaverThreadedTest, SavesAreWrittenWhileTheWorldGoesOn) {
     for (int r = 0; r < Regions; r++) {
         for (int c = 1; c <= Chunks; c++) {
             ASSERT_TRUE(reopened.CopyRecord(Index(r, 0, 0), Index(c, 0, 0), record));
-            EXPECT_EQ(record, RecordOf(Index(c, 0, 0), Versions % 80 + 1));
+            EXPECT_EQ(record, UniformRecord(Index(c, 0, 0), Versions % 80 + 1));
         }
     }
     saver.Stop();
@@ -111,7 +103,7 @@ TEST(BackgroundSaverThreadedTest, FailingSavesAreReportedOnceAndKeepTheOldStore)
     Engine::LogCapture capture;
     BackgroundSaver saver;
     for (int version = 2; version <= 4; version++) {
-        regions.StoreRecord(Index(0, 0, 0), Index(1, 0, 1), RecordOf(Index(1, 0, 1), version));
+        regions.StoreRecord(Index(0, 0, 0), Index(1, 0, 1), UniformRecord(Index(1, 0, 1), version));
         store.SetInt("version", version);
         saver.Hand({0, &regions, store.TakeSnapshot()});
         saver.Flush();

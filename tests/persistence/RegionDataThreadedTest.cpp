@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "TempDataFolder.h"
+#include "UniformRecord.h"
 #include "content/BlockCatalogue.h"
 #include "engine/Log.h"
 #include "persistence/ChunkRecord.h"
@@ -16,15 +17,6 @@
 namespace {
 
 using namespace Delvemark;
-
-constexpr size_t Cells = 128;
-
-std::vector<int32_t> RecordOf(const Index& chunk, int32_t blockType) {
-    std::vector<int32_t> record;
-    ChunkRecord::Encode(chunk, std::vector<int32_t>(Cells, blockType),
-                        std::vector<int32_t>(Cells, 0), {}, record);
-    return record;
-}
 
 // The generation worker reads regions lazily while the main thread files
 // records and writes the region files: no record may be lost and the two
@@ -39,7 +31,7 @@ TEST(RegionDataThreadedTest, TheWorkerLoadsWhileTheMainThreadSaves) {
         first.saveFileNumber = 0;
         for (int r = 0; r < Regions; r++) {
             for (int c = 0; c < ChunksPerRegion; c++) {
-                first.StoreRecord(Index(r, 0, 0), Index(c, 0, 0), RecordOf(Index(c, 0, 0), 1));
+                first.StoreRecord(Index(r, 0, 0), Index(c, 0, 0), UniformRecord(Index(c, 0, 0), 1));
             }
         }
         ASSERT_TRUE(first.SaveRegions());
@@ -63,7 +55,7 @@ TEST(RegionDataThreadedTest, TheWorkerLoadsWhileTheMainThreadSaves) {
     });
     // Meanwhile the main thread changes one chunk per region and saves.
     for (int r = 0; r < Regions; r++) {
-        regionData.StoreRecord(Index(r, 0, 0), Index(0, 0, 0), RecordOf(Index(0, 0, 0), 6));
+        regionData.StoreRecord(Index(r, 0, 0), Index(0, 0, 0), UniformRecord(Index(0, 0, 0), 6));
         ASSERT_TRUE(regionData.SaveRegions());
     }
     worker.join();
@@ -76,7 +68,7 @@ TEST(RegionDataThreadedTest, TheWorkerLoadsWhileTheMainThreadSaves) {
     for (int r = 0; r < Regions; r++) {
         for (int c = 0; c < ChunksPerRegion; c++) {
             ASSERT_TRUE(reopened.CopyRecord(Index(r, 0, 0), Index(c, 0, 0), record));
-            EXPECT_EQ(record, RecordOf(Index(c, 0, 0), c == 0 ? 6 : 1)) << r << " " << c;
+            EXPECT_EQ(record, UniformRecord(Index(c, 0, 0), c == 0 ? 6 : 1)) << r << " " << c;
         }
     }
 }
@@ -107,7 +99,7 @@ TEST(RegionDataThreadedTest, ChunksLoadWhileOthersAreSaved) {
     constexpr int Chunks = 8;
     for (int c = 0; c < Chunks; c++) {
         regionData.StoreRecord(Index(0, 0, 0), Index(c % 4, 1, c / 4),
-                               RecordOf(Index(c % 4, 1, c / 4), 6));
+                               UniformRecord(Index(c % 4, 1, c / 4), 6));
     }
     std::vector<std::shared_ptr<Chunk>> loading;
     std::vector<std::shared_ptr<Chunk>> saving;
