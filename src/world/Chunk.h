@@ -16,6 +16,7 @@
 #include <glm/vec4.hpp>
 
 #include "world/BlockType.h"
+#include "world/ChunkNeighbourLinks.h"
 #include "world/ChunkPipeline.h"
 #include "world/ChunkPipelineState.h"
 #include "world/ChunkServices.h"
@@ -65,6 +66,8 @@ public:
     int32_t indexX = 0;
     int32_t indexY = 0;
     int32_t indexZ = 0;
+    // The chunks next to this one while it is in the manager's table.
+    ChunkNeighbourLinks neighbourLinks;
 
     // ---- pipeline state, shared by all threads
     // Queue priority, 0 most urgent: set by whoever queues or re-prioritises

@@ -25,20 +25,26 @@ ChunkTable::ChunkTable(int32_t chunkWidth, int32_t regionSize)
     heightMapData.reserve(4);
 }
 
-std::shared_ptr<Chunk> ChunkTable::GetChunk(const Index& regionIndex, const Index& index) const {
-    int64_t regionKey = 0;
-    int64_t chunkKey = 0;
+ChunkTable::~ChunkTable() {
+    // Linked neighbours hold each other; chunks still in the table when it
+    // goes must not keep each other alive.
+    std::unique_lock guard(chunkTableLock);
+    UnlinkAll();
+}
+
+std::pair<int64_t, int64_t> ChunkTable::ChunkKeys(const Index& regionIndex,
+                                                  const Index& index) const {
     if (index.x >= 0 && index.x < regionSize && index.z >= 0 && index.z < regionSize &&
         regionIndex.y == 0) {
-        regionKey = regionIndex.ComputeHash();
-        chunkKey = index.ComputeHash();
-    } else {
-        Index local = index;
-        const Index region = ChunkIndexToRegion(regionIndex, local, regionSize);
-        regionKey = region.ComputeHash();
-        chunkKey = local.ComputeHash();
+        return {regionIndex.ComputeHash(), index.ComputeHash()};
     }
-    std::shared_lock guard(chunkTableLock);
+    Index local = index;
+    const Index region = ChunkIndexToRegion(regionIndex, local, regionSize);
+    return {region.ComputeHash(), local.ComputeHash()};
+}
+
+std::shared_ptr<Chunk> ChunkTable::Find(const Index& regionIndex, const Index& index) const {
+    const auto [regionKey, chunkKey] = ChunkKeys(regionIndex, index);
     const auto region = allChunkData.find(regionKey);
     if (region == allChunkData.end()) {
         return nullptr;
@@ -47,15 +53,70 @@ std::shared_ptr<Chunk> ChunkTable::GetChunk(const Index& regionIndex, const Inde
     return chunk == region->second.end() ? nullptr : chunk->second;
 }
 
+std::shared_ptr<Chunk> ChunkTable::GetChunk(const Index& regionIndex, const Index& index) const {
+    std::shared_lock guard(chunkTableLock);
+    return Find(regionIndex, index);
+}
+
+void ChunkTable::Link(const std::shared_ptr<Chunk>& chunk) {
+    for (int32_t side = 0; side < DirectionCount; side++) {
+        const auto direction = static_cast<Direction>(side);
+        std::shared_ptr<Chunk> neighbour =
+            Find(chunk->regionIndex, chunk->chunkIndex.GetAdjacentIndex(direction));
+        if (neighbour) {
+            neighbour->neighbourLinks.Set(ChunkNeighbourLinks::Opposite(direction), chunk);
+        }
+        chunk->neighbourLinks.Set(direction, std::move(neighbour));
+    }
+    chunk->neighbourLinks.MarkLinked(true);
+}
+
+void ChunkTable::Unlink(Chunk& chunk) {
+    // Readers that see the chunk unlinked look it up in the table, which
+    // they cannot do before this writer is done.
+    chunk.neighbourLinks.MarkLinked(false);
+    for (int32_t side = 0; side < DirectionCount; side++) {
+        const auto direction = static_cast<Direction>(side);
+        const std::shared_ptr<Chunk> neighbour = chunk.neighbourLinks.Get(direction);
+        if (neighbour) {
+            neighbour->neighbourLinks.Set(ChunkNeighbourLinks::Opposite(direction), nullptr);
+        }
+        chunk.neighbourLinks.Set(direction, nullptr);
+    }
+}
+
+void ChunkTable::UnlinkAll() {
+    for (auto& [regionKey, chunks] : allChunkData) {
+        for (auto& [chunkKey, chunk] : chunks) {
+            Unlink(*chunk);
+        }
+    }
+}
+
 void ChunkTable::EnsureRegion(const Index& regionIndex) {
-    const Index region(regionIndex.x, 0, regionIndex.z);
+    const int64_t key = Index(regionIndex.x, 0, regionIndex.z).ComputeHash();
+    {
+        std::shared_lock guard(chunkTableLock);
+        if (allChunkData.count(key) != 0) {
+            return;
+        }
+    }
     std::unique_lock guard(chunkTableLock);
-    allChunkData.try_emplace(region.ComputeHash());
+    allChunkData.try_emplace(key);
 }
 
 void ChunkTable::Add(const std::shared_ptr<Chunk>& chunk) {
     std::unique_lock guard(chunkTableLock);
-    allChunkData[chunk->regionIndex.ComputeHash()][chunk->chunkIndex.ComputeHash()] = chunk;
+    std::shared_ptr<Chunk>& entry =
+        allChunkData[chunk->regionIndex.ComputeHash()][chunk->chunkIndex.ComputeHash()];
+    if (entry == chunk) {
+        return;
+    }
+    if (entry) {
+        Unlink(*entry);  // replaced: it is no longer anyone's neighbour
+    }
+    entry = chunk;
+    Link(chunk);
 }
 
 bool ChunkTable::Remove(const Chunk& chunk) {
@@ -68,6 +129,7 @@ bool ChunkTable::Remove(const Chunk& chunk) {
     if (entry == region->second.end() || entry->second.get() != &chunk) {
         return false;
     }
+    Unlink(*entry->second);
     region->second.erase(entry);
     return true;
 }
@@ -94,6 +156,7 @@ size_t ChunkTable::ChunkCount() const {
 
 void ChunkTable::ClearChunks() {
     std::unique_lock guard(chunkTableLock);
+    UnlinkAll();
     allChunkData.clear();
 }
 

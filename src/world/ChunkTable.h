@@ -4,6 +4,7 @@
 #include <memory>
 #include <shared_mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "world/HeightMapData.h"
@@ -16,10 +17,15 @@ class Chunk;
 // The loaded chunks by region and chunk index, and the ground-height record of
 // every chunk column. Any thread looks up; the main thread (and the streaming
 // thread, for empty region maps) adds and removes. One reader-writer lock per
-// table: a lookup never sees a half-made entry.
+// table: a lookup never sees a half-made entry. Adding and removing a chunk
+// also sets and clears the neighbour links of it and the chunks around it
+// (ChunkNeighbourLinks), so neighbour checks need not come here at all.
 class ChunkTable {
 public:
     ChunkTable(int32_t chunkWidth, int32_t regionSize);
+    ~ChunkTable();
+    ChunkTable(const ChunkTable&) = delete;
+    ChunkTable& operator=(const ChunkTable&) = delete;
 
     // Region and index may step past a region's edge; carried into the
     // neighbour region. Two probes on precomputed keys, no allocation.
@@ -28,7 +34,9 @@ public:
     void Add(const std::shared_ptr<Chunk>& chunk);
     // Only the chunk's own entry: a newer chunk at the same place stays.
     bool Remove(const Chunk& chunk);
-    // Makes sure there is a (possibly empty) map for the region.
+    // Makes sure there is a (possibly empty) map for the region. The scan
+    // around the player asks for every chunk it passes, so a region that is
+    // already there costs only a shared look.
     void EnsureRegion(const Index& regionIndex);
     std::vector<std::shared_ptr<Chunk>> AllChunks() const;
     size_t ChunkCount() const;
@@ -43,6 +51,14 @@ public:
 private:
     template <typename Entry>
     using Table = std::unordered_map<int64_t, std::unordered_map<int64_t, Entry>>;
+
+    // The keys of a chunk index that may step past its region's edge.
+    std::pair<int64_t, int64_t> ChunkKeys(const Index& regionIndex, const Index& index) const;
+    // Callers hold chunkTableLock.
+    std::shared_ptr<Chunk> Find(const Index& regionIndex, const Index& index) const;
+    void Link(const std::shared_ptr<Chunk>& chunk);
+    static void Unlink(Chunk& chunk);
+    void UnlinkAll();
 
     const int32_t chunkWidth;
     const int32_t regionSize;
