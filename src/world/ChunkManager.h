@@ -135,6 +135,7 @@ public:
     // Every loaded chunk (a snapshot).
     std::vector<std::shared_ptr<Chunk>> AllChunks() const { return chunkTable.AllChunks(); }
     size_t ChunkCount() const { return chunkTable.ChunkCount(); }
+    uint64_t ChunkRemovals() const { return chunkTable.Removals(); }
     Index ChunkIndexToRegion(const Index& existingRegion, Index& chunkIndex) const;
     // Chunk::Initialise enters its chunk.
     void AddToTable(const std::shared_ptr<Chunk>& chunk) { chunkTable.Add(chunk); }

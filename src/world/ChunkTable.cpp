@@ -131,6 +131,7 @@ bool ChunkTable::Remove(const Chunk& chunk) {
     }
     Unlink(*entry->second);
     region->second.erase(entry);
+    removals.fetch_add(1, std::memory_order_release);
     return true;
 }
 
@@ -158,6 +159,7 @@ void ChunkTable::ClearChunks() {
     std::unique_lock guard(chunkTableLock);
     UnlinkAll();
     allChunkData.clear();
+    removals.fetch_add(1, std::memory_order_release);
 }
 
 std::shared_ptr<HeightMapData> ChunkTable::GetHeightMap(const Index& regionIndex,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <shared_mutex>
@@ -41,6 +42,8 @@ public:
     std::vector<std::shared_ptr<Chunk>> AllChunks() const;
     size_t ChunkCount() const;
     void ClearChunks();
+    // Grows whenever a chunk leaves the table: what was in reach may be missing now.
+    uint64_t Removals() const { return removals.load(std::memory_order_acquire); }
 
     // ---- height records (one per chunk column; y of the chunk index ignored)
     std::shared_ptr<HeightMapData> GetHeightMap(const Index& regionIndex, const Index& chunkIndex);
@@ -64,6 +67,7 @@ private:
     const int32_t regionSize;
     mutable std::shared_mutex chunkTableLock;
     Table<std::shared_ptr<Chunk>> allChunkData;
+    std::atomic<uint64_t> removals{0};
     mutable std::shared_mutex heightMapLock;
     Table<std::shared_ptr<HeightMapData>> heightMapData;
 };

@@ -65,10 +65,28 @@ void WorldStreaming::StopExpandingWorld() {
 
 void WorldStreaming::ExpandWorld(std::stop_token stop) {
     IdleBackoff backoff(settings.firstSweepPause, settings.longestSweepPause);
+    SweepInputs swept;  // of the last sweep that ran to its end (no pose: none)
+    glm::vec3 lastSeen(0.0f);
     while (threading.SleepOrAbortIfAppInactive(stop)) {
+        const SweepInputs inputs = CurrentSweepInputs();
+        // A player who stops inside a chunk gets one more sweep from where it
+        // stands, so the edge of the view is measured from there.
+        const bool settledElsewhere =
+            swept.hasPose && inputs.position == lastSeen && inputs.position != swept.position;
+        lastSeen = inputs.position;
+        if (swept.SameSweep(inputs) && !settledElsewhere && !playerLookingNewDirection.load()) {
+            // The main thread wakes the thread when the player enters another
+            // chunk or turns.
+            if (!expansionSignal.WaitFor(stop, backoff.Next())) {
+                return;
+            }
+            continue;
+        }
         bool asked = false;
+        swept = SweepInputs{};
         try {
             asked = ExpandWorldSweep(stop);
+            swept = inputs;
         } catch (const std::exception&) {
             // A failed sweep is dropped; the next one starts afresh.
         }
@@ -82,6 +100,33 @@ void WorldStreaming::ExpandWorld(std::stop_token stop) {
             return;
         }
     }
+}
+
+WorldStreaming::SweepInputs WorldStreaming::CurrentSweepInputs() const {
+    SweepInputs inputs;
+    {
+        std::lock_guard lock(poseLock);
+        inputs.hasPose = hasPose;
+    }
+    const PlayerPose pose = LastKnownPose();
+    const glm::vec3 player = PlayerPositionInChunks();
+    inputs.position = pose.position;
+    inputs.x = static_cast<int32_t>(std::floor(player.x));
+    inputs.z = static_cast<int32_t>(std::floor(player.z));
+    inputs.row = Index(glm::vec3(0.0f, player.y, 0.0f)).y;
+    inputs.range = manager.MaxSpawnRange();
+    inputs.aboveTerrain = IsAboveTerrain(pose.position.y);
+    inputs.underground = player.y - 1.0f > 0.0f && pose.position.y < settings.cavesLevel;
+    inputs.removals = manager.ChunkRemovals();
+    return inputs;
+}
+
+// A player flying well above every block the terrain makes sees the ground
+// below, not the empty rows around it. (A few blocks of margin: a player
+// standing on the highest hill is not flying.)
+bool WorldStreaming::IsAboveTerrain(float worldY) const {
+    constexpr float FlyingMargin = 4.0f;
+    return settings.terrainTop > 0.0f && worldY >= settings.terrainTop + FlyingMargin;
 }
 
 bool WorldStreaming::ExpandWorldSweep(std::stop_token stop) {
@@ -105,14 +150,10 @@ bool WorldStreaming::ExpandWorldSweep(std::stop_token stop) {
         glm::vec3 side = pose.right;
         const int32_t half = range / 2;
         const float groundRow = static_cast<float>(settings.groundLevelChunkY);
-        // A player flying well above every block the terrain makes sees the ground
-        // below, not the empty rows around it: the scan runs as if it stood
-        // on the ground row looking level, and then once more a row higher,
-        // for the hills that reach above it.
-        // (A few blocks of margin: a player standing on the highest hill is not flying.)
-        constexpr float FlyingMargin = 4.0f;
-        const bool aboveTerrain =
-            settings.terrainTop > 0.0f && pose.position.y >= settings.terrainTop + FlyingMargin;
+        // Flying above the terrain, the scan runs as if the player stood on
+        // the ground row looking level, and then once more a row higher, for
+        // the hills that reach above it.
+        const bool aboveTerrain = IsAboveTerrain(pose.position.y);
         if (aboveTerrain) {
             player.y = groundRow;
             forward = LevelDirection(forward, side);
@@ -294,9 +335,9 @@ bool WorldStreaming::CheckChunk(const Index& index, const glm::vec3& playerPosit
     }
     Index chunkIndex = index;
     const Index region = manager.ChunkIndexToRegion(Index(0, 0, 0), chunkIndex);
-    manager.EnsureRegion(region);
     const std::shared_ptr<Chunk> chunk = manager.GetChunk(region, chunkIndex);
     if (!chunk) {
+        manager.EnsureRegion(region);  // a chunk's region exists already
         std::lock_guard lock(SpawnChunksLock);
         if (!requested.insert(RequestKey(region, chunkIndex)).second) {
             return false;  // asked for already, not made yet

@@ -136,6 +136,7 @@ public:
     // by the expansion thread when it restarts its scan.
     std::atomic<bool> playerLookingNewDirection{false};
     glm::vec3 playersLastDirection{0.0f};       // main thread
+    Index playersLastChunk = Index::Invalid;    // main thread: wakes the scan when it changes
     Index previousChunkIndex = Index::Invalid;  // main thread
 
     // Guards chunksToCreate and the set of chunks already asked for.
@@ -150,6 +151,28 @@ private:
         float row;
     };
     enum class PhaseResult { Finished, Restart, Stopped };
+
+    // What a sweep's outcome depends on, taken coarsely: the chunk the player
+    // stands in, the view distance, which passes run and whether chunks left
+    // the table. While none of it changes (and the player has not turned) a
+    // new sweep would ask for nothing a previous one did not.
+    struct SweepInputs {
+        bool hasPose = false;
+        int32_t x = 0, row = 0, z = 0;
+        int32_t range = 0;
+        bool aboveTerrain = false;
+        bool underground = false;
+        uint64_t removals = 0;
+        glm::vec3 position{0.0f};  // exact; not part of the comparison
+
+        bool SameSweep(const SweepInputs& other) const {
+            return hasPose && other.hasPose && x == other.x && row == other.row && z == other.z &&
+                   range == other.range && aboveTerrain == other.aboveTerrain &&
+                   underground == other.underground && removals == other.removals;
+        }
+    };
+    SweepInputs CurrentSweepInputs() const;
+    bool IsAboveTerrain(float worldY) const;
 
     PhaseResult RunPhase(const Phase& phase, glm::vec3 playerChunk, std::stop_token stop,
                          bool& asked);
