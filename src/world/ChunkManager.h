@@ -11,6 +11,7 @@
 #include <shared_mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -134,6 +135,10 @@ public:
     void EnsureRegion(const Index& regionIndex) { chunkTable.EnsureRegion(regionIndex); }
     // Every loaded chunk (a snapshot).
     std::vector<std::shared_ptr<Chunk>> AllChunks() const { return chunkTable.AllChunks(); }
+    template <typename Wanted>
+    void CollectChunks(Wanted&& wanted, std::vector<std::shared_ptr<Chunk>>& out) const {
+        chunkTable.CollectChunks(std::forward<Wanted>(wanted), out);
+    }
     size_t ChunkCount() const { return chunkTable.ChunkCount(); }
     uint64_t ChunkRemovals() const { return chunkTable.Removals(); }
     Index ChunkIndexToRegion(const Index& existingRegion, Index& chunkIndex) const;

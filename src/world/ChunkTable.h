@@ -40,6 +40,21 @@ public:
     // already there costs only a shared look.
     void EnsureRegion(const Index& regionIndex);
     std::vector<std::shared_ptr<Chunk>> AllChunks() const;
+    // Appends the chunks `wanted` picks to `out`, looking at each under the
+    // shared lock without taking a reference: a pass over the whole world that
+    // keeps few of its chunks costs no copies. `wanted` must not come back
+    // into the table.
+    template <typename Wanted>
+    void CollectChunks(Wanted&& wanted, std::vector<std::shared_ptr<Chunk>>& out) const {
+        std::shared_lock guard(chunkTableLock);
+        for (const auto& [regionKey, chunks] : allChunkData) {
+            for (const auto& [chunkKey, chunk] : chunks) {
+                if (wanted(*chunk)) {
+                    out.push_back(chunk);
+                }
+            }
+        }
+    }
     size_t ChunkCount() const;
     void ClearChunks();
     // Grows whenever a chunk leaves the table: what was in reach may be missing now.

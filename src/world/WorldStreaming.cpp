@@ -261,16 +261,17 @@ void WorldStreaming::UnloadChunks() {
                           (int64_t{manager.MaxSpawnRange()} + manager.unloadExtraRange + 1);
     const int64_t px = BrenMaths::ToInt(pose.position.x);
     const int64_t pz = BrenMaths::ToInt(pose.position.z);
-    // A snapshot: other threads add and remove chunks while this walks.
-    for (const std::shared_ptr<Chunk>& chunk : manager.AllChunks()) {
-        if (chunk->pipeline.NeedsRemoved() || chunk->IsRemoved()) {
-            continue;
+    const auto far = [&](const Chunk& chunk) {
+        if (chunk.pipeline.NeedsRemoved() || chunk.IsRemoved()) {
+            return false;
         }
-        const bool far = chunk->indexX < px - reach || chunk->indexX > px + reach ||
-                         chunk->indexZ < pz - reach || chunk->indexZ > pz + reach;
-        if (!far) {
-            continue;
-        }
+        return chunk.indexX < px - reach || chunk.indexX > px + reach ||
+               chunk.indexZ < pz - reach || chunk.indexZ > pz + reach;
+    };
+    // Flagged outside the table's lock: flagging queues the chunk.
+    farChunks.clear();
+    manager.CollectChunks(far, farChunks);
+    for (const std::shared_ptr<Chunk>& chunk : farChunks) {
         try {
             chunk->FlagToRemove();
         } catch (const std::exception& failure) {
@@ -278,6 +279,7 @@ void WorldStreaming::UnloadChunks() {
             Engine::Log::Error(std::string(failure.what()) + ", ");
         }
     }
+    farChunks.clear();
     previousChunkIndex = column;
 }
 

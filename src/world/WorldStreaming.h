@@ -214,6 +214,7 @@ private:
     bool spawningChunks = false;
     std::vector<ChunkSpawningData> chunksBeingCreated;
     size_t nextRequest = 0;
+    std::vector<std::shared_ptr<Chunk>> farChunks;  // UnloadChunks' scratch
     // Spans of Update and the starting area (main thread); the build
     // queue's split comes from the queues.
     double creationSeconds = 0.0;
