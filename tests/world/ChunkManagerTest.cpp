@@ -22,6 +22,41 @@ TEST_F(ChunkManagerTest, GetChunkCarriesIndicesAcrossRegionBorders) {
     EXPECT_EQ(west->GetNeighbourChunk(Direction::Back), nullptr);
 }
 
+// Neighbour checks read links the table keeps on each chunk; they must
+// always agree with a lookup in the table, across region edges too, as
+// chunks come, go and are replaced.
+TEST_F(ChunkManagerTest, NeighbourLinksFollowTheTable) {
+    const int32_t s = manager->regionSize;
+    std::shared_ptr<Chunk> edge = manager->SpawnChunk(Index(0, 0, 0), Index(s - 1, 0, 1), 0);
+    std::shared_ptr<Chunk> east = manager->SpawnChunk(Index(1, 0, 0), Index(0, 0, 1), 0);
+    std::shared_ptr<Chunk> above = manager->SpawnChunk(Index(0, 0, 0), Index(s - 1, 1, 1), 0);
+    EXPECT_EQ(edge->GetNeighbourChunk(Direction::Right), east) << "across the region edge";
+    EXPECT_EQ(east->GetNeighbourChunk(Direction::Left), edge);
+    EXPECT_EQ(edge->GetNeighbourChunk(Direction::Top), above);
+    EXPECT_EQ(above->GetNeighbourChunk(Direction::Bottom), edge);
+    EXPECT_EQ(edge->GetNeighbourChunk(Direction::Front), nullptr);
+
+    manager->RemoveFromWorld(*east);
+    EXPECT_EQ(edge->GetNeighbourChunk(Direction::Right), nullptr);
+    // A chunk out of the table still finds what the table holds.
+    EXPECT_EQ(east->GetNeighbourChunk(Direction::Left), edge);
+
+    std::shared_ptr<Chunk> again = manager->SpawnChunk(Index(1, 0, 0), Index(0, 0, 1), 0);
+    EXPECT_EQ(edge->GetNeighbourChunk(Direction::Right), again);
+    // A chunk added in the place of another takes over its links.
+    auto replacement = std::make_shared<Chunk>(*manager);
+    replacement->Initialise(Index(1, 0, 0), Index(0, 0, 1), 0);
+    EXPECT_EQ(edge->GetNeighbourChunk(Direction::Right), replacement);
+    EXPECT_EQ(again->GetNeighbourChunk(Direction::Left), edge) << "replaced: looked up";
+
+    // Clearing the table leaves no pair holding each other alive.
+    const std::weak_ptr<Chunk> gone = edge;
+    manager->ResetChunkData();
+    EXPECT_EQ(above->GetNeighbourChunk(Direction::Bottom), nullptr);
+    edge.reset();
+    EXPECT_TRUE(gone.expired());
+}
+
 TEST_F(ChunkManagerTest, PositionConversions) {
     const int32_t s = manager->regionSize;
     std::shared_ptr<Chunk> origin = Spawn(0, 0, 0);

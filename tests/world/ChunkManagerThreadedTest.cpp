@@ -178,5 +178,51 @@ TEST_F(ChunkManagerThreadedTest, LookupsDuringInsertsAndRemovals) {
     EXPECT_GT(found.load(), 0);
 }
 
+// Workers follow a chunk's neighbour links while the main thread adds and
+// removes those neighbours: a link read is either none or a live chunk at
+// the right place, never one being freed.
+TEST_F(ChunkManagerThreadedTest, NeighbourLinksReadWhileNeighboursComeAndGo) {
+    const std::shared_ptr<Chunk> centre = Spawn(1, 0, 1);
+    constexpr Direction sides[] = {Direction::Left, Direction::Right, Direction::Back,
+                                   Direction::Front};
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> found{0};
+    std::atomic<int32_t> readers{0};
+    auto reader = [&] {
+        readers += 1;
+        while (!stop) {
+            for (Direction side : sides) {
+                const std::shared_ptr<Chunk> neighbour = centre->GetNeighbourChunk(side);
+                if (!neighbour) {
+                    continue;
+                }
+                EXPECT_EQ(neighbour->chunkIndex, centre->chunkIndex.GetAdjacentIndex(side));
+                // Across the border into the neighbour's cells.
+                centre->GetBlockType(side == Direction::Left ? -1 : W, 0, 0);
+                found += 1;
+            }
+        }
+    };
+    std::thread first(reader);
+    std::thread second(reader);
+    while (readers.load() < 2) {
+        std::this_thread::yield();
+    }
+    for (int32_t round = 0; round < 2000; round++) {
+        std::vector<std::shared_ptr<Chunk>> around = {Spawn(0, 0, 1), Spawn(2, 0, 1),
+                                                      Spawn(1, 0, 0), Spawn(1, 0, 2)};
+        for (const std::shared_ptr<Chunk>& chunk : around) {
+            manager->RemoveFromWorld(*chunk);
+        }
+        manager->queues.emptyChunks.Clear();
+    }
+    stop = true;
+    first.join();
+    second.join();
+    for (Direction side : sides) {
+        EXPECT_EQ(centre->GetNeighbourChunk(side), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace Delvemark::Testing

@@ -77,7 +77,7 @@ TEST(WorldStreamingThreadedTest, ExpansionRestsOnceEverythingInReachIsAskedFor) 
     world.streaming.StartExpandingWorld();
     ASSERT_TRUE(WaitUntil([&] {
         RunFrames(world, pose, 5);
-        return world.streaming.Sweeps() > 5 && world.streaming.PendingChunkRequests() == 0;
+        return world.streaming.Sweeps() > 0 && world.streaming.PendingChunkRequests() == 0;
     }));
     RunFrames(world, pose, 50);
     EXPECT_GT(world.manager.ChunkCount(), 30u);
@@ -104,6 +104,59 @@ TEST(WorldStreamingThreadedTest, ExpansionRestsOnceEverythingInReachIsAskedFor) 
     world.streaming.Reset();
     EXPECT_EQ(world.threading.StartedThreadCount(), 0u);
     EXPECT_EQ(world.manager.ChunkCount(), 0u);
+}
+
+// The scan rests while the player walks about inside one chunk; entering
+// another chunk wakes it, and so does a chunk in reach leaving the table,
+// which is then asked for again.
+TEST(WorldStreamingThreadedTest, ExpansionSweepsAgainOnlyWhenItsWorldChanged) {
+    StreamingWorld world(4, 1);
+    world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(0, 1, 0), 0.010);
+    while (!world.streaming.GenerateStartingAreaStep()) {
+    }
+    PlayerPose pose;
+    pose.position = {2.0f, 12.0f, 2.0f};
+    world.streaming.Update(&pose, 0.016);
+    world.streaming.StartExpandingWorld();
+    ASSERT_TRUE(WaitUntil([&] {
+        RunFrames(world, pose, 5);
+        return world.streaming.Sweeps() > 0 && world.streaming.PendingChunkRequests() == 0;
+    }));
+    RunFrames(world, pose, 20);
+
+    const uint64_t settled = world.streaming.Sweeps();
+    for (int i = 0; i < 100; i++) {
+        pose.position.x = 2.0f + 0.015f * static_cast<float>(i);  // still chunk column 0
+        RunFrames(world, pose, 1);
+    }
+    RunFrames(world, pose, 20);
+    // One sweep from where the player stopped; a few more only if this
+    // thread stalled long enough to look as if it had stopped.
+    EXPECT_LE(world.streaming.Sweeps() - settled, 4u);
+
+    pose.position.x = 6.0f;  // chunk column 1
+    const uint64_t beforeCrossing = world.streaming.Sweeps();
+    ASSERT_TRUE(WaitUntil([&] {
+        RunFrames(world, pose, 1);
+        return world.streaming.Sweeps() > beforeCrossing &&
+               world.streaming.PendingChunkRequests() == 0;
+    }));
+    RunFrames(world, pose, 20);
+
+    std::shared_ptr<Chunk> inReach;  // one in the player's column
+    for (const auto& chunk : world.manager.AllChunks()) {
+        if (chunk->regionIndex == Index(0, 0, 0) && chunk->chunkIndex.x == 1 &&
+            chunk->chunkIndex.z == 0) {
+            inReach = chunk;
+        }
+    }
+    ASSERT_NE(inReach, nullptr);
+    inReach->FlagToRemove();
+    ASSERT_TRUE(WaitUntil([&] {
+        RunFrames(world, pose, 1);
+        const auto again = world.manager.GetChunk(inReach->regionIndex, inReach->chunkIndex);
+        return again != nullptr && again != inReach;
+    }));
 }
 
 TEST(WorldStreamingThreadedTest, WalkingCreatesAheadAndUnloadsBehind) {
