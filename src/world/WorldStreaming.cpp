@@ -261,6 +261,21 @@ void WorldStreaming::UnloadChunks() {
                           (int64_t{manager.MaxSpawnRange()} + manager.unloadExtraRange + 1);
     const int64_t px = BrenMaths::ToInt(pose.position.x);
     const int64_t pz = BrenMaths::ToInt(pose.position.z);
+    // Chunk origins are whole multiples of the chunk width, so the chunks
+    // beyond reach change only when an edge of the reach passes one; between
+    // those steps of the player the walk over the table would find nothing
+    // new. (A flagged chunk stays flagged, and chunks are made within reach.)
+    const int64_t width = manager.chunkWidth;
+    const auto chunkColumn = [width](int64_t x) {
+        return x >= 0 ? x / width : -((-x + width - 1) / width);
+    };
+    const UnloadBounds bounds = {chunkColumn(px - reach - 1), chunkColumn(px + reach),
+                                 chunkColumn(pz - reach - 1), chunkColumn(pz + reach)};
+    if (bounds == lastUnloadBounds) {
+        previousChunkIndex = column;
+        return;
+    }
+    lastUnloadBounds = bounds;
     const auto far = [&](const Chunk& chunk) {
         if (chunk.pipeline.NeedsRemoved() || chunk.IsRemoved()) {
             return false;
@@ -304,6 +319,7 @@ void WorldStreaming::Reset() {
     }
     manager.ResetChunkData();
     previousChunkIndex = Index::Invalid;
+    lastUnloadBounds.reset();
     updateEnabled = false;
 }
 

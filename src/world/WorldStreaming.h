@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <span>
 #include <stop_token>
@@ -215,6 +217,9 @@ private:
     std::vector<ChunkSpawningData> chunksBeingCreated;
     size_t nextRequest = 0;
     std::vector<std::shared_ptr<Chunk>> farChunks;  // UnloadChunks' scratch
+    // The chunk columns just beyond reach on each side at the last unloading pass.
+    using UnloadBounds = std::array<int64_t, 4>;
+    std::optional<UnloadBounds> lastUnloadBounds;
     // Spans of Update and the starting area (main thread); the build
     // queue's split comes from the queues.
     double creationSeconds = 0.0;
