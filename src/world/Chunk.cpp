@@ -276,8 +276,9 @@ Biomes::Biome* Chunk::GetBiome(int32_t x, int32_t z) const {
 // ---- neighbours and positions
 
 std::shared_ptr<Chunk> Chunk::GetNeighbourChunk(Direction direction) const {
-    if (neighbourLinks.Linked()) {
-        return neighbourLinks.Get(direction);
+    std::shared_ptr<Chunk> neighbour;
+    if (neighbourLinks.TryGet(direction, neighbour)) {
+        return neighbour;
     }
     return manager.GetChunk(regionIndex, chunkIndex.GetAdjacentIndex(direction));
 }

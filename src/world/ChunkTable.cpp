@@ -68,20 +68,16 @@ void ChunkTable::Link(const std::shared_ptr<Chunk>& chunk) {
         }
         chunk->neighbourLinks.Set(direction, std::move(neighbour));
     }
-    chunk->neighbourLinks.MarkLinked(true);
+    chunk->neighbourLinks.MarkLinked();
 }
 
 void ChunkTable::Unlink(Chunk& chunk) {
-    // Readers that see the chunk unlinked look it up in the table, which
-    // they cannot do before this writer is done.
-    chunk.neighbourLinks.MarkLinked(false);
+    const auto held = chunk.neighbourLinks.Unlink();
     for (int32_t side = 0; side < DirectionCount; side++) {
-        const auto direction = static_cast<Direction>(side);
-        const std::shared_ptr<Chunk> neighbour = chunk.neighbourLinks.Get(direction);
-        if (neighbour) {
-            neighbour->neighbourLinks.Set(ChunkNeighbourLinks::Opposite(direction), nullptr);
+        if (held[static_cast<size_t>(side)]) {
+            held[static_cast<size_t>(side)]->neighbourLinks.Set(
+                ChunkNeighbourLinks::Opposite(static_cast<Direction>(side)), nullptr);
         }
-        chunk.neighbourLinks.Set(direction, nullptr);
     }
 }
 
