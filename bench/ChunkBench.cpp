@@ -135,6 +135,33 @@ void CrossBorderRead(benchmark::State& state) {
 }
 BENCHMARK(CrossBorderRead);
 
+// The neighbour check every worker makes before lighting or meshing a
+// chunk: its four side neighbours, from one and from two threads at once.
+void SideNeighbourCheck(benchmark::State& state) {
+    static std::unique_ptr<World> world;
+    static std::shared_ptr<Chunk> centre;
+    if (state.thread_index() == 0) {
+        world = std::make_unique<World>();
+        for (int32_t x = 0; x < 3; x++) {
+            for (int32_t z = 0; z < 3; z++) {
+                world->manager->SpawnChunk(Index(0, 0, 0), Index(x, 1, z), 0);
+            }
+        }
+        centre = world->manager->GetChunk(Index(0, 0, 0), Index(1, 1, 1));
+    }
+    for (auto _ : state) {
+        for (Direction side :
+             {Direction::Left, Direction::Right, Direction::Back, Direction::Front}) {
+            benchmark::DoNotOptimize(centre->GetNeighbourChunk(side));
+        }
+    }
+    if (state.thread_index() == 0) {
+        centre.reset();
+        world.reset();
+    }
+}
+BENCHMARK(SideNeighbourCheck)->Threads(1)->Threads(2);
+
 void FullSetBlock(benchmark::State& state) {
     World world;
     std::shared_ptr<Chunk> chunk = world.Generated(1, 1, 1);
