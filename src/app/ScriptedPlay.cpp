@@ -41,16 +41,24 @@
 #include "gameplay/Tools.h"
 #include "items/ItemDatabase.h"
 #include "screens/HUDScreen.h"
+#include "world/WorldStreaming.h"
 
 namespace Delvemark::App {
 namespace {
 
 constexpr double FrameSeconds = 1.0 / 60.0;
-// Frames run at most this many times faster than real time, so that the
-// world's threads keep up with a player who walks on a fixed clock.
+// While the world is making chunks, frames run at most this many times
+// faster than real time, so that its threads keep up with a player who walks
+// on a fixed clock. A settled world has nothing to keep up with.
 constexpr double MostTimesRealTime = 4.0;
 // Real seconds the player may take to get into the world.
 constexpr double LongestWaitForControl = 120.0;
+
+bool WorldIsMakingChunks() {
+    const WorldSession* session = WorldSession::OpenWorld();
+    const WorldStreaming* streaming = session != nullptr ? session->Streaming() : nullptr;
+    return streaming != nullptr && streaming->BusyWithChunks();
+}
 
 nlohmann::json Vector(const glm::vec3& value) {
     return nlohmann::json::array({value.x, value.y, value.z});
@@ -515,9 +523,11 @@ int RunScriptedPlay(const AppOptions& options, const WorldRunOptions& world,
             gaveUp = true;
             break;
         }
-        std::this_thread::sleep_until(
-            frameStart + std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             std::chrono::duration<double>(FrameSeconds / MostTimesRealTime)));
+        if (WorldIsMakingChunks()) {
+            std::this_thread::sleep_until(
+                frameStart + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::duration<double>(FrameSeconds / MostTimesRealTime)));
+        }
     }
     loop.Shutdown();
     if (gaveUp || !player.Started()) {
