@@ -109,16 +109,23 @@ WorldStreaming::SweepInputs WorldStreaming::CurrentSweepInputs() const {
         inputs.hasPose = hasPose;
     }
     const PlayerPose pose = LastKnownPose();
-    const glm::vec3 player = PlayerPositionInChunks();
+    const float row = pose.position.y / static_cast<float>(manager.chunkHeight);
     inputs.position = pose.position;
-    inputs.x = static_cast<int32_t>(std::floor(player.x));
-    inputs.z = static_cast<int32_t>(std::floor(player.z));
-    inputs.row = Index(glm::vec3(0.0f, player.y, 0.0f)).y;
+    inputs.cell = SweepCell(pose.position);
     inputs.range = manager.MaxSpawnRange();
     inputs.aboveTerrain = IsAboveTerrain(pose.position.y);
-    inputs.underground = player.y - 1.0f > 0.0f && pose.position.y < settings.cavesLevel;
+    inputs.underground = row - 1.0f > 0.0f && pose.position.y < settings.cavesLevel;
     inputs.removals = manager.ChunkRemovals();
     return inputs;
+}
+
+Index WorldStreaming::SweepCell(const glm::vec3& position) const {
+    constexpr float CellsPerChunk = 4.0f;
+    const auto width = static_cast<float>(manager.chunkWidth);
+    const float row = position.y / static_cast<float>(manager.chunkHeight);
+    return Index(static_cast<int32_t>(std::floor(position.x / width * CellsPerChunk)),
+                 Index(glm::vec3(0.0f, row, 0.0f)).y,
+                 static_cast<int32_t>(std::floor(position.z / width * CellsPerChunk)));
 }
 
 // A player flying well above every block the terrain makes sees the ground

@@ -156,14 +156,10 @@ void WorldStreaming::RecordPose(const PlayerPose& pose) {
         playersLastDirection = pose.forward;
         expansionSignal.Notify();
     }
-    const auto width = static_cast<float>(manager.chunkWidth);
-    const Index chunk(
-        static_cast<int32_t>(std::floor(pose.position.x / width)),
-        static_cast<int32_t>(std::floor(pose.position.y / static_cast<float>(manager.chunkHeight))),
-        static_cast<int32_t>(std::floor(pose.position.z / width)));
-    if (chunk != playersLastChunk) {
-        playersLastChunk = chunk;
-        expansionSignal.Notify();  // the scan rests while the player stays in one chunk
+    const Index cell = SweepCell(pose.position);
+    if (cell != playersLastSweepCell) {
+        playersLastSweepCell = cell;
+        expansionSignal.Notify();  // the scan rests while the player stays in one cell
     }
 }
 

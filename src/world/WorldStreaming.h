@@ -137,9 +137,9 @@ public:
     // Set by the main thread when the player turned by more than 5°, cleared
     // by the expansion thread when it restarts its scan.
     std::atomic<bool> playerLookingNewDirection{false};
-    glm::vec3 playersLastDirection{0.0f};       // main thread
-    Index playersLastChunk = Index::Invalid;    // main thread: wakes the scan when it changes
-    Index previousChunkIndex = Index::Invalid;  // main thread
+    glm::vec3 playersLastDirection{0.0f};         // main thread
+    Index playersLastSweepCell = Index::Invalid;  // main thread: wakes the scan when it changes
+    Index previousChunkIndex = Index::Invalid;    // main thread
 
     // Guards chunksToCreate and the set of chunks already asked for.
     mutable std::mutex SpawnChunksLock;
@@ -154,13 +154,13 @@ private:
     };
     enum class PhaseResult { Finished, Restart, Stopped };
 
-    // What a sweep's outcome depends on, taken coarsely: the chunk the player
-    // stands in, the view distance, which passes run and whether chunks left
+    // What a sweep's outcome depends on, taken coarsely: where the player
+    // stands, the view distance, which passes run and whether chunks left
     // the table. While none of it changes (and the player has not turned) a
     // new sweep would ask for nothing a previous one did not.
     struct SweepInputs {
         bool hasPose = false;
-        int32_t x = 0, row = 0, z = 0;
+        Index cell;  // SweepCell of the player's position
         int32_t range = 0;
         bool aboveTerrain = false;
         bool underground = false;
@@ -168,13 +168,18 @@ private:
         glm::vec3 position{0.0f};  // exact; not part of the comparison
 
         bool SameSweep(const SweepInputs& other) const {
-            return hasPose && other.hasPose && x == other.x && row == other.row && z == other.z &&
-                   range == other.range && aboveTerrain == other.aboveTerrain &&
-                   underground == other.underground && removals == other.removals;
+            return hasPose && other.hasPose && cell == other.cell && range == other.range &&
+                   aboveTerrain == other.aboveTerrain && underground == other.underground &&
+                   removals == other.removals;
         }
     };
     SweepInputs CurrentSweepInputs() const;
     bool IsAboveTerrain(float worldY) const;
+    // The scan's fans and its distance test follow the player's exact place
+    // in its chunk, so it counts as moved after a quarter of a chunk on x or
+    // z: that keeps what the scan asks for as it was when it never rested,
+    // at a fraction of the sweeps. The row is the one the scan's passes use.
+    Index SweepCell(const glm::vec3& position) const;
 
     PhaseResult RunPhase(const Phase& phase, glm::vec3 playerChunk, std::stop_token stop,
                          bool& asked);

@@ -106,8 +106,8 @@ TEST(WorldStreamingThreadedTest, ExpansionRestsOnceEverythingInReachIsAskedFor) 
     EXPECT_EQ(world.manager.ChunkCount(), 0u);
 }
 
-// The scan rests while the player walks about inside one chunk; entering
-// another chunk wakes it, and so does a chunk in reach leaving the table,
+// The scan rests while the player walks about inside a quarter of a chunk;
+// entering another chunk wakes it, and so does a chunk in reach leaving the table,
 // which is then asked for again.
 TEST(WorldStreamingThreadedTest, ExpansionSweepsAgainOnlyWhenItsWorldChanged) {
     StreamingWorld world(4, 1);
@@ -126,7 +126,8 @@ TEST(WorldStreamingThreadedTest, ExpansionSweepsAgainOnlyWhenItsWorldChanged) {
 
     const uint64_t settled = world.streaming.Sweeps();
     for (int i = 0; i < 100; i++) {
-        pose.position.x = 2.0f + 0.015f * static_cast<float>(i);  // still chunk column 0
+        // Within one quarter of chunk column 0 (blocks 2...3).
+        pose.position.x = 2.05f + 0.009f * static_cast<float>(i);
         RunFrames(world, pose, 1);
     }
     RunFrames(world, pose, 20);
