@@ -119,20 +119,8 @@ CustomMeshData AnimalModels::Build(AnimalTypes type, const BlockDatabase& databa
 std::shared_ptr<Engine::Mesh> AnimalModels::BuildMesh(AnimalTypes type,
                                                       const BlockDatabase& database,
                                                       size_t materialCount) {
-    const CustomMeshData model = Build(type, database);
-    auto mesh = std::make_shared<Engine::Mesh>();
-    mesh->SetSubMeshCount(std::max<size_t>(1, materialCount));
-    mesh->positions = model.customMeshVertices;
-    mesh->uv0 = model.customMeshUVs;
-    mesh->uv0.resize(mesh->positions.size(), glm::vec3(0.0f));
-    for (int32_t index : model.customMeshFaces) {
-        mesh->subMeshes[0].push_back(static_cast<uint32_t>(index));
-    }
-    mesh->RecalculateNormals();
-    mesh->RecalculateTangents();
     // Full sky light, half block light: seen by day, still seen by night.
-    mesh->SetUniformLight(glm::vec2(1.0f, 0.5f));
-    return mesh;
+    return ModelBuilder::ToMesh(Build(type, database), materialCount, glm::vec2(1.0f, 0.5f));
 }
 
 void AnimalModels::Tune(Animal& animal, AnimalTypes type) {

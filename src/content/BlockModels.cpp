@@ -88,19 +88,16 @@ CustomMeshData BlockModels::Rails() {
 }
 
 CustomMeshData BlockModels::Chest() {
+    // The base only: the lid is an object of its own, so that it can swing.
     return ModelBuilder()
-        .AddBox({-7 * Pixel, 0, -7 * Pixel}, {7 * Pixel, 14 * Pixel, 7 * Pixel})
+        .AddBox({-7 * Pixel, 0, -7 * Pixel}, {7 * Pixel, 10 * Pixel, 7 * Pixel})
         .IgnoreUVData(true)
         .Finish();
 }
 
 CustomMeshData BlockModels::OpenedChest() {
-    // The base, and the lid standing up along the back.
-    return ModelBuilder()
-        .AddBox({-7 * Pixel, 0, -7 * Pixel}, {7 * Pixel, 10 * Pixel, 7 * Pixel})
-        .AddBox({-7 * Pixel, 10 * Pixel, -7 * Pixel}, {7 * Pixel, 24 * Pixel, -3 * Pixel})
-        .IgnoreUVData(true)
-        .Finish();
+    // The same base: the open lid is the lid object, standing back.
+    return Chest();
 }
 
 CustomMeshData BlockModels::Plant() {
