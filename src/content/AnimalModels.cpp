@@ -5,6 +5,8 @@
 #include "content/ModelBuilder.h"
 #include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "gameplay/Animal.h"
 #include "world/Block.h"
 #include "world/BlockDatabase.h"
@@ -155,6 +157,14 @@ Engine::GameObject* AnimalModels::Create(
     Engine::GameObject& object = Engine::GameObject::Create("Animal");
     Animal& animal = object.AddComponent<Animal>();
     Tune(animal, type);
+    // A box round the body and head on the creatures' layer, for the look
+    // ray; the animal itself walks by the blocks, not by physics.
+    const Look look = LookOf(type);
+    auto& collider = object.AddComponent<Engine::BoxCollider>();
+    collider.layer = Engine::PhysicsLayers::MOBs;
+    const float height = look.legHeight + look.bodySize.y * 1.2f;
+    collider.size = glm::vec3(look.bodySize.x, height, look.bodySize.z * 1.3f);
+    collider.center = glm::vec3(0.0f, height * 0.5f, look.bodySize.z * 0.15f);
     Engine::GameObject& model = Engine::GameObject::Create("Model", &object.transform());
     auto& renderer = model.AddComponent<Engine::MeshRenderer>();
     renderer.materials = materials;
