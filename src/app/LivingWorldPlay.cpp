@@ -30,7 +30,7 @@ namespace Delvemark::App {
 namespace {
 
 // How far off an animal may be to be faced, in blocks.
-constexpr float FacingReach = 6.0f;
+constexpr float FacingReach = 16.0f;
 // Animals a report lists, nearest first, and how far it looks.
 constexpr size_t ReportedAnimals = 5;
 constexpr float AnimalSearch = 48.0f;
