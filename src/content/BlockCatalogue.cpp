@@ -245,7 +245,9 @@ constexpr LightRow lights[] = {
 // share one lid, which stays through the change and swings; the lid hangs
 // from the centre of the chest's cell. The flame sits on the torch's tip in
 // the model's space (floor at 0), where the mesh builder puts it, leaning
-// with a wall torch.
+// with a wall torch. A door's leaf stays in the chunk's mesh: it is also the
+// collider the player bumps into and the face the look ray resolves to the
+// door, and an opened door is rebuilt at once, so it needs no object.
 struct AttachedRow {
     BlockType type;
     const char* object;
