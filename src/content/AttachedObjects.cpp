@@ -17,11 +17,11 @@
 namespace Delvemark {
 namespace {
 
-constexpr float Pixel = 1.0f / 16.0f;
+constexpr float ObjectPixel = 1.0f / 16.0f;
 // The chest's base is 10 pixels tall and 14 wide; its lid the 4 above.
-constexpr float ChestHalfWidth = 7 * Pixel;
-constexpr float ChestBaseHeight = 10 * Pixel;
-constexpr float ChestLidHeight = 4 * Pixel;
+constexpr float ChestHalfWidth = 7 * ObjectPixel;
+constexpr float ChestBaseHeight = 10 * ObjectPixel;
+constexpr float ChestLidHeight = 4 * ObjectPixel;
 
 float FirstLayer(const BlockDatabase& database, BlockType type) {
     const Block& block = database.GetBlock(type);
@@ -58,8 +58,9 @@ CustomMeshData AttachedObjects::ChestLidModel(float side, float top) {
 
 CustomMeshData AttachedObjects::FlameModel(float layer) {
     return ModelBuilder()
-        .AddBox({-1.5f * Pixel, 0.0f, -1.5f * Pixel}, {1.5f * Pixel, 3 * Pixel, 1.5f * Pixel},
-                ModelBuilder::AllSides, layer)
+        .AddBox({-1.5f * ObjectPixel, 0.0f, -1.5f * ObjectPixel},
+                {1.5f * ObjectPixel, 3 * ObjectPixel, 1.5f * ObjectPixel}, ModelBuilder::AllSides,
+                layer)
         .Finish();
 }
 
