@@ -26,14 +26,17 @@ void ChestLid::Swing(float deltaTime) {
     if (chunks == nullptr) {
         return;
     }
-    const glm::vec3 at = transform().position();
-    const std::shared_ptr<Chunk> chunk = chunks->GetChunkAtPosition(at);
+    // The lid stands at its chest's cell centre; rounding finds the cell
+    // even when the position has drifted by a rounding error.
+    const glm::vec3 position = transform().position();
+    const Index cell(static_cast<int32_t>(std::lround(position.x)),
+                     static_cast<int32_t>(std::lround(position.y)),
+                     static_cast<int32_t>(std::lround(position.z)));
+    const std::shared_ptr<Chunk> chunk = chunks->GetChunkAtPosition(cell.ToVector3());
     if (!chunk) {
         return;
     }
-    const Index local(static_cast<int32_t>(std::lround(at.x)) - chunk->indexX,
-                      static_cast<int32_t>(std::lround(at.y)) - chunk->indexY,
-                      static_cast<int32_t>(std::lround(at.z)) - chunk->indexZ);
+    const Index local(cell.x - chunk->indexX, cell.y - chunk->indexY, cell.z - chunk->indexZ);
     const float target = IsOpenedChest(chunk->GetBlockType(local)) ? OpenDegrees : 0.0f;
     const float step = DegreesPerSecond * std::max(deltaTime, 0.0f);
     angle = angle < target ? std::min(target, angle + step) : std::max(target, angle - step);
