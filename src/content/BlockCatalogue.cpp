@@ -353,6 +353,7 @@ void FillBlockDatabase(BlockDatabase& database) {
     database.blocks = BuildBlockCatalogue();
     database.blockSubTypes = BuildBlockSubTypes();
     database.customMeshData = BlockModels::Build();
+    database.heldMeshData = BlockModels::BuildHeld();
 }
 
 }  // namespace Delvemark

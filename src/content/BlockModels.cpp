@@ -100,6 +100,14 @@ CustomMeshData BlockModels::OpenedChest() {
     return Chest();
 }
 
+CustomMeshData BlockModels::WholeChest() {
+    // Base and shut lid as one box, for a chest that has no lid object.
+    return ModelBuilder()
+        .AddBox({-7 * Pixel, 0, -7 * Pixel}, {7 * Pixel, 14 * Pixel, 7 * Pixel})
+        .IgnoreUVData(true)
+        .Finish();
+}
+
 CustomMeshData BlockModels::Plant() {
     return ModelBuilder().AddCrossedQuads(1.0f, 0.0f).IgnoreUVData(true).Finish();
 }
@@ -181,6 +189,15 @@ std::vector<CustomMeshData> BlockModels::Build() {
         set(plant, Plant());
     }
     set(BlockType::Cactus, Cactus());
+    return models;
+}
+
+std::vector<CustomMeshData> BlockModels::BuildHeld() {
+    std::vector<CustomMeshData> models(static_cast<size_t>(BlockTypeCount));
+    for (BlockType chest : {BlockType::OakChest, BlockType::StoneChest, BlockType::OpenedOakChest,
+                            BlockType::OpenedStoneChest}) {
+        models[static_cast<size_t>(chest)] = WholeChest();
+    }
     return models;
 }
 
