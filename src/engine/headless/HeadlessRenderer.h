@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "engine/Renderer.h"
 
 namespace Engine {
@@ -19,6 +21,9 @@ public:
     int width() const override { return frameWidth; }
     int height() const override { return frameHeight; }
     int FramesRendered() const { return framesRendered; }
+    // The renderers with something to draw in the last frame: what a window
+    // would have drawn.
+    size_t RenderersDrawn() const { return renderersDrawn; }
 
 private:
     void TakeMeshes();
@@ -26,6 +31,7 @@ private:
     int frameWidth;
     int frameHeight;
     int framesRendered = 0;
+    size_t renderersDrawn = 0;
     Image frame;
 };
 
