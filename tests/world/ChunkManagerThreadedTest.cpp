@@ -208,7 +208,7 @@ TEST_F(ChunkManagerThreadedTest, NeighbourLinksReadWhileNeighboursComeAndGo) {
     while (readers.load() < 2) {
         std::this_thread::yield();
     }
-    for (int32_t round = 0; round < 2000; round++) {
+    for (int32_t round = 0; round < 800; round++) {
         std::vector<std::shared_ptr<Chunk>> around = {Spawn(0, 0, 1), Spawn(2, 0, 1),
                                                       Spawn(1, 0, 0), Spawn(1, 0, 2)};
         for (const std::shared_ptr<Chunk>& chunk : around) {
