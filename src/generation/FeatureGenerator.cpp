@@ -152,6 +152,23 @@ FeatureGenerator::CacheSizes FeatureGenerator::KeptBytes() const {
     return sizes;
 }
 
+FeatureGenerator::CacheSizes FeatureGenerator::PublishedBytes() const {
+    CacheSizes sizes;
+    sizes.naturals = publishedNaturals.load(std::memory_order_relaxed);
+    sizes.featureLists = publishedFeatureLists.load(std::memory_order_relaxed);
+    sizes.carvePlans = publishedCarvePlans.load(std::memory_order_relaxed);
+    sizes.terrainColumns = publishedTerrainColumns.load(std::memory_order_relaxed);
+    return sizes;
+}
+
+void FeatureGenerator::PublishSizes() {
+    const CacheSizes sizes = KeptBytes();
+    publishedNaturals.store(sizes.naturals, std::memory_order_relaxed);
+    publishedFeatureLists.store(sizes.featureLists, std::memory_order_relaxed);
+    publishedCarvePlans.store(sizes.carvePlans, std::memory_order_relaxed);
+    publishedTerrainColumns.store(sizes.terrainColumns, std::memory_order_relaxed);
+}
+
 void FeatureGenerator::ForgetOldest() {
     if (naturals.size() > naturalCapacity) {
         ForgetOlderHalf(naturals, [](const KeptNatural& kept) { return kept.lastUse; });
@@ -205,6 +222,10 @@ void FeatureGenerator::Generate(Chunk& chunk) {
     lastChunk = {now.carvedCells - total.carvedCells, now.stoppedAtWater - total.stoppedAtWater};
     total = now;
     chunksGenerated++;
+    // Counting walks every cache, so only now and then.
+    if (chunksGenerated % 32 == 1) {
+        PublishSizes();
+    }
 }
 
 }  // namespace Delvemark::Generators

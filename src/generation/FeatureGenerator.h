@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -84,6 +85,9 @@ public:
         size_t Total() const { return naturals + featureLists + carvePlans + terrainColumns; }
     };
     CacheSizes KeptBytes() const;
+    // The sizes as the generation worker last counted them (every few
+    // chunks); any thread may read them while it generates.
+    CacheSizes PublishedBytes() const;
 
 private:
     struct KeptNatural {
@@ -92,6 +96,7 @@ private:
     };
     void WorkOutReach();
     void ForgetOldest();
+    void PublishSizes();
 
     HerdRequests* herds;
     // The decorators' own generator: every decorator reseeds it for its chunk.
@@ -103,6 +108,8 @@ private:
     std::unordered_map<uint64_t, KeptNatural> naturals;
     std::unordered_map<uint64_t, FeatureList> features;
     uint64_t uses = 0;
+    std::atomic<size_t> publishedNaturals{0}, publishedFeatureLists{0}, publishedCarvePlans{0},
+        publishedTerrainColumns{0};
 };
 
 }  // namespace Delvemark::Generators
