@@ -48,8 +48,11 @@ public:
     void Generate(Chunk& chunk) override;
     // The chunk at `place` as its terrain and the carvers make it; kept a while.
     const NaturalChunk* Natural(ChunkPlace place) override;
-    // What the decorator of the chunk at `place` makes, grouped by target chunk.
-    const FeatureList& FeaturesOf(ChunkPlace place);
+    // What the decorator of the chunk at `place` makes, grouped by target
+    // chunk, for generating the chunk at `forChunk`: a spent list is worked
+    // out again when `forChunk` is one of its targets (that chunk generates
+    // once more).
+    FeatureList& FeaturesOf(ChunkPlace place, ChunkPlace forChunk);
 
     GenerationContext& context;
     const GenerationSpace space;
@@ -78,6 +81,11 @@ public:
     // Natural chunks and feature lists worked out, including again after being forgotten.
     int64_t naturalsMade = 0;
     int64_t featureListsMade = 0;
+    // Feature lists whose every target took its writes, which were let go.
+    int64_t featureListsSpent = 0;
+    // Whether spent feature lists and the natural blocks of generated chunks
+    // are let go (off: they stay until the caches are full).
+    bool letSpentEntriesGo = true;
 
     // About how many bytes each cache takes now.
     struct CacheSizes {
