@@ -134,6 +134,11 @@ nlohmann::json ToJson(const WalkSample& sample) {
         {"mainThreadSeconds", MainThreadJson(sample.mainThread)},
         {"memoryMiB", MemoryJson(sample.memory, TotalMiB)},
         {"memoryPerChunkKiB", MemoryJson(sample.memory, KiBPerChunk)},
+        {"generationCachesMiB",
+         {{"naturalChunks", MiB(sample.memory.naturalChunks)},
+          {"featureLists", MiB(sample.memory.featureLists)},
+          {"carvePlans", MiB(sample.memory.carvePlans)},
+          {"terrainColumns", MiB(sample.memory.terrainColumns)}}},
     };
 }
 

@@ -145,7 +145,12 @@ WalkSample TakeSample(const WorldSession& session, WalkWatch& watch) {
         sample.memory = MeasureChunkMemory(*manager);
     }
     if (const Generators::FeatureGenerator* features = session.Features()) {
-        sample.memory.generationCaches = features->PublishedBytes().Total();
+        const Generators::FeatureGenerator::CacheSizes caches = features->PublishedBytes();
+        sample.memory.generationCaches = caches.Total();
+        sample.memory.naturalChunks = caches.naturals;
+        sample.memory.featureLists = caches.featureLists;
+        sample.memory.carvePlans = caches.carvePlans;
+        sample.memory.terrainColumns = caches.terrainColumns;
     }
     watch.last = sample;
     return sample;

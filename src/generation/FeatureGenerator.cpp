@@ -101,6 +101,7 @@ const NaturalChunk* FeatureGenerator::Natural(ChunkPlace place) {
         }
         context.terrain.GenerateNatural(*natural, columns.ground);
         carvePlans.CarveInto(*natural);
+        natural->KeepWrittenRows();
         naturalsMade++;
         found = naturals.emplace(key, KeptNatural{std::move(natural), 0}).first;
     }
@@ -157,6 +158,15 @@ FeatureGenerator::CacheSizes FeatureGenerator::KeptBytes() const {
     return sizes;
 }
 
+bool FeatureGenerator::MayReach(int32_t fromRow, int32_t toRow) const {
+    // The decorated row's plants, trees and structures grow up from the
+    // ground, which may lie rows above it; every other row lays ore veins
+    // alone, which reach as far up as down. Rows that cannot reach are not
+    // asked for their features, so the deep rows' lists and natural blocks
+    // are not worked out for a chunk near the surface.
+    return fromRow == space.world.groundLevelChunkY || fromRow >= toRow - rowsReachedBelow;
+}
+
 FeatureGenerator::CacheSizes FeatureGenerator::PublishedBytes() const {
     CacheSizes sizes;
     sizes.naturals = publishedNaturals.load(std::memory_order_relaxed);
@@ -208,6 +218,9 @@ void FeatureGenerator::Generate(Chunk& chunk) {
     const int32_t topRow = std::min(highestRow, place.row + rowsReachedBelow);
     const FeatureList* own = nullptr;
     for (int32_t row = 0; row <= topRow; row++) {
+        if (!MayReach(row, place.row)) {
+            continue;
+        }
         for (int32_t dz = -featureReach; dz <= featureReach; dz++) {
             for (int32_t dx = -featureReach; dx <= featureReach; dx++) {
                 const ChunkPlace from{place.x + dx, row, place.z + dz};

@@ -105,12 +105,15 @@ private:
     void WorkOutReach();
     void ForgetOldest();
     void PublishSizes();
+    // Whether the features of a chunk in row `fromRow` may land in row `toRow`.
+    bool MayReach(int32_t fromRow, int32_t toRow) const;
 
     HerdRequests* herds;
     // The decorators' own generator: every decorator reseeds it for its chunk.
     BrennixFramework::Random featureRandom{0};
     int32_t featureReach = -1;
-    // How many chunk rows below their own a chunk's features may reach.
+    // How many chunk rows below their own a chunk's features may reach, and
+    // (ore veins, all that rows other than the decorated one make) above.
     int32_t rowsReachedBelow = 1;
     int32_t highestRow = 0;
     std::unordered_map<uint64_t, KeptNatural> naturals;

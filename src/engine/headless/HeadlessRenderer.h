@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Color.h"
+#include "engine/Image.h"
 #include "engine/Renderer.h"
 
 namespace Engine {
@@ -27,6 +29,7 @@ private:
     int frameHeight;
     int framesRendered = 0;
     Image frame;
+    Color frameColor{0.0f};
 };
 
 }  // namespace Engine
