@@ -19,6 +19,7 @@
 #include "app/Scenes.h"
 #include "app/ScriptScreens.h"
 #include "app/SoundDevice.h"
+#include "app/WorldProgress.h"
 #include "app/WorldRun.h"
 #include "app/WorldSession.h"
 #include "engine/Application.h"
@@ -41,16 +42,48 @@
 #include "gameplay/Tools.h"
 #include "items/ItemDatabase.h"
 #include "screens/HUDScreen.h"
+#include "world/WorldStreaming.h"
 
 namespace Delvemark::App {
 namespace {
 
 constexpr double FrameSeconds = 1.0 / 60.0;
-// Frames run at most this many times faster than real time, so that the
-// world's threads keep up with a player who walks on a fixed clock.
+// While the world is making chunks, frames run at most this many times
+// faster than real time, so that its threads keep up with a player who walks
+// on a fixed clock. A settled world has nothing to keep up with.
 constexpr double MostTimesRealTime = 4.0;
 // Real seconds the player may take to get into the world.
 constexpr double LongestWaitForControl = 120.0;
+
+// Whether frames may run at once: the world makes no chunks and everything in
+// view is shown. The view is walked only every few frames, and a world that
+// starts making chunks again is unsettled until its view is whole again.
+class WorldSettling {
+public:
+    bool Settled() {
+        const WorldSession* session = WorldSession::OpenWorld();
+        const WorldStreaming* streaming = session != nullptr ? session->Streaming() : nullptr;
+        if (streaming == nullptr) {
+            settled = false;
+            return true;
+        }
+        if (streaming->BusyWithChunks()) {
+            settled = false;
+        } else if (!settled && ++framesSinceCheck >= FramesBetweenChecks) {
+            framesSinceCheck = 0;
+            const ChunkManager* manager = session->Manager();
+            settled = manager != nullptr && session->player != nullptr &&
+                      session->player->HasEnteredWorld() &&
+                      ViewComplete(*manager, session->player->Position());
+        }
+        return settled;
+    }
+
+private:
+    static constexpr int FramesBetweenChecks = 10;
+    bool settled = false;
+    int framesSinceCheck = 0;
+};
 
 nlohmann::json Vector(const glm::vec3& value) {
     return nlohmann::json::array({value.x, value.y, value.z});
@@ -503,6 +536,7 @@ int RunScriptedPlay(const AppOptions& options, const WorldRunOptions& world,
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     };
     bool gaveUp = false;
+    WorldSettling settling;
     for (;;) {
         const auto frameStart = std::chrono::steady_clock::now();
         const bool running = loop.RunFrame();
@@ -515,9 +549,11 @@ int RunScriptedPlay(const AppOptions& options, const WorldRunOptions& world,
             gaveUp = true;
             break;
         }
-        std::this_thread::sleep_until(
-            frameStart + std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             std::chrono::duration<double>(FrameSeconds / MostTimesRealTime)));
+        if (!settling.Settled()) {
+            std::this_thread::sleep_until(
+                frameStart + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::duration<double>(FrameSeconds / MostTimesRealTime)));
+        }
     }
     loop.Shutdown();
     if (gaveUp || !player.Started()) {

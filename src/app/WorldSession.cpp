@@ -87,10 +87,13 @@ void PlacePlayerStart(GameData& data, const StartPose& pose, const glm::vec3& ey
                       chunks.chunkWidth, chunks.chunkHeight, chunks.regionSize);
 }
 
-// The time of day kept in the world's save store.
-class SavedTimeOfDay final : public TimeOfDayStore {
+}  // namespace
+
+// The time of day kept in the world's save store. Outside the unnamed
+// namespace because the world's state holds one.
+class WorldTimeOfDayStore final : public TimeOfDayStore {
 public:
-    explicit SavedTimeOfDay(Saving& saving) : saving(saving) {}
+    explicit WorldTimeOfDayStore(Saving& saving) : saving(saving) {}
     std::optional<float> GetSavedFloat(std::string_view key) override {
         if (!saving.HasKey(key)) {
             return std::nullopt;
@@ -102,8 +105,6 @@ public:
 private:
     Saving& saving;
 };
-
-}  // namespace
 
 std::atomic<WorldSession*> WorldSession::openWorld{nullptr};
 std::atomic<bool> WorldSession::saveFailed{false};
@@ -130,7 +131,7 @@ struct WorldSession::World {
         : saving(dataFolder), timeOfDayStore(saving) {}
 
     Saving saving;
-    SavedTimeOfDay timeOfDayStore;
+    WorldTimeOfDayStore timeOfDayStore;
     EnginePreferences preferences;
     GameData gameData;
     RegionData regionData;

@@ -21,7 +21,7 @@ struct LogState {
     std::atomic<bool> consoleEnabled{true};
 };
 
-LogState& State() {
+LogState& CurrentLog() {
     static LogState state;
     return state;
 }
@@ -51,7 +51,7 @@ void Log::Error(std::string_view text) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    LogState& state = State();
+    LogState& state = CurrentLog();
     std::lock_guard lock(state.mutex);
     for (LogCapture* capture : state.captures) {
         capture->Record(level, text);
@@ -84,7 +84,7 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 bool Log::OpenFile(const std::string& path) {
-    LogState& state = State();
+    LogState& state = CurrentLog();
     std::lock_guard lock(state.mutex);
     try {
         auto sink = std::make_shared<spdlog::sinks::basic_file_sink_st>(path, true);
@@ -101,17 +101,17 @@ bool Log::OpenFile(const std::string& path) {
 }
 
 void Log::SetConsoleEnabled(bool enabled) {
-    State().consoleEnabled.store(enabled, std::memory_order_relaxed);
+    CurrentLog().consoleEnabled.store(enabled, std::memory_order_relaxed);
 }
 
 LogCapture::LogCapture() {
-    LogState& state = State();
+    LogState& state = CurrentLog();
     std::lock_guard lock(state.mutex);
     state.captures.push_back(this);
 }
 
 LogCapture::~LogCapture() {
-    LogState& state = State();
+    LogState& state = CurrentLog();
     std::lock_guard lock(state.mutex);
     std::erase(state.captures, this);
 }

@@ -139,4 +139,8 @@ bool Approximately(float a, float b) {
     return std::abs(a - b) <= 1e-6f * scale;
 }
 
+bool IsFinite(const glm::vec3& value) {
+    return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z);
+}
+
 }  // namespace Engine::MathHelpers

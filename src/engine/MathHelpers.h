@@ -44,6 +44,8 @@ float MoveTowards(float current, float target, float maxDelta);
 // Shortest signed difference between two angles in degrees, in (-180, 180].
 float DeltaAngle(float current, float target);
 bool Approximately(float a, float b);
+// No component is infinite or NaN.
+bool IsFinite(const glm::vec3& value);
 
 }  // namespace MathHelpers
 }  // namespace Engine

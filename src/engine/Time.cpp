@@ -10,7 +10,7 @@
 namespace Engine {
 namespace {
 
-TimeState& State() {
+TimeState& CurrentTime() {
     return Runtime::Current().time;
 }
 
@@ -25,60 +25,60 @@ bool IsUsable(float value, const char* what, bool allowZero) {
 }  // namespace
 
 float Time::deltaTime() {
-    const TimeState& state = State();
+    const TimeState& state = CurrentTime();
     return state.inFixedStep ? state.fixedDeltaTime : state.deltaTime;
 }
 float Time::unscaledDeltaTime() {
-    return State().unscaledDeltaTime;
+    return CurrentTime().unscaledDeltaTime;
 }
 float Time::time() {
     return static_cast<float>(timeAsDouble());
 }
 double Time::timeAsDouble() {
-    const TimeState& state = State();
+    const TimeState& state = CurrentTime();
     return state.inFixedStep ? state.fixedTime : state.time;
 }
 float Time::unscaledTime() {
-    return static_cast<float>(State().unscaledTime);
+    return static_cast<float>(CurrentTime().unscaledTime);
 }
 float Time::fixedTime() {
-    return static_cast<float>(State().fixedTime);
+    return static_cast<float>(CurrentTime().fixedTime);
 }
 float Time::fixedDeltaTime() {
-    return State().fixedDeltaTime;
+    return CurrentTime().fixedDeltaTime;
 }
 float Time::timeScale() {
-    return State().timeScale;
+    return CurrentTime().timeScale;
 }
 float Time::maximumDeltaTime() {
-    return State().maximumDeltaTime;
+    return CurrentTime().maximumDeltaTime;
 }
 float Time::realtimeSinceStartup() {
-    const TimeState& state = State();
+    const TimeState& state = CurrentTime();
     return static_cast<float>(state.realtime ? state.realtime() : state.realtimeAtFrameStart);
 }
 int64_t Time::frameCount() {
-    return State().frameCount;
+    return CurrentTime().frameCount;
 }
 bool Time::inFixedTimeStep() {
-    return State().inFixedStep;
+    return CurrentTime().inFixedStep;
 }
 
 void Time::SetTimeScale(float scale) {
     if (IsUsable(scale, "time scale", true)) {
-        State().timeScale = scale;
+        CurrentTime().timeScale = scale;
     }
 }
 
 void Time::SetFixedDeltaTime(float seconds) {
     if (IsUsable(seconds, "fixed time step", false)) {
-        State().fixedDeltaTime = seconds;
+        CurrentTime().fixedDeltaTime = seconds;
     }
 }
 
 void Time::SetMaximumDeltaTime(float seconds) {
     if (IsUsable(seconds, "maximum frame time", false)) {
-        State().maximumDeltaTime = seconds;
+        CurrentTime().maximumDeltaTime = seconds;
     }
 }
 

@@ -11,11 +11,7 @@
 // motor is carried along and turned with it.
 
 namespace Moving {
-namespace {
-
-constexpr glm::vec3 Up{0.0f, 1.0f, 0.0f};
-
-}  // namespace
+namespace {}  // namespace
 
 Engine::Transform* CharacterMotor::ActivePlatform() const {
     const std::shared_ptr<Engine::GameObject> platform = movingPlatform.activePlatform.lock();
@@ -88,8 +84,8 @@ void CharacterMotor::RememberPlatformPoint() {
     Engine::Transform* platform = ActivePlatform();
     const Engine::Transform& tr = transform();
     movingPlatform.activeGlobalPoint =
-        tr.position() +
-        Up * (controller->center.y - controller->height * 0.5f + controller->radius);
+        tr.position() + Engine::MathHelpers::Up *
+                            (controller->center.y - controller->height * 0.5f + controller->radius);
     movingPlatform.activeLocalPoint =
         platform->InverseTransformPoint(movingPlatform.activeGlobalPoint);
     movingPlatform.activeGlobalRotation = tr.rotation();

@@ -4,20 +4,13 @@
 #include "engine/Log.h"
 #include "items/ChestManager.h"
 #include "items/ItemDatabase.h"
+#include "items/NumberedKey.h"
 #include "persistence/Saving.h"
 
 // Storing and reading the chests' records.
 namespace Delvemark {
 
 using Enums::ItemType;
-
-namespace {
-
-std::string Numbered(std::string_view prefix, int32_t index) {
-    return std::string(prefix) + std::to_string(index);
-}
-
-}  // namespace
 
 std::vector<int32_t> ChestManager::GetIntArray(int32_t index, int32_t type) const {
     std::vector<int32_t> values;
@@ -44,10 +37,10 @@ void ChestManager::SaveData(int32_t index) {
         return;
     }
     const ChestData& chest = chestsData[static_cast<size_t>(index)];
-    const std::string prefix = Numbered(ChestTag, index);
+    const std::string prefix = NumberedKey(ChestTag, index);
     saving->SetIndex(prefix, chest.cell.localIndex);
-    saving->SetIndex(Numbered(ChestChunkTag, index), chest.cell.chunkIndex);
-    saving->SetIndex(Numbered(ChestRegionTag, index), chest.cell.regionIndex);
+    saving->SetIndex(NumberedKey(ChestChunkTag, index), chest.cell.chunkIndex);
+    saving->SetIndex(NumberedKey(ChestRegionTag, index), chest.cell.regionIndex);
     saving->SetInt(prefix + std::string(CapacityTag), static_cast<int32_t>(chest.contents.size()));
     saving->SetIntArray(prefix + std::string(TypesTag), GetIntArray(index, 0));
     saving->SetIntArray(prefix + std::string(BlockTypesTag), GetIntArray(index, 1));
@@ -59,10 +52,10 @@ void ChestManager::DeleteSaveData(int32_t index) {
     if (saving == nullptr) {
         return;
     }
-    const std::string prefix = Numbered(ChestTag, index);
+    const std::string prefix = NumberedKey(ChestTag, index);
     saving->DeleteIndex(prefix);
-    saving->DeleteIndex(Numbered(ChestChunkTag, index));
-    saving->DeleteIndex(Numbered(ChestRegionTag, index));
+    saving->DeleteIndex(NumberedKey(ChestChunkTag, index));
+    saving->DeleteIndex(NumberedKey(ChestRegionTag, index));
     for (const std::string_view suffix : {CapacityTag, TypesTag, BlockTypesTag, CountsTag}) {
         saving->DeleteKey(prefix + std::string(suffix));
     }
@@ -87,10 +80,10 @@ void ChestManager::LoadData() {
     const int32_t largest = LargestCapacity();
     int32_t n = 0;
     bool dropped = false;
-    for (; saving->HasIndex(Numbered(ChestTag, n)); n++) {
-        const std::string prefix = Numbered(ChestTag, n);
-        const StoredCell cell{saving->GetIndex(Numbered(ChestRegionTag, n)),
-                              saving->GetIndex(Numbered(ChestChunkTag, n)),
+    for (; saving->HasIndex(NumberedKey(ChestTag, n)); n++) {
+        const std::string prefix = NumberedKey(ChestTag, n);
+        const StoredCell cell{saving->GetIndex(NumberedKey(ChestRegionTag, n)),
+                              saving->GetIndex(NumberedKey(ChestChunkTag, n)),
                               saving->GetIndex(prefix)};
         if (!bounds.Contains(cell)) {
             Engine::Log::Error("Stored chest " + std::to_string(n) +

@@ -5,16 +5,13 @@
 #include "engine/Log.h"
 #include "items/FurnaceManager.h"
 #include "items/ItemDatabase.h"
+#include "items/NumberedKey.h"
 #include "persistence/Saving.h"
 
 // Storing and reading the furnaces' records.
 namespace Delvemark {
 
 namespace {
-
-std::string Numbered(std::string_view prefix, int32_t index) {
-    return std::string(prefix) + std::to_string(index);
-}
 
 // Hundredths of a second, truncated, as the store keeps them; an elapsed
 // time beyond what an int holds is kept at the largest one.
@@ -44,11 +41,11 @@ void FurnaceManager::SaveData(int32_t index) {
         return;
     }
     const FurnaceData& forge = data[static_cast<size_t>(index)];
-    const std::string prefix = Numbered(FurnaceTag, index);
+    const std::string prefix = NumberedKey(FurnaceTag, index);
     const double now = Now();
     saving->SetIndex(prefix, forge.cell.localIndex);
-    saving->SetIndex(Numbered(FurnaceChunkTag, index), forge.cell.chunkIndex);
-    saving->SetIndex(Numbered(FurnaceRegionTag, index), forge.cell.regionIndex);
+    saving->SetIndex(NumberedKey(FurnaceChunkTag, index), forge.cell.chunkIndex);
+    saving->SetIndex(NumberedKey(FurnaceRegionTag, index), forge.cell.regionIndex);
     const auto store3 = [&](const std::optional<ItemData>& stack, std::string_view typeTag,
                             std::string_view subTypeTag, std::string_view countTag) {
         if (stack) {
@@ -84,10 +81,10 @@ void FurnaceManager::DeleteSaveData(int32_t index) {
     if (saving == nullptr) {
         return;
     }
-    const std::string prefix = Numbered(FurnaceTag, index);
+    const std::string prefix = NumberedKey(FurnaceTag, index);
     saving->DeleteIndex(prefix);
-    saving->DeleteIndex(Numbered(FurnaceChunkTag, index));
-    saving->DeleteIndex(Numbered(FurnaceRegionTag, index));
+    saving->DeleteIndex(NumberedKey(FurnaceChunkTag, index));
+    saving->DeleteIndex(NumberedKey(FurnaceRegionTag, index));
     for (const std::string_view suffix :
          {InputTypeTag, InputSubTypeTag, InputCountTag, SmeltingTimeTag, OutputTypeTag,
           OutputSubTypeTag, OutputCountTag, HeatItemType, HeatBlockTypeTag, HeatSourceTypeTag,
@@ -129,10 +126,11 @@ void FurnaceManager::LoadData() {
     }
     data.clear();
     const double now = Now();
-    for (int32_t n = 0; saving->HasIndex(Numbered(FurnaceTag, n)); n++) {
-        const std::string prefix = Numbered(FurnaceTag, n);
-        StoredCell cell{saving->GetIndex(Numbered(FurnaceRegionTag, n)),
-                        saving->GetIndex(Numbered(FurnaceChunkTag, n)), saving->GetIndex(prefix)};
+    for (int32_t n = 0; saving->HasIndex(NumberedKey(FurnaceTag, n)); n++) {
+        const std::string prefix = NumberedKey(FurnaceTag, n);
+        StoredCell cell{saving->GetIndex(NumberedKey(FurnaceRegionTag, n)),
+                        saving->GetIndex(NumberedKey(FurnaceChunkTag, n)),
+                        saving->GetIndex(prefix)};
         if (!bounds.Contains(cell)) {
             // Kept, so the numbers stay in step with the store, but it can
             // never be found or drawn.

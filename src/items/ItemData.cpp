@@ -6,22 +6,13 @@
 
 #include "framework/BrenStrings.h"
 #include "items/ItemDatabase.h"
+#include "items/NumberedKey.h"
 #include "persistence/Saving.h"
 #include "world/BlockDatabase.h"
 
 namespace Delvemark {
 
 using Enums::ItemType;
-
-namespace {
-
-std::string Key(std::string_view prefix, int32_t index) {
-    std::string key(prefix);
-    key += std::to_string(index);
-    return key;
-}
-
-}  // namespace
 
 ItemData::ItemData(const ItemData& definition, BlockType subType, int32_t count) {
     SetData(definition, subType, count);
@@ -82,19 +73,19 @@ bool ItemData::SameKind(ItemType otherType, BlockType otherBlockType) const {
 
 void ItemData::Save(Saving& store, int32_t index, bool onQuickBar) const {
     if (onQuickBar) {
-        store.SetInt(Key(QuickBarCountTag, index), count);
-        store.SetInt(Key(QuickBarTypeTag, index), static_cast<int32_t>(type));
-        store.SetInt(Key(QuickBarSubTypeTag, index), static_cast<int32_t>(blockType));
+        store.SetInt(NumberedKey(QuickBarCountTag, index), count);
+        store.SetInt(NumberedKey(QuickBarTypeTag, index), static_cast<int32_t>(type));
+        store.SetInt(NumberedKey(QuickBarSubTypeTag, index), static_cast<int32_t>(blockType));
         return;
     }
-    store.SetInt(Key(CountTag, index), count);
-    store.SetInt(Key(TypeTag, index), static_cast<int32_t>(type));
-    store.SetInt(Key(SubTypeTag, index), static_cast<int32_t>(blockType));
+    store.SetInt(NumberedKey(CountTag, index), count);
+    store.SetInt(NumberedKey(TypeTag, index), static_cast<int32_t>(type));
+    store.SetInt(NumberedKey(SubTypeTag, index), static_cast<int32_t>(blockType));
     // A stored value cannot hold a comma (the save file splits its lines at
     // the last one), so the cells are stored apart by spaces.
     std::string cells = JoinGridIndex(gridIndex);
     std::replace(cells.begin(), cells.end(), ',', ' ');
-    store.SetString(Key(GridIndexTag, index), cells);
+    store.SetString(NumberedKey(GridIndexTag, index), cells);
 }
 
 void ItemData::DeleteSaveData(int32_t index, InventoryType inventoryType) const {

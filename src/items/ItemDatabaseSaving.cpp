@@ -4,16 +4,13 @@
 
 #include "engine/Log.h"
 #include "items/ItemDatabase.h"
+#include "items/NumberedKey.h"
 #include "persistence/Saving.h"
 
 // Saving and loading of the player's inventories.
 namespace Delvemark {
 
 namespace {
-
-std::string Key(std::string_view prefix, int32_t index) {
-    return std::string(prefix) + std::to_string(index);
-}
 
 // The highest n with a stored int under prefix + n (n in plain decimal), -1
 // with none: the stored length is never believed beyond it.
@@ -30,7 +27,7 @@ int32_t HighestStoredIndex(const SaveStoreMaps& maps, std::string_view prefix) {
         const auto [end, error] =
             std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty() &&
-            value >= 0 && Key(prefix, value) == key) {
+            value >= 0 && NumberedKey(prefix, value) == key) {
             highest = std::max(highest, value);
         }
     }
@@ -54,9 +51,9 @@ void ItemDatabase::Save(Saving& saving) {
             entry->Save(saving, index, false);
         } else {
             // A hole keeps no stack behind it that the next load would bring back.
-            saving.DeleteKey(Key(ItemData::CountTag, index));
-            saving.DeleteKey(Key(ItemData::TypeTag, index));
-            saving.DeleteKey(Key(ItemData::SubTypeTag, index));
+            saving.DeleteKey(NumberedKey(ItemData::CountTag, index));
+            saving.DeleteKey(NumberedKey(ItemData::TypeTag, index));
+            saving.DeleteKey(NumberedKey(ItemData::SubTypeTag, index));
         }
     }
     for (size_t n = 0; n < quickbarInventory.size(); n++) {
@@ -64,9 +61,9 @@ void ItemDatabase::Save(Saving& saving) {
         if (quickbarInventory[n]) {
             quickbarInventory[n]->Save(saving, index, true);
         } else {
-            saving.DeleteKey(Key(ItemData::QuickBarCountTag, index));
-            saving.DeleteKey(Key(ItemData::QuickBarTypeTag, index));
-            saving.DeleteKey(Key(ItemData::QuickBarSubTypeTag, index));
+            saving.DeleteKey(NumberedKey(ItemData::QuickBarCountTag, index));
+            saving.DeleteKey(NumberedKey(ItemData::QuickBarTypeTag, index));
+            saving.DeleteKey(NumberedKey(ItemData::QuickBarSubTypeTag, index));
         }
     }
 }
@@ -93,33 +90,33 @@ void ItemDatabase::Load(Saving& saving) {
     // Cells are checked against the layout the loaded stacks will need.
     const int32_t cellLimit = GridCellLimit();
     for (int32_t n = 0; n < length; n++) {
-        if (!saving.HasKey(Key(ItemData::CountTag, n))) {
+        if (!saving.HasKey(NumberedKey(ItemData::CountTag, n))) {
             continue;
         }
-        auto stack = StoredStack(saving.GetInt(Key(ItemData::TypeTag, n)),
-                                 saving.GetInt(Key(ItemData::SubTypeTag, n)),
-                                 saving.GetInt(Key(ItemData::CountTag, n)), "inventory", n);
+        auto stack = StoredStack(saving.GetInt(NumberedKey(ItemData::TypeTag, n)),
+                                 saving.GetInt(NumberedKey(ItemData::SubTypeTag, n)),
+                                 saving.GetInt(NumberedKey(ItemData::CountTag, n)), "inventory", n);
         if (!stack) {
             continue;
         }
-        stack->gridIndex =
-            ItemData::SplitGridIndex(saving.GetString(Key(ItemData::GridIndexTag, n)), cellLimit);
+        stack->gridIndex = ItemData::SplitGridIndex(
+            saving.GetString(NumberedKey(ItemData::GridIndexTag, n)), cellLimit);
         inventory[static_cast<size_t>(n)] = std::move(stack);
     }
     for (size_t n = 0; n < quickbarInventory.size(); n++) {
         const auto index = static_cast<int32_t>(n);
-        if (!saving.HasKey(Key(ItemData::QuickBarCountTag, index))) {
+        if (!saving.HasKey(NumberedKey(ItemData::QuickBarCountTag, index))) {
             continue;
         }
-        const int32_t count = saving.GetInt(Key(ItemData::QuickBarCountTag, index));
+        const int32_t count = saving.GetInt(NumberedKey(ItemData::QuickBarCountTag, index));
         if (count <= 0) {
             // An empty slot is stored with count 0.
             quickbarInventory[n] = ItemData();
             continue;
         }
-        auto stack = StoredStack(saving.GetInt(Key(ItemData::QuickBarTypeTag, index)),
-                                 saving.GetInt(Key(ItemData::QuickBarSubTypeTag, index)), count,
-                                 "quick bar", index);
+        auto stack = StoredStack(saving.GetInt(NumberedKey(ItemData::QuickBarTypeTag, index)),
+                                 saving.GetInt(NumberedKey(ItemData::QuickBarSubTypeTag, index)),
+                                 count, "quick bar", index);
         quickbarInventory[n] = stack ? std::move(*stack) : ItemData();
     }
     for (size_t n = 0; n < inventory.size(); n++) {

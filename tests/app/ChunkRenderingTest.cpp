@@ -35,8 +35,8 @@ using Delvemark::App::RenderedChunkSections;
 using TestCapture::CreateContext;
 using TestCapture::DriverAllocationsIgnored;
 
-constexpr int Width = 160;
-constexpr int Height = 120;
+constexpr int RenderWidth = 160;
+constexpr int RenderHeight = 120;
 
 // A tiny world whose chunks get the windowed scene side.
 class ChunkRenderingTest : public testing::Test {
@@ -88,10 +88,10 @@ protected:
         sections->JumpFadeInToEnd();
         sections->Update(0.0f);
         [[maybe_unused]] DriverAllocationsIgnored ignored;
-        renderer.RenderFrame(Engine::Camera::Main(), Width, Height);
+        renderer.RenderFrame(Engine::Camera::Main(), RenderWidth, RenderHeight);
         const Engine::Image frame = renderer.ReadPixels();
         Engine::WritePng(frame, std::filesystem::path(DELVEMARK_BINARY_DIR) / picture);
-        const uint8_t* pixel = frame.Pixel(Width / 2, Height / 2);
+        const uint8_t* pixel = frame.Pixel(RenderWidth / 2, RenderHeight / 2);
         return {pixel[0], pixel[1], pixel[2]};
     }
 
@@ -124,7 +124,7 @@ TEST_F(ChunkRenderingTest, SectionsGetOneRendererEachAtTheChunkOriginFollowingTh
 // the GL pass together show the floor once the chunk has faded in.
 TEST_F(ChunkRenderingTest, AMeshedChunkAppearsOnScreenWhenItHasFadedIn) {
     std::string whyNot;
-    const auto context = CreateContext(Width, Height, whyNot);
+    const auto context = CreateContext(RenderWidth, RenderHeight, whyNot);
     if (!context) {
         GTEST_SKIP() << whyNot;
     }
@@ -133,9 +133,9 @@ TEST_F(ChunkRenderingTest, AMeshedChunkAppearsOnScreenWhenItHasFadedIn) {
     renderer.AddPass(std::make_unique<Engine::Gl::GlWorldPass>());
     auto centre = [&] {
         [[maybe_unused]] DriverAllocationsIgnored ignored;
-        renderer.RenderFrame(Engine::Camera::Main(), Width, Height);
+        renderer.RenderFrame(Engine::Camera::Main(), RenderWidth, RenderHeight);
         Engine::Image frame = renderer.ReadPixels();
-        const uint8_t* pixel = frame.Pixel(Width / 2, Height / 2);
+        const uint8_t* pixel = frame.Pixel(RenderWidth / 2, RenderHeight / 2);
         return std::array<int, 3>{pixel[0], pixel[1], pixel[2]};
     };
     const auto sky = centre();
@@ -152,7 +152,7 @@ TEST_F(ChunkRenderingTest, AMeshedChunkAppearsOnScreenWhenItHasFadedIn) {
 // shows on screen in front of the floor, with the chunk materials.
 TEST_F(ChunkRenderingTest, ABlockRendererObjectIsDrawnInFrontOfTheChunk) {
     std::string whyNot;
-    const auto context = CreateContext(Width, Height, whyNot);
+    const auto context = CreateContext(RenderWidth, RenderHeight, whyNot);
     if (!context) {
         GTEST_SKIP() << whyNot;
     }
@@ -193,7 +193,7 @@ protected:
 
 TEST_F(DeepWaterRenderingTest, LookingDownIntoDeepWaterShowsTheLitSurface) {
     std::string whyNot;
-    const auto context = CreateContext(Width, Height, whyNot);
+    const auto context = CreateContext(RenderWidth, RenderHeight, whyNot);
     if (!context) {
         GTEST_SKIP() << whyNot;
     }

@@ -13,6 +13,7 @@
 #include "engine/Camera.h"
 #include "engine/Image.h"
 #include "screens/MainMenuScreen.h"
+#include "support/GameBinary.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
@@ -20,8 +21,6 @@ namespace {
 
 using TestSupport::HasProgram;
 using TestSupport::RunCommand;
-
-const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
 
 void ExpectSkyColouredFrame(const std::filesystem::path& path, int width, int height) {
     std::optional<Engine::Image> image = Engine::ReadPng(path);
@@ -46,7 +45,7 @@ TEST(GameBinaryTest, HeadlessRunWritesTheLastFrameAndKeepsToItsDataFolder) {
     const int exitCode = RunCommand(fmt::format(
         "{} --headless --frames 5 --fixed-delta 0.02 --width 64 --height 48 --screenshot {} "
         "--data-dir {}",
-        Binary, screenshot.string(), data.string()));
+        TestSupport::GameBinary, screenshot.string(), data.string()));
     ASSERT_EQ(exitCode, 0);
     ExpectSkyColouredFrame(screenshot, 64, 48);
     EXPECT_TRUE(std::filesystem::exists(data / "delvemark.log"));
@@ -55,7 +54,7 @@ TEST(GameBinaryTest, HeadlessRunWritesTheLastFrameAndKeepsToItsDataFolder) {
 TEST(GameBinaryTest, TheDataFolderCanComeFromTheEnvironment) {
     TestSupport::TempFolder folder;
     const int exitCode = RunCommand(fmt::format("DELVEMARK_DATA_DIR={} {} --headless --frames 1",
-                                                folder.path.string(), Binary));
+                                                folder.path.string(), TestSupport::GameBinary));
     ASSERT_EQ(exitCode, 0);
     EXPECT_TRUE(std::filesystem::exists(folder.path / "delvemark.log"));
 }
@@ -73,7 +72,7 @@ TEST(GameBinaryTest, WindowedRunShowsTheMainMenuAndSavesAScreenshot) {
         "ASAN_OPTIONS=detect_leaks=0 {} --scene Menu --frames 5 --width 320 --height 240 "
         "--screenshot {} "
         "--data-dir {}",
-        Binary, screenshot.string(), (folder.path / "data").string());
+        TestSupport::GameBinary, screenshot.string(), (folder.path / "data").string());
 
     int exitCode = 0;
     if (HasProgram("xvfb-run")) {
@@ -104,8 +103,8 @@ TEST(GameBinaryTest, WindowedRunShowsTheMainMenuAndSavesAScreenshot) {
 TEST(GameBinaryTest, AWindowThatCannotOpenGivesAClearMessageNotACrash) {
     TestSupport::TempFolder folder;
     const int exitCode = RunCommand(fmt::format(
-        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 {} --frames 1 --data-dir {}", Binary,
-        folder.path.string()));
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 {} --frames 1 --data-dir {}",
+        TestSupport::GameBinary, folder.path.string()));
     EXPECT_EQ(exitCode, Delvemark::App::ExitWindowFailed);
     const std::optional<std::string> log = [&]() -> std::optional<std::string> {
         std::ifstream stream(folder.path / "delvemark.log");
@@ -123,7 +122,7 @@ TEST(GameBinaryTest, WithoutADisplayTheGameSaysSoInOneLineAndMakesNoWorld) {
     const TestSupport::CommandOutput output = TestSupport::RunCapturingOutput(
         fmt::format("{{ env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER "
                     "ASAN_OPTIONS=detect_leaks=0 {} --frames 5 --data-dir {} 2>&1; }}",
-                    Binary, folder.path.string()));
+                    TestSupport::GameBinary, folder.path.string()));
     EXPECT_EQ(output.exitCode, Delvemark::App::ExitWindowFailed) << output.text;
     std::vector<std::string> errors;
     std::istringstream lines(output.text);

@@ -10,19 +10,13 @@
 #include "app/GameRunner.h"
 #include "engine/Camera.h"
 #include "engine/Image.h"
+#include "support/GameBinary.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 using TestSupport::RunCommand;
-
-const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
-
-std::string ReadLog(const std::filesystem::path& folder) {
-    std::ifstream stream(folder / "delvemark.log");
-    return std::string(std::istreambuf_iterator<char>(stream), {});
-}
 
 // The run a world screenshot test makes: straight into the game scene, the
 // camera at a fixed pose, the last frame saved. Until the world streams in
@@ -38,12 +32,12 @@ TEST(GameSceneBinaryTest, OpensTheGameSceneAtAGivenCameraPoseAndSavesItsFrame) {
         "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen {} --scene Game --camera 8 90 8 "
         "25 45 --frames 5 --fixed-delta 0.02 --width 320 --height 180 --screenshot {} "
         "--data-dir {}",
-        Binary, screenshot.string(), folder.path.string());
+        TestSupport::GameBinary, screenshot.string(), folder.path.string());
     const int exitCode = RunCommand(run);
     if (exitCode == Delvemark::App::ExitWindowFailed) {
         GTEST_SKIP() << "no off-screen GL context available";
     }
-    ASSERT_EQ(exitCode, 0) << ReadLog(folder.path);
+    ASSERT_EQ(exitCode, 0) << TestSupport::ReadLog(folder.path);
     std::optional<Engine::Image> image = Engine::ReadPng(screenshot);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 320);
@@ -52,21 +46,22 @@ TEST(GameSceneBinaryTest, OpensTheGameSceneAtAGivenCameraPoseAndSavesItsFrame) {
     const uint8_t* top = image->Pixel(160, 2);
     EXPECT_NEAR(top[0], Engine::ToByte(sky.r), 1);
     EXPECT_NEAR(top[2], Engine::ToByte(sky.b), 1);
-    EXPECT_NE(ReadLog(folder.path).find("Loaded scene Game"), std::string::npos);
+    EXPECT_NE(TestSupport::ReadLog(folder.path).find("Loaded scene Game"), std::string::npos);
 }
 
 TEST(GameSceneBinaryTest, AnUnknownSceneOrABrokenPoseIsReportedNotFollowed) {
     TestSupport::TempFolder folder;
     EXPECT_EQ(RunCommand(fmt::format("{} --headless --frames 1 --scene Nowhere --data-dir {}",
-                                     Binary, folder.path.string())),
+                                     TestSupport::GameBinary, folder.path.string())),
               Delvemark::App::ExitSceneFailed);
-    EXPECT_NE(ReadLog(folder.path).find("Cannot load scene Nowhere"), std::string::npos);
+    EXPECT_NE(TestSupport::ReadLog(folder.path).find("Cannot load scene Nowhere"),
+              std::string::npos);
 
     // A pose that is not five numbers inside the world is refused before anything opens.
     TestSupport::TempFolder other;
     EXPECT_NE(RunCommand(fmt::format("{} --headless --frames 2 --scene Game --camera 0 nan 0 0 0 "
                                      "--data-dir {}",
-                                     Binary, other.path.string())),
+                                     TestSupport::GameBinary, other.path.string())),
               0);
     EXPECT_FALSE(std::filesystem::exists(other.path / "Worlds"));
 }

@@ -19,17 +19,18 @@
 #include "engine/Log.h"
 #include "persistence/ChunkRecord.h"
 #include "persistence/RegionFile.h"
+#include "support/GameBinary.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 using namespace Delvemark;
 
-const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
 constexpr size_t CellCount = 16 * 32 * 16;
 
 int RunGame(const std::string& arguments) {
-    const int status = std::system((Binary + " " + arguments + " >/dev/null 2>&1").c_str());
+    const int status =
+        std::system((TestSupport::GameBinary + " " + arguments + " >/dev/null 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

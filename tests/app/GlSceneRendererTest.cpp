@@ -29,8 +29,8 @@ using Delvemark::LayerNumber;
 using Delvemark::TextureLayer;
 using Engine::Color32;
 
-constexpr int Width = 320;
-constexpr int Height = 240;
+constexpr int SceneWidth = 320;
+constexpr int SceneHeight = 240;
 
 size_t Slot(ChunkMaterialSlot slot) {
     return static_cast<size_t>(slot);
@@ -48,7 +48,7 @@ class GlSceneRendererTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string whyNot;
-        context = CreateContext(Width, Height, whyNot).release();
+        context = CreateContext(SceneWidth, SceneHeight, whyNot).release();
         if (context == nullptr) {
             skipReason = whyNot;
             return;
@@ -74,7 +74,7 @@ protected:
         materials = Delvemark::ChunkMaterials::Create(textures);
         camera.position = {0.0f, 3.0f, -6.0f};
         camera.rotation = Engine::CameraMath::RotationFromEuler(20.0f, 0.0f);
-        camera.aspect = static_cast<float>(Width) / Height;
+        camera.aspect = static_cast<float>(SceneWidth) / SceneHeight;
         settings.fogEnabled = false;
     }
 
@@ -90,17 +90,17 @@ protected:
     Engine::Texture Draw(const std::vector<Engine::DrawItem>& items) {
         // llvmpipe compiles draw-state variants on first use.
         [[maybe_unused]] DriverAllocationsIgnored ignored;
-        renderer->Render(camera, settings, items, Width, Height);
-        return Engine::Gl::ReadFramebuffer(Width, Height);
+        renderer->Render(camera, settings, items, SceneWidth, SceneHeight);
+        return Engine::Gl::ReadFramebuffer(SceneWidth, SceneHeight);
     }
 
     // The pixel a world point lands on.
     Color32 PixelAt(const Engine::Texture& frame, glm::vec3 world) const {
         const glm::vec4 clip = camera.ViewProjection() * glm::vec4(world, 1.0f);
         const glm::vec3 ndc = glm::vec3(clip) / clip.w;
-        const int x = static_cast<int>((ndc.x * 0.5f + 0.5f) * Width);
-        const int y = static_cast<int>((ndc.y * 0.5f + 0.5f) * Height);
-        return frame.GetPixel(std::clamp(x, 0, Width - 1), std::clamp(y, 0, Height - 1));
+        const int x = static_cast<int>((ndc.x * 0.5f + 0.5f) * SceneWidth);
+        const int y = static_cast<int>((ndc.y * 0.5f + 0.5f) * SceneHeight);
+        return frame.GetPixel(std::clamp(x, 0, SceneWidth - 1), std::clamp(y, 0, SceneHeight - 1));
     }
 
     static bool IsSky(Color32 pixel, const Engine::RenderSettings& settings) {
@@ -154,8 +154,8 @@ TEST_F(GlSceneRendererTest, DrawsTexturedBlocksCutOutLeavesAndWaterUnderTheSky) 
                      std::filesystem::path(DELVEMARK_BINARY_DIR) / "render_blocks.png");
 
     // Sky across the top rows, above the horizon.
-    for (int x = 0; x < Width; x += 16) {
-        EXPECT_TRUE(IsSky(frame.GetPixel(x, Height - 2), settings)) << x;
+    for (int x = 0; x < SceneWidth; x += 16) {
+        EXPECT_TRUE(IsSky(frame.GetPixel(x, SceneHeight - 2), settings)) << x;
     }
     // The stone block's front face: grey, lit.
     const Color32 stone = PixelAt(frame, {0.0f, 1.0f, 2.45f});
@@ -191,7 +191,7 @@ TEST_F(GlSceneRendererTest, TimeOfDayAndVertexLightDarkenBlocksButNotTheSky) {
     const Engine::Texture night = Draw({{blocks.get(), glm::mat4(1.0f)}});
     const int atNight = Brightness::Of(PixelAt(night, {-1, 1, -0.5f}));
     EXPECT_NEAR(atNight, bright * 0.25, bright * 0.1 + 3.0);
-    EXPECT_TRUE(IsSky(night.GetPixel(2, Height - 2), settings));
+    EXPECT_TRUE(IsSky(night.GetPixel(2, SceneHeight - 2), settings));
 }
 
 TEST_F(GlSceneRendererTest, FadingMaterialShowsMoreOfTheBlockAsOpacityRises) {
@@ -210,8 +210,8 @@ TEST_F(GlSceneRendererTest, FadingMaterialShowsMoreOfTheBlockAsOpacityRises) {
         block->materials[0]->SetFloat("_Opacity", opacity);
         const Engine::Texture frame = Draw({{block.get(), glm::mat4(1.0f)}});
         int sky = 0;
-        for (int y = Height / 2 - 20; y < Height / 2 + 20; y++) {
-            for (int x = Width / 2 - 20; x < Width / 2 + 20; x++) {
+        for (int y = SceneHeight / 2 - 20; y < SceneHeight / 2 + 20; y++) {
+            for (int x = SceneWidth / 2 - 20; x < SceneWidth / 2 + 20; x++) {
                 sky += IsSky(frame.GetPixel(x, y), settings);
             }
         }
@@ -236,7 +236,7 @@ TEST_F(GlSceneRendererTest, FogFadesDistantBlocksIntoTheSky) {
     settings.fogEnd = 20.0f;
     auto centreAt = [&](float distance) {
         camera.position = {0, 0, -distance};
-        return Draw({{block.get(), glm::mat4(1.0f)}}).GetPixel(Width / 2, Height / 2);
+        return Draw({{block.get(), glm::mat4(1.0f)}}).GetPixel(SceneWidth / 2, SceneHeight / 2);
     };
     EXPECT_FALSE(IsSky(centreAt(5.0f), settings));
     EXPECT_TRUE(IsSky(centreAt(25.0f), settings));
@@ -317,7 +317,7 @@ TEST_F(GlSceneRendererTest, MeshPastSixtyFiveThousandVerticesDrawsItsLastFacesWi
     camera.position = {0, 0, -1.5f};
     camera.rotation = {1, 0, 0, 0};
     const Engine::Texture frame = Draw({{block.get(), glm::mat4(1.0f)}});
-    EXPECT_FALSE(IsSky(frame.GetPixel(Width / 2, Height / 2), settings));
+    EXPECT_FALSE(IsSky(frame.GetPixel(SceneWidth / 2, SceneHeight / 2), settings));
 }
 
 TEST_F(GlSceneRendererTest, RenderersOutsideTheViewAreSkipped) {
@@ -345,9 +345,9 @@ TEST_F(GlSceneRendererTest, WaterTextureSlidesWithTheWaterOffsets) {
     Engine::Shader::SetGlobalFloat("_WaterOffsetY", 0.37f);
     const Engine::Texture moved = Draw({{water.get(), glm::mat4(1.0f)}});
     int differing = 0;
-    for (int x = 0; x < Width; x += 7) {
-        const Color32 a = still.GetPixel(x, Height / 2);
-        const Color32 b = moved.GetPixel(x, Height / 2);
+    for (int x = 0; x < SceneWidth; x += 7) {
+        const Color32 a = still.GetPixel(x, SceneHeight / 2);
+        const Color32 b = moved.GetPixel(x, SceneHeight / 2);
         differing += std::abs(a.b - b.b) + std::abs(a.g - b.g) > 4;
     }
     EXPECT_GT(differing, 5);
@@ -364,15 +364,15 @@ TEST_F(GlSceneRendererTest, OverlayTextIsDrawnInScreenSpace) {
                                                             Engine::RenderQueue::Overlay)};
     {
         [[maybe_unused]] DriverAllocationsIgnored ignored;
-        renderer->RenderScreenSpace(overlay, Width, Height);
+        renderer->RenderScreenSpace(overlay, SceneWidth, SceneHeight);
     }
-    const Engine::Texture frame = Engine::Gl::ReadFramebuffer(Width, Height);
+    const Engine::Texture frame = Engine::Gl::ReadFramebuffer(SceneWidth, SceneHeight);
     Engine::WritePng(frame.ToImage(),
                      std::filesystem::path(DELVEMARK_BINARY_DIR) / "render_overlay.png");
     int white = 0;
     int dimmed = 0;
     // The panel's rows, counted from the bottom of the frame.
-    for (int y = Height - 38; y < Height - 8; y++) {
+    for (int y = SceneHeight - 38; y < SceneHeight - 8; y++) {
         for (int x = 8; x < 108; x++) {
             const Color32 pixel = frame.GetPixel(x, y);
             white += pixel.r > 240 && pixel.g > 240 && pixel.b > 240;
@@ -381,7 +381,7 @@ TEST_F(GlSceneRendererTest, OverlayTextIsDrawnInScreenSpace) {
     }
     EXPECT_GT(white, 40);
     EXPECT_GT(dimmed, 1000);
-    EXPECT_TRUE(IsSky(frame.GetPixel(Width - 4, 4), settings));
+    EXPECT_TRUE(IsSky(frame.GetPixel(SceneWidth - 4, 4), settings));
 }
 
 TEST(GlShaderDialectTest, EveryProgramBuildsForGlesThree) {

@@ -26,8 +26,8 @@ using Engine::Color32;
 using TestCapture::CreateContext;
 using TestCapture::DriverAllocationsIgnored;
 
-constexpr int Width = 160;
-constexpr int Height = 120;
+constexpr int UiWidth = 160;
+constexpr int UiHeight = 120;
 const Color32 Red{255, 0, 0, 255};
 const Color32 White{255, 255, 255, 255};
 const Color32 Clear{0, 0, 0, 0};
@@ -96,7 +96,7 @@ TEST(GlUiPassTest, DrawsABarAndACrosshairInOneBatch) {
         const bool es = dialect == Engine::Gl::GlslDialect::Es300;
         SCOPED_TRACE(es ? "GLES 3" : "GL 3.3 core");
         std::string whyNot;
-        const auto context = CreateContext(Width, Height, whyNot, kind);
+        const auto context = CreateContext(UiWidth, UiHeight, whyNot, kind);
         if (!context) {
             if (!es) {
                 GTEST_SKIP() << whyNot;
@@ -112,13 +112,13 @@ TEST(GlUiPassTest, DrawsABarAndACrosshairInOneBatch) {
         {
             [[maybe_unused]] DriverAllocationsIgnored ignored;
             Engine::Gl::GlUiPass pass(dialect);
-            glViewport(0, 0, Width, Height);
+            glViewport(0, 0, UiWidth, UiHeight);
             glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             Engine::Canvas* canvases[] = {&canvas};
-            pass.Draw(canvases, Width, Height);
+            pass.Draw(canvases, UiWidth, UiHeight);
             stats = pass.LastStats();
-            frame = Engine::Gl::ReadFramebuffer(Width, Height);
+            frame = Engine::Gl::ReadFramebuffer(UiWidth, UiHeight);
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         }
         if (!es) {
@@ -191,7 +191,7 @@ TEST(GlUiPassTest, EachChangeOfTextureStartsADrawCall) {
 // order, and forgets a canvas once it is disabled.
 TEST(GlUiPassTest, TheRendererDrawsTheScenesCanvasesOverTheWorld) {
     std::string whyNot;
-    const auto context = CreateContext(Width, Height, whyNot);
+    const auto context = CreateContext(UiWidth, UiHeight, whyNot);
     if (!context) {
         GTEST_SKIP() << whyNot;
     }
@@ -221,23 +221,23 @@ TEST(GlUiPassTest, TheRendererDrawsTheScenesCanvasesOverTheWorld) {
     Engine::GlRenderer renderer;
     auto frameNow = [&renderer] {
         [[maybe_unused]] DriverAllocationsIgnored ignored;
-        renderer.RenderFrame(Engine::Camera::Main(), Width, Height);
+        renderer.RenderFrame(Engine::Camera::Main(), UiWidth, UiHeight);
         return renderer.ReadPixels();
     };
     Engine::Image frame = frameNow();
     // Image rows run from the top.
-    EXPECT_EQ(frame.Pixel(5, Height - 5)[1], 255) << "the upper canvas on top";
-    EXPECT_EQ(frame.Pixel(5, Height - 5)[0], 0);
-    EXPECT_NEAR(frame.Pixel(Width / 2, Height / 2)[2], 204, 2) << "sky elsewhere";
+    EXPECT_EQ(frame.Pixel(5, UiHeight - 5)[1], 255) << "the upper canvas on top";
+    EXPECT_EQ(frame.Pixel(5, UiHeight - 5)[0], 0);
+    EXPECT_NEAR(frame.Pixel(UiWidth / 2, UiHeight / 2)[2], 204, 2) << "sky elsewhere";
     EXPECT_EQ(renderer.UiPass().LastStats().canvases, 2u);
 
     upper->SetEnabled(false);
     frame = frameNow();
-    EXPECT_EQ(frame.Pixel(5, Height - 5)[0], 255) << "the lower canvas shows once alone";
+    EXPECT_EQ(frame.Pixel(5, UiHeight - 5)[0], 255) << "the lower canvas shows once alone";
     lower->gameObject().SetActive(false);
     EXPECT_TRUE(Engine::Canvas::Enabled().empty());
     frame = frameNow();
-    EXPECT_NEAR(frame.Pixel(5, Height - 5)[2], 204, 2);
+    EXPECT_NEAR(frame.Pixel(5, UiHeight - 5)[2], 204, 2);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
 }
 

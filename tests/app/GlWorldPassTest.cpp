@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int Width = 200;
-constexpr int Height = 150;
+constexpr int PassWidth = 200;
+constexpr int PassHeight = 150;
 
 using TestCapture::CreateContext;
 using TestCapture::DriverAllocationsIgnored;
@@ -38,7 +38,7 @@ struct SceneObjects {
 // camera matrices: a stone block straight ahead of the main camera.
 TEST(GlWorldPassTest, DrawsTheScenesMeshRenderersFromTheMainCamera) {
     std::string whyNot;
-    const auto context = CreateContext(Width, Height, whyNot);
+    const auto context = CreateContext(PassWidth, PassHeight, whyNot);
     if (!context) {
         GTEST_SKIP() << whyNot;
     }
@@ -79,14 +79,14 @@ TEST(GlWorldPassTest, DrawsTheScenesMeshRenderersFromTheMainCamera) {
     Engine::Image frame;
     {
         [[maybe_unused]] DriverAllocationsIgnored ignored;
-        renderer.RenderFrame(Engine::Camera::Main(), Width, Height);
+        renderer.RenderFrame(Engine::Camera::Main(), PassWidth, PassHeight);
         frame = renderer.ReadPixels();
     }
     Engine::WritePng(frame, std::filesystem::path(DELVEMARK_BINARY_DIR) / "render_world_pass.png");
 
     // Image rows run from the top.
-    const uint8_t* centre = frame.Pixel(Width / 2, Height / 2);
-    const uint8_t* corner = frame.Pixel(Width - 2, Height - 2);
+    const uint8_t* centre = frame.Pixel(PassWidth / 2, PassHeight / 2);
+    const uint8_t* corner = frame.Pixel(PassWidth - 2, PassHeight - 2);
     const uint8_t* overlayPixel = frame.Pixel(5, 5);
     EXPECT_GT(centre[0] + centre[1] + centre[2], 200) << "the block's front face is drawn";
     EXPECT_NEAR(corner[0], 51, 2) << "sky from the camera's background";
@@ -99,10 +99,10 @@ TEST(GlWorldPassTest, DrawsTheScenesMeshRenderersFromTheMainCamera) {
     EXPECT_EQ(Engine::MeshRenderer::Enabled().size(), 1u);
     {
         [[maybe_unused]] DriverAllocationsIgnored ignored;
-        renderer.RenderFrame(Engine::Camera::Main(), Width, Height);
+        renderer.RenderFrame(Engine::Camera::Main(), PassWidth, PassHeight);
         frame = renderer.ReadPixels();
     }
-    const uint8_t* middle = frame.Pixel(Width / 2, Height / 2);
+    const uint8_t* middle = frame.Pixel(PassWidth / 2, PassHeight / 2);
     EXPECT_NEAR(middle[2], 204, 2);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u) << "no GL errors, no failed shaders";
 }

@@ -18,11 +18,10 @@
 #include <gtest/gtest.h>
 
 #include "app/WorldRun.h"
+#include "support/GameBinary.h"
 #include "support/TempFolder.h"
 
 namespace {
-
-const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
 
 // The exit code of a shell command, or 128 + the signal that ended it.
 int Shell(const std::string& command) {
@@ -36,8 +35,8 @@ std::string ReadFile(const std::filesystem::path& file) {
 }
 
 std::string Walk(const std::filesystem::path& data, double seconds) {
-    return fmt::format("{} --headless --seed 5 --walk {} --view-distance 2 --data-dir {}", Binary,
-                       seconds, data.string());
+    return fmt::format("{} --headless --seed 5 --walk {} --view-distance 2 --data-dir {}",
+                       TestSupport::GameBinary, seconds, data.string());
 }
 
 bool SavedWithThePlayer(const std::filesystem::path& data) {
@@ -55,9 +54,9 @@ pid_t StartWalkAndWait(const std::filesystem::path& folder, const char* saveInte
         const int quiet = ::open("/dev/null", O_WRONLY);
         ::dup2(quiet, STDOUT_FILENO);
         ::dup2(quiet, STDERR_FILENO);
-        ::execl(Binary.c_str(), Binary.c_str(), "--headless", "--seed", "5", "--walk", "600",
-                "--view-distance", "2", "--save-interval", saveInterval, "--data-dir", data.c_str(),
-                nullptr);
+        ::execl(TestSupport::GameBinary.c_str(), TestSupport::GameBinary.c_str(), "--headless",
+                "--seed", "5", "--walk", "600", "--view-distance", "2", "--save-interval",
+                saveInterval, "--data-dir", data.c_str(), nullptr);
         ::_exit(127);
     }
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -108,7 +107,7 @@ TEST(HostileRunBinaryTest, AKilledGameKeepsItsSessionUpToTheLastPeriodicSave) {
     // Only whole files: no temporary file left over once the world reopens.
     const int exitCode =
         Shell(fmt::format("{} --headless --world 0 --walk 0 --view-distance 2 --data-dir {}",
-                          Binary, folder.path.string()));
+                          TestSupport::GameBinary, folder.path.string()));
     EXPECT_EQ(exitCode, 0);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path)) {
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
@@ -149,7 +148,7 @@ TEST(HostileRunBinaryTest, AWorldFolderThatIsAFileIsAFailedSave) {
 TEST(HostileRunBinaryTest, ATemporaryFolderThatIsNotThereIsNoReasonToStop) {
     EXPECT_EQ(Shell(fmt::format("TMPDIR=/nonexistent/tmp {} --headless --seed 5 --walk 0 "
                                 "--view-distance 2",
-                                Binary)),
+                                TestSupport::GameBinary)),
               0);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/gl/GlRenderer.h"
 #include "engine/gl/GlUiPass.h"
 #include "screens/HudBars.h"
+#include "support/PixelCount.h"
 
 namespace {
 
@@ -25,27 +26,16 @@ using Delvemark::Screens::HudValues;
 using TestCapture::CreateContext;
 using TestCapture::DriverAllocationsIgnored;
 
-constexpr int Width = 1280;
-constexpr int Height = 720;
+constexpr int HudWidth = 1280;
+constexpr int HudHeight = 720;
 
 // How many pixels of a rectangle (rows from the top) are close to a colour.
-int PixelsNear(const Engine::Image& image, int x0, int y0, int x1, int y1, int r, int g, int b) {
-    int count = 0;
-    for (int y = y0; y < y1; y++) {
-        for (int x = x0; x < x1; x++) {
-            const uint8_t* p = image.Pixel(x, y);
-            count += std::abs(p[0] - r) < 24 && std::abs(p[1] - g) < 24 && std::abs(p[2] - b) < 24;
-        }
-    }
-    return count;
-}
-
 // The HUD drawn by the game's renderer over an empty sky at the
 // reference resolution: half the hearts, all the food, the air bar under
 // water, and the crosshair. The picture is kept with the test artefacts.
 TEST(HudScreenshotTest, TheHudShowsItsBarsAndCrosshairOverTheWorld) {
     std::string whyNot;
-    const auto context = CreateContext(Width, Height, whyNot);
+    const auto context = CreateContext(HudWidth, HudHeight, whyNot);
     if (!context) {
         GTEST_SKIP() << whyNot;
     }
@@ -74,7 +64,7 @@ TEST(HudScreenshotTest, TheHudShowsItsBarsAndCrosshairOverTheWorld) {
     Engine::Image frame;
     {
         [[maybe_unused]] DriverAllocationsIgnored ignored;
-        renderer.RenderFrame(Engine::Camera::Main(), Width, Height);
+        renderer.RenderFrame(Engine::Camera::Main(), HudWidth, HudHeight);
         frame = renderer.ReadPixels();
     }
     const std::filesystem::path artefacts = DELVEMARK_BINARY_DIR "/test-artefacts";
@@ -86,17 +76,20 @@ TEST(HudScreenshotTest, TheHudShowsItsBarsAndCrosshairOverTheWorld) {
     // An icon is 18 pixels: the health and hunger bars fill image rows
     // 646..663, armour and air rows 624..641; health and armour span
     // x 452..631, hunger and air x 648..827.
-    const int heartRed = PixelsNear(frame, 452, 646, 632, 664, 214, 30, 36);
+    const int heartRed = TestSupport::PixelsNear(frame, 452, 646, 632, 664, 214, 30, 36);
     EXPECT_GT(heartRed, 400) << "five hearts";
     EXPECT_LT(heartRed, 1000) << "but not ten";
-    EXPECT_GT(PixelsNear(frame, 648, 646, 828, 664, 176, 98, 48), 500) << "ten drumsticks";
-    EXPECT_GT(PixelsNear(frame, 648, 624, 828, 642, 96, 170, 255), 300) << "four bubbles";
-    EXPECT_GT(PixelsNear(frame, 452, 624, 632, 642, 196, 200, 206), 300) << "some armour";
-    const uint8_t* centre = frame.Pixel(Width / 2, Height / 2);
+    EXPECT_GT(TestSupport::PixelsNear(frame, 648, 646, 828, 664, 176, 98, 48), 500)
+        << "ten drumsticks";
+    EXPECT_GT(TestSupport::PixelsNear(frame, 648, 624, 828, 642, 96, 170, 255), 300)
+        << "four bubbles";
+    EXPECT_GT(TestSupport::PixelsNear(frame, 452, 624, 632, 642, 196, 200, 206), 300)
+        << "some armour";
+    const uint8_t* centre = frame.Pixel(HudWidth / 2, HudHeight / 2);
     EXPECT_GT(centre[0] + centre[1] + centre[2], 750) << "the crosshair's white centre";
-    EXPECT_EQ(PixelsNear(frame, 0, 0, Width, 350, 51, 102, 204), Width * 350)
+    EXPECT_EQ(TestSupport::PixelsNear(frame, 0, 0, HudWidth, 350, 51, 102, 204), HudWidth * 350)
         << "sky above the crosshair";
-    EXPECT_EQ(PixelsNear(frame, 0, 370, Width, 620, 51, 102, 204), Width * 250)
+    EXPECT_EQ(TestSupport::PixelsNear(frame, 0, 370, HudWidth, 620, 51, 102, 204), HudWidth * 250)
         << "sky between the crosshair and the bars";
     loop.Shutdown();
 }

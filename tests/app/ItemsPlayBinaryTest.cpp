@@ -8,12 +8,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/GameBinary.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
 namespace {
-
-const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
 
 // From the first day on seed 42: a trunk of the oak beside the spawn is cut
 // by hand, made into planks, sticks and a bench; the bench is placed and
@@ -168,7 +167,8 @@ TEST(ItemsPlayBinaryTest, FromATreeToAFurnaceEveryStepShowsInTheInventory) {
     std::ofstream(folder.path / "play.txt") << Script;
     const TestSupport::CommandOutput output = TestSupport::RunCapturingOutput(
         fmt::format("{} --headless --seed 42 --view-distance 4 --script {} --json --data-dir {}",
-                    Binary, (folder.path / "play.txt").string(), (folder.path / "data").string()));
+                    TestSupport::GameBinary, (folder.path / "play.txt").string(),
+                    (folder.path / "data").string()));
     ASSERT_EQ(output.exitCode, 0) << output.text;
     std::map<int, nlohmann::json> byLine;
     std::istringstream lines(output.text);

@@ -9,14 +9,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/GameBinary.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
-
-std::vector<nlohmann::json> Reports(const std::string& text) {
+std::vector<nlohmann::json> ParsedReports(const std::string& text) {
     std::vector<nlohmann::json> reports;
     std::istringstream lines(text);
     std::string line;
@@ -61,11 +60,12 @@ TEST(LivingWorldBinaryTest, OnSeed42AHitAnimalFleesATorchLightsTheNightAndWaterS
                                                  "wait 2\n"
                                                  "report          # no further\n"
                                                  "quit\n";
-    const TestSupport::CommandOutput output = TestSupport::RunCapturingOutput(fmt::format(
-        "{} --headless --seed 42 --view-distance 4 --script {} --json --data-dir {}", Binary,
-        (folder.path / "living.txt").string(), (folder.path / "data").string()));
+    const TestSupport::CommandOutput output = TestSupport::RunCapturingOutput(
+        fmt::format("{} --headless --seed 42 --view-distance 4 --script {} --json --data-dir {}",
+                    TestSupport::GameBinary, (folder.path / "living.txt").string(),
+                    (folder.path / "data").string()));
     ASSERT_EQ(output.exitCode, 0) << output.text;
-    const std::vector<nlohmann::json> reports = Reports(output.text);
+    const std::vector<nlohmann::json> reports = ParsedReports(output.text);
     ASSERT_EQ(reports.size(), 5u) << output.text;
 
     const nlohmann::json& hit = reports[0];

@@ -10,6 +10,7 @@
 
 #include "app/GameRunner.h"
 #include "engine/Image.h"
+#include "support/GameBinary.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
@@ -17,13 +18,6 @@ namespace {
 
 using TestSupport::HasProgram;
 using TestSupport::RunCommand;
-
-const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
-
-std::string ReadLog(const std::filesystem::path& folder) {
-    std::ifstream stream(folder / "delvemark.log");
-    return std::string(std::istreambuf_iterator<char>(stream), {});
-}
 
 // Pixels of a rectangle (rows from the top) that pass a test.
 template <typename Test>
@@ -80,7 +74,7 @@ TEST(LivingWorldScreenshotTest, AHerdWithTheMinimapByDayAndATorchAndFurnaceLight
     const std::string run = fmt::format(
         "ASAN_OPTIONS=detect_leaks=0 {} --seed 42 --view-distance 4 --width {} --height {} "
         "--script {} --data-dir {}",
-        Binary, Width, Height, (folder.path / "shots.txt").string(),
+        TestSupport::GameBinary, Width, Height, (folder.path / "shots.txt").string(),
         (folder.path / "data").string());
     int exitCode = 0;
     if (HasProgram("xvfb-run")) {
@@ -91,7 +85,7 @@ TEST(LivingWorldScreenshotTest, AHerdWithTheMinimapByDayAndATorchAndFurnaceLight
             GTEST_SKIP() << "no X server and no offscreen GL context available";
         }
     }
-    ASSERT_EQ(exitCode, 0) << ReadLog(folder.path / "data");
+    ASSERT_EQ(exitCode, 0) << TestSupport::ReadLog(folder.path / "data");
 
     std::optional<Engine::Image> day = Engine::ReadPng(herd);
     ASSERT_TRUE(day);

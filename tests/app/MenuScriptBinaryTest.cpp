@@ -8,27 +8,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/GameBinary.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
 namespace {
-
-const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
-
-std::vector<nlohmann::json> Reports(const std::string& text) {
-    std::vector<nlohmann::json> reports;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        reports.push_back(nlohmann::json::parse(line, nullptr, false));
-    }
-    return reports;
-}
-
-std::string ReadLog(const std::filesystem::path& folder) {
-    std::ifstream stream(folder / "delvemark.log");
-    return std::string(std::istreambuf_iterator<char>(stream), {});
-}
 
 // A player's first session, from a fresh data folder, through the menus
 // alone: a new world named "Castle" with the seed 4242, into it, Escape to
@@ -58,10 +42,10 @@ TEST(MenuScriptBinaryTest, ANewWorldIsPlayedLeftListedAndDeletedThroughTheMenus)
                                                "report\n"
                                                "quit\n";
     const TestSupport::CommandOutput output = TestSupport::RunCapturingOutput(
-        fmt::format("{} --headless --view-distance 2 --json --script {} --data-dir {}", Binary,
-                    (folder.path / "menu.txt").string(), data.string()));
-    ASSERT_EQ(output.exitCode, 0) << output.text << ReadLog(data);
-    const std::vector<nlohmann::json> reports = Reports(output.text);
+        fmt::format("{} --headless --view-distance 2 --json --script {} --data-dir {}",
+                    TestSupport::GameBinary, (folder.path / "menu.txt").string(), data.string()));
+    ASSERT_EQ(output.exitCode, 0) << output.text << TestSupport::ReadLog(data);
+    const std::vector<nlohmann::json> reports = TestSupport::JsonLines(output.text);
     ASSERT_EQ(reports.size(), 7u) << output.text;
     for (const nlohmann::json& report : reports) {
         ASSERT_FALSE(report.is_discarded()) << output.text;
@@ -87,7 +71,7 @@ TEST(MenuScriptBinaryTest, ANewWorldIsPlayedLeftListedAndDeletedThroughTheMenus)
     EXPECT_EQ(reports[6]["screen"], "worlds");
     EXPECT_EQ(reports[6]["worlds"][0]["empty"], true);
     EXPECT_FALSE(std::filesystem::exists(data / "Worlds" / "world0"));
-    const std::string log = ReadLog(data);
+    const std::string log = TestSupport::ReadLog(data);
     EXPECT_NE(log.find("Opened world 0 with seed 4242"), std::string::npos);
     EXPECT_NE(log.find("Saved world 0"), std::string::npos);
 }
@@ -97,10 +81,10 @@ TEST(MenuScriptBinaryTest, AnElementThatIsNotThereEndsTheScript) {
     TestSupport::TempFolder folder;
     std::ofstream(folder.path / "bad.txt") << "click MainMenu/Panel/NoSuchButton\nreport\n";
     const TestSupport::CommandOutput output = TestSupport::RunCapturingOutput(
-        fmt::format("{} --headless --json --script {} --data-dir {}", Binary,
+        fmt::format("{} --headless --json --script {} --data-dir {}", TestSupport::GameBinary,
                     (folder.path / "bad.txt").string(), (folder.path / "data").string()));
     EXPECT_EQ(output.exitCode, 13);
-    EXPECT_NE(ReadLog(folder.path / "data")
+    EXPECT_NE(TestSupport::ReadLog(folder.path / "data")
                   .find("Play script line 1: there is no element \"MainMenu/Panel/NoSuchButton\""),
               std::string::npos);
 }

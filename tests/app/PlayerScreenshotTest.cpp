@@ -11,6 +11,8 @@
 #include "app/GameRunner.h"
 #include "engine/Camera.h"
 #include "engine/Image.h"
+#include "support/GameBinary.h"
+#include "support/PixelCount.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
@@ -19,25 +21,7 @@ namespace {
 using TestSupport::HasProgram;
 using TestSupport::RunCommand;
 
-const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
-
-std::string ReadLog(const std::filesystem::path& folder) {
-    std::ifstream stream(folder / "delvemark.log");
-    return std::string(std::istreambuf_iterator<char>(stream), {});
-}
-
 // Pixels of a rectangle (rows from the top) close to a colour.
-int PixelsNear(const Engine::Image& image, int x0, int y0, int x1, int y1, int r, int g, int b) {
-    int count = 0;
-    for (int y = y0; y < y1; y++) {
-        for (int x = x0; x < x1; x++) {
-            const uint8_t* p = image.Pixel(x, y);
-            count += std::abs(p[0] - r) < 24 && std::abs(p[1] - g) < 24 && std::abs(p[2] - b) < 24;
-        }
-    }
-    return count;
-}
-
 // Ground: neither the blues of sky and water nor the HUD's white.
 int GroundPixels(const Engine::Image& image, int y1) {
     int count = 0;
@@ -79,7 +63,7 @@ TEST(PlayerScreenshotTest, FromThePlayersEyesTheGroundTheCrosshairAndTheFourBars
     const std::string run = fmt::format(
         "ASAN_OPTIONS=detect_leaks=0 {} --seed 42 --view-distance 4 --width {} --height {} "
         "--script {} --data-dir {}",
-        Binary, Width, Height, (folder.path / "eyes.txt").string(),
+        TestSupport::GameBinary, Width, Height, (folder.path / "eyes.txt").string(),
         (folder.path / "data").string());
     int exitCode = 0;
     if (HasProgram("xvfb-run")) {
@@ -90,7 +74,7 @@ TEST(PlayerScreenshotTest, FromThePlayersEyesTheGroundTheCrosshairAndTheFourBars
             GTEST_SKIP() << "no X server and no offscreen GL context available";
         }
     }
-    ASSERT_EQ(exitCode, 0) << ReadLog(folder.path / "data");
+    ASSERT_EQ(exitCode, 0) << TestSupport::ReadLog(folder.path / "data");
     std::optional<Engine::Image> image = Engine::ReadPng(screenshot);
     ASSERT_TRUE(image);
     ASSERT_EQ(image->width, Width);
@@ -99,10 +83,11 @@ TEST(PlayerScreenshotTest, FromThePlayersEyesTheGroundTheCrosshairAndTheFourBars
     // The HUD at half its reference size: icons of 9 pixels, health and
     // hunger on rows 323..331, armour and air on rows 312..320; health and
     // armour on x 226..315, hunger and air on x 324..413.
-    EXPECT_GT(PixelsNear(*image, 224, 321, 318, 334, 214, 30, 36), 100) << "hearts";
-    EXPECT_GT(PixelsNear(*image, 322, 321, 416, 334, 176, 98, 48), 100) << "drumsticks";
-    EXPECT_GT(PixelsNear(*image, 224, 310, 318, 323, 196, 200, 206), 100) << "armour";
-    EXPECT_GT(PixelsNear(*image, 322, 310, 416, 323, 96, 170, 255), 100) << "bubbles";
+    EXPECT_GT(TestSupport::PixelsNear(*image, 224, 321, 318, 334, 214, 30, 36), 100) << "hearts";
+    EXPECT_GT(TestSupport::PixelsNear(*image, 322, 321, 416, 334, 176, 98, 48), 100)
+        << "drumsticks";
+    EXPECT_GT(TestSupport::PixelsNear(*image, 224, 310, 318, 323, 196, 200, 206), 100) << "armour";
+    EXPECT_GT(TestSupport::PixelsNear(*image, 322, 310, 416, 323, 96, 170, 255), 100) << "bubbles";
     const uint8_t* centre = image->Pixel(Width / 2, Height / 2);
     EXPECT_GT(centre[0] + centre[1] + centre[2], 600) << "the crosshair";
     // The bank: dirt, stone and grass fill much of the view above the bars.

@@ -23,8 +23,8 @@ using TestWorld::HeadlessGame;
 // block it stands on), and where its capsule of 1.8 then rests, its centre
 // 0.9 above its feet on top of the grass.
 constexpr float PlacedHeight = FlatTerrain::GrassHeight + 1.5f;
-constexpr float FeetHeight = FlatTerrain::GrassHeight + 0.5f;
-constexpr float StandingHeight = FeetHeight + 0.9f;
+constexpr float StandingFeetHeight = FlatTerrain::GrassHeight + 0.5f;
+constexpr float StandingHeight = StandingFeetHeight + 0.9f;
 
 class PlayerWorldTest : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "app/GameRunner.h"
 #include "engine/Image.h"
 #include "screens/ScreenWidgets.h"
+#include "support/GameBinary.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
@@ -19,14 +20,8 @@ namespace {
 using TestSupport::HasProgram;
 using TestSupport::RunCommand;
 
-const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
-constexpr int Width = 1280;
-constexpr int Height = 720;
-
-std::string ReadLog(const std::filesystem::path& folder) {
-    std::ifstream stream(folder / "delvemark.log");
-    return std::string(std::istreambuf_iterator<char>(stream), {});
-}
+constexpr int ScreensWidth = 1280;
+constexpr int ScreensHeight = 720;
 
 // Pixels of the screens' light text: bright and nearly grey.
 int TextPixels(const Engine::Image& image) {
@@ -60,7 +55,7 @@ int CellPixels(const Engine::Image& image) {
 bool RunWindowed(const std::string& arguments, const std::filesystem::path& data, int& exitCode) {
     const std::string run =
         fmt::format("ASAN_OPTIONS=detect_leaks=0 {} --width {} --height {} {} --data-dir {}",
-                    Binary, Width, Height, arguments, data.string());
+                    TestSupport::GameBinary, ScreensWidth, ScreensHeight, arguments, data.string());
     if (HasProgram("xvfb-run")) {
         exitCode = RunCommand("xvfb-run -a -s '-screen 0 1280x720x24' env " + run);
         return true;
@@ -99,11 +94,11 @@ TEST(ScreensScreenshotTest, EveryScreenShowsItsTextAndItsCells) {
                      exitCode)) {
         GTEST_SKIP() << "no X server and no offscreen GL context available";
     }
-    ASSERT_EQ(exitCode, 0) << ReadLog(data);
+    ASSERT_EQ(exitCode, 0) << TestSupport::ReadLog(data);
     ASSERT_TRUE(RunWindowed(fmt::format("--seed 42 --view-distance 3 --script {}",
                                         (folder.path / "world.txt").string()),
                             data, exitCode));
-    ASSERT_EQ(exitCode, 0) << ReadLog(data);
+    ASSERT_EQ(exitCode, 0) << TestSupport::ReadLog(data);
 
     struct Expected {
         const char* file;
@@ -121,7 +116,7 @@ TEST(ScreensScreenshotTest, EveryScreenShowsItsTextAndItsCells) {
         SCOPED_TRACE(screen.file);
         const std::optional<Engine::Image> image = Engine::ReadPng(artefacts / screen.file);
         ASSERT_TRUE(image);
-        ASSERT_EQ(image->width, Width);
+        ASSERT_EQ(image->width, ScreensWidth);
         const int text = TextPixels(*image);
         const int cells = CellPixels(*image);
         std::cout << screen.file << ": " << text << " text pixels, " << cells << " cell pixels\n";

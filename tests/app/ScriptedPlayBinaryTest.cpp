@@ -15,31 +15,13 @@
 #include "app/GameRunner.h"
 #include "app/ScriptedPlay.h"
 #include "engine/Image.h"
+#include "support/GameBinary.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 using Output = TestSupport::CommandOutput;
-const auto& RunBinary = TestSupport::RunCapturingOutput;
-
-const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
-
-std::vector<nlohmann::json> Reports(const std::string& text) {
-    std::vector<nlohmann::json> reports;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        reports.push_back(nlohmann::json::parse(line, nullptr, false));
-    }
-    return reports;
-}
-
-std::string ReadLog(const std::filesystem::path& folder) {
-    std::ifstream stream(folder / "delvemark.log");
-    return std::string(std::istreambuf_iterator<char>(stream), {});
-}
-
 void WriteScript(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path) << text;
 }
@@ -60,11 +42,12 @@ TEST(ScriptedPlayBinaryTest, OnSeed42ThePlayerLandsWalksJumpsAndStandsOnDryLandU
                 "wait 2\n"
                 "report\n"
                 "quit\n");
-    const Output output = RunBinary(
+    const Output output = TestSupport::RunCapturingOutput(
         fmt::format("{} --headless --seed 42 --view-distance 4 --script {} --json --data-dir {}",
-                    Binary, (folder.path / "walk.txt").string(), (folder.path / "data").string()));
-    ASSERT_EQ(output.exitCode, 0) << output.text << ReadLog(folder.path / "data");
-    const std::vector<nlohmann::json> reports = Reports(output.text);
+                    TestSupport::GameBinary, (folder.path / "walk.txt").string(),
+                    (folder.path / "data").string()));
+    ASSERT_EQ(output.exitCode, 0) << output.text << TestSupport::ReadLog(folder.path / "data");
+    const std::vector<nlohmann::json> reports = TestSupport::JsonLines(output.text);
     ASSERT_EQ(reports.size(), 5u) << output.text;
     for (const nlohmann::json& report : reports) {
         ASSERT_FALSE(report.is_discarded()) << output.text;
@@ -93,30 +76,35 @@ TEST(ScriptedPlayBinaryTest, OnSeed42ThePlayerLandsWalksJumpsAndStandsOnDryLandU
         EXPECT_EQ((*report)["health"], 20.0) << report->dump();
     }
     // Quitting saved the world and the player's place.
-    EXPECT_NE(ReadLog(folder.path / "data").find("Saved world 0"), std::string::npos);
+    EXPECT_NE(TestSupport::ReadLog(folder.path / "data").find("Saved world 0"), std::string::npos);
 }
 
 TEST(ScriptedPlayBinaryTest, AMalformedLineStopsTheRunWithItsNumberAndCode2) {
     TestSupport::TempFolder folder;
     WriteScript(folder.path / "bad.txt", "wait 1\n\nhold forward soon\nquit\n");
     const std::string data = (folder.path / "data").string();
-    const Output output = RunBinary(fmt::format("{} --headless --seed 42 --script {} --data-dir {}",
-                                                Binary, (folder.path / "bad.txt").string(), data));
+    const Output output = TestSupport::RunCapturingOutput(
+        fmt::format("{} --headless --seed 42 --script {} --data-dir {}", TestSupport::GameBinary,
+                    (folder.path / "bad.txt").string(), data));
     EXPECT_EQ(output.exitCode, Delvemark::App::ScriptMalformed);
-    EXPECT_NE(ReadLog(data).find("bad.txt:3: \"soon\" is not a number"), std::string::npos)
-        << ReadLog(data);
+    EXPECT_NE(TestSupport::ReadLog(data).find("bad.txt:3: \"soon\" is not a number"),
+              std::string::npos)
+        << TestSupport::ReadLog(data);
     // Nothing was opened for a script that cannot run.
     EXPECT_FALSE(std::filesystem::exists(folder.path / "data" / "Worlds" / "world0"));
 
     WriteScript(folder.path / "shot.txt", "screenshot a.png\n");
-    EXPECT_EQ(RunBinary(fmt::format("{} --headless --seed 42 --script {} --data-dir {}", Binary,
-                                    (folder.path / "shot.txt").string(), data))
+    EXPECT_EQ(TestSupport::RunCapturingOutput(
+                  fmt::format("{} --headless --seed 42 --script {} --data-dir {}",
+                              TestSupport::GameBinary, (folder.path / "shot.txt").string(), data))
                   .exitCode,
               Delvemark::App::ScriptMalformed);
-    EXPECT_EQ(RunBinary(fmt::format("{} --headless --seed 42 --script {} --data-dir {}", Binary,
-                                    (folder.path / "missing.txt").string(), data))
-                  .exitCode,
-              Delvemark::App::ScriptMalformed);
+    EXPECT_EQ(
+        TestSupport::RunCapturingOutput(
+            fmt::format("{} --headless --seed 42 --script {} --data-dir {}",
+                        TestSupport::GameBinary, (folder.path / "missing.txt").string(), data))
+            .exitCode,
+        Delvemark::App::ScriptMalformed);
 }
 
 }  // namespace
@@ -144,11 +132,11 @@ TEST(ScriptedPlayBinaryTest, ABlockDugAndPlacedBackIsThereWhenTheWorldReopens) {
                 "quit\n");
     WriteScript(folder.path / "look.txt", "look 50 0\nreport\nquit\n");
     const std::string data = (folder.path / "data").string();
-    const Output first = RunBinary(
+    const Output first = TestSupport::RunCapturingOutput(
         fmt::format("{} --headless --seed 42 --view-distance 4 --script {} --json --data-dir {}",
-                    Binary, (folder.path / "dig.txt").string(), data));
-    ASSERT_EQ(first.exitCode, 0) << first.text << ReadLog(folder.path / "data");
-    const std::vector<nlohmann::json> reports = Reports(first.text);
+                    TestSupport::GameBinary, (folder.path / "dig.txt").string(), data));
+    ASSERT_EQ(first.exitCode, 0) << first.text << TestSupport::ReadLog(folder.path / "data");
+    const std::vector<nlohmann::json> reports = TestSupport::JsonLines(first.text);
     ASSERT_EQ(reports.size(), 3u) << first.text;
     const auto block = [](const nlohmann::json& report) {
         return report["lookingAt"].is_null() ? std::string("nothing")
@@ -176,11 +164,11 @@ TEST(ScriptedPlayBinaryTest, ABlockDugAndPlacedBackIsThereWhenTheWorldReopens) {
     EXPECT_EQ(where(placed), dug);
     EXPECT_EQ(firstSlot(placed), (nlohmann::json{{"item", "Dirt"}, {"count", 1}}));
 
-    const Output second =
-        RunBinary(fmt::format("{} --headless --world 0 --script {} --json --data-dir {}", Binary,
-                              (folder.path / "look.txt").string(), data));
-    ASSERT_EQ(second.exitCode, 0) << second.text << ReadLog(folder.path / "data");
-    const std::vector<nlohmann::json> reopened = Reports(second.text);
+    const Output second = TestSupport::RunCapturingOutput(
+        fmt::format("{} --headless --world 0 --script {} --json --data-dir {}",
+                    TestSupport::GameBinary, (folder.path / "look.txt").string(), data));
+    ASSERT_EQ(second.exitCode, 0) << second.text << TestSupport::ReadLog(folder.path / "data");
+    const std::vector<nlohmann::json> reopened = TestSupport::JsonLines(second.text);
     ASSERT_EQ(reopened.size(), 1u) << second.text;
     EXPECT_EQ(block(reopened[0]), "Dirt") << reopened[0].dump();
     EXPECT_EQ(where(reopened[0]), dug);

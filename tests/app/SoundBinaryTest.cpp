@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "support/GameBinary.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 #include "support/WaveFile.h"
@@ -17,8 +18,6 @@
 namespace {
 
 using TestSupport::RunCommand;
-
-const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
 
 size_t CountLines(const std::filesystem::path& path, const std::string& level,
                   const std::string& text) {
@@ -54,7 +53,7 @@ TEST(SoundBinaryTest, AMachineWithoutASoundDeviceWarnsOnceAndPlaysSilently) {
         const int exitCode = RunCommand(fmt::format(
             "(ALSOFT_DRIVERS={} {} --headless --scene Game --frames 40 --fixed-delta 0.05 "
             "--data-dir {} >{} 2>&1)",
-            output, Binary, folder.path.string(), console.string()));
+            output, TestSupport::GameBinary, folder.path.string(), console.string()));
         ASSERT_EQ(exitCode, 0);
         const std::filesystem::path log = folder.path / "delvemark.log";
         EXPECT_EQ(CountLines(log, "warning", "sound"), 1u);
@@ -71,7 +70,8 @@ TEST(SoundBinaryTest, RecordSoundPlaysIntoAWaveFile) {
     const std::filesystem::path wave = folder.path / "sound.wav";
     ASSERT_EQ(RunCommand(fmt::format("{} --headless --scene Menu --frames 3 --record-sound {} "
                                      "--data-dir {}",
-                                     Binary, wave.string(), (folder.path / "data").string())),
+                                     TestSupport::GameBinary, wave.string(),
+                                     (folder.path / "data").string())),
               0);
     std::ifstream in(wave, std::ios::binary);
     char header[12] = {};
@@ -101,11 +101,12 @@ TEST(SoundBinaryTest, FootstepsAndDiggingAreHeard) {
         TestSupport::TempFolder folder;
         std::ofstream(folder.path / "play.txt") << run.script;
         const std::filesystem::path wave = folder.path / "sound.wav";
-        ASSERT_EQ(RunCommand(fmt::format("{} --headless --seed 42 --view-distance 4 --script {} "
-                                         "--json --record-sound {} --data-dir {}",
-                                         Binary, (folder.path / "play.txt").string(), wave.string(),
-                                         (folder.path / "data").string())),
-                  0);
+        ASSERT_EQ(
+            RunCommand(fmt::format("{} --headless --seed 42 --view-distance 4 --script {} "
+                                   "--json --record-sound {} --data-dir {}",
+                                   TestSupport::GameBinary, (folder.path / "play.txt").string(),
+                                   wave.string(), (folder.path / "data").string())),
+            0);
         const std::optional<TestSupport::StereoSamples> recorded =
             TestSupport::ReadStereoWave(wave);
         ASSERT_TRUE(recorded.has_value());

@@ -15,17 +15,14 @@
 #include "app/GameWorld.h"
 #include "app/Scenes.h"
 #include "app/WorldRun.h"
+#include "support/GameBinary.h"
 #include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 using Output = TestSupport::CommandOutput;
-const auto& RunBinary = TestSupport::RunCapturingOutput;
-
 using Delvemark::App::AppOptions;
-
-const std::string Binary = DELVEMARK_BINARY_DIR "/src/delvemark";
 
 std::optional<int> Parse(std::vector<std::string> arguments, AppOptions& options) {
     arguments.insert(arguments.begin(), "delvemark");
@@ -35,11 +32,6 @@ std::optional<int> Parse(std::vector<std::string> arguments, AppOptions& options
         argv.push_back(argument.data());
     }
     return Delvemark::App::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options);
-}
-
-std::string ReadLog(const std::filesystem::path& folder) {
-    std::ifstream stream(folder / "delvemark.log");
-    return std::string(std::istreambuf_iterator<char>(stream), {});
 }
 
 TEST(WorldRunTest, OpeningAWorldSkipsTheMenuAndAWalkNeedsHeadlessAndAWorld) {
@@ -91,10 +83,10 @@ TEST(WorldRunTest, AWalkWithoutADataFolderGetsATemporaryOne) {
 
 TEST(WorldRunTest, TheHeadlessWalkReportsItsFiguresAsOneJsonObject) {
     TestSupport::TempFolder folder;
-    const Output output = RunBinary(
+    const Output output = TestSupport::RunCapturingOutput(
         fmt::format("{} --headless --seed 7 --walk 1 --view-distance 3 --json --data-dir {}",
-                    Binary, folder.path.string()));
-    ASSERT_EQ(output.exitCode, 0) << output.text << ReadLog(folder.path);
+                    TestSupport::GameBinary, folder.path.string()));
+    ASSERT_EQ(output.exitCode, 0) << output.text << TestSupport::ReadLog(folder.path);
     const nlohmann::json report = nlohmann::json::parse(output.text, nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << output.text;
     EXPECT_EQ(report["seed"], 7);
@@ -131,9 +123,9 @@ TEST(WorldRunTest, TheHeadlessWalkReportsItsFiguresAsOneJsonObject) {
 
 TEST(WorldRunTest, WithoutATerminalTheWalkPrintsPlainLinesAndASummary) {
     TestSupport::TempFolder folder;
-    const Output output =
-        RunBinary(fmt::format("{} --headless --seed 8 --walk 1 --view-distance 3 --data-dir {}",
-                              Binary, folder.path.string()));
+    const Output output = TestSupport::RunCapturingOutput(
+        fmt::format("{} --headless --seed 8 --walk 1 --view-distance 3 --data-dir {}",
+                    TestSupport::GameBinary, folder.path.string()));
     ASSERT_EQ(output.exitCode, 0) << output.text;
     EXPECT_EQ(output.text.find('\r'), std::string::npos);
     EXPECT_NE(output.text.find(" s  created "), std::string::npos) << output.text;
@@ -144,25 +136,27 @@ TEST(WorldRunTest, WithoutATerminalTheWalkPrintsPlainLinesAndASummary) {
 TEST(WorldRunTest, ASeedMakesANewWorldThatTheWorldOptionOpensAgain) {
     TestSupport::TempFolder folder;
     const std::string data = folder.path.string();
-    ASSERT_EQ(
-        RunBinary(fmt::format("{} --headless --seed 11 --view-distance 2 --frames 20 --data-dir {}",
-                              Binary, data))
-            .exitCode,
-        0);
-    EXPECT_NE(ReadLog(folder.path).find("Creating a new world with seed 11 in slot 0"),
+    ASSERT_EQ(TestSupport::RunCapturingOutput(
+                  fmt::format("{} --headless --seed 11 --view-distance 2 --frames 20 --data-dir {}",
+                              TestSupport::GameBinary, data))
+                  .exitCode,
+              0);
+    EXPECT_NE(TestSupport::ReadLog(folder.path).find("Creating a new world with seed 11 in slot 0"),
               std::string::npos);
-    ASSERT_EQ(
-        RunBinary(fmt::format("{} --headless --seed 12 --view-distance 2 --frames 5 --data-dir {}",
-                              Binary, data))
-            .exitCode,
-        0);
-    EXPECT_NE(ReadLog(folder.path).find("Opened world 1 with seed 12"), std::string::npos);
-    ASSERT_EQ(
-        RunBinary(fmt::format("{} --headless --world 0 --view-distance 2 --frames 5 --data-dir {}",
-                              Binary, data))
-            .exitCode,
-        0);
-    EXPECT_NE(ReadLog(folder.path).find("Opened world 0 with seed 11"), std::string::npos);
+    ASSERT_EQ(TestSupport::RunCapturingOutput(
+                  fmt::format("{} --headless --seed 12 --view-distance 2 --frames 5 --data-dir {}",
+                              TestSupport::GameBinary, data))
+                  .exitCode,
+              0);
+    EXPECT_NE(TestSupport::ReadLog(folder.path).find("Opened world 1 with seed 12"),
+              std::string::npos);
+    ASSERT_EQ(TestSupport::RunCapturingOutput(
+                  fmt::format("{} --headless --world 0 --view-distance 2 --frames 5 --data-dir {}",
+                              TestSupport::GameBinary, data))
+                  .exitCode,
+              0);
+    EXPECT_NE(TestSupport::ReadLog(folder.path).find("Opened world 0 with seed 11"),
+              std::string::npos);
 }
 
 // Without a world option the game opens on the main menu and makes no world
@@ -170,10 +164,11 @@ TEST(WorldRunTest, ASeedMakesANewWorldThatTheWorldOptionOpensAgain) {
 // (the menu's play-script test goes through it).
 TEST(WorldRunTest, WithoutAWorldOptionTheMainMenuOpensAndNoWorldIsMade) {
     TestSupport::TempFolder folder;
-    const std::string run =
-        fmt::format("{} --headless --frames 10 --data-dir {}", Binary, folder.path.string());
-    ASSERT_EQ(RunBinary(run).exitCode, 0) << ReadLog(folder.path);
-    EXPECT_NE(ReadLog(folder.path).find("The main menu is open"), std::string::npos);
+    const std::string run = fmt::format("{} --headless --frames 10 --data-dir {}",
+                                        TestSupport::GameBinary, folder.path.string());
+    ASSERT_EQ(TestSupport::RunCapturingOutput(run).exitCode, 0)
+        << TestSupport::ReadLog(folder.path);
+    EXPECT_NE(TestSupport::ReadLog(folder.path).find("The main menu is open"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder.path / "Worlds" / "world0"));
 }
 

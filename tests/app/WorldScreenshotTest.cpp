@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int Width = 320;
-constexpr int Height = 180;
+constexpr int WorldWidth = 320;
+constexpr int WorldHeight = 180;
 
 // What the open world still lacks, for a failure message.
 std::string Progress() {
@@ -50,8 +50,8 @@ std::string Progress() {
 TEST(WorldScreenshotTest, AFixedSeedAndPoseShowSkyLandAndWaterWhereTheyBelong) {
     TestSupport::TempFolder folder;
     Delvemark::App::CurrentGameWorldOptions().session.viewDistance = 4;
-    TestCapture::GameSceneRun run({{150.0f, 100.0f, 150.0f}, 30.0f, 225.0f}, Width, Height,
-                                  folder.path, 2024);
+    TestCapture::GameSceneRun run({{150.0f, 100.0f, 150.0f}, 30.0f, 225.0f}, WorldWidth,
+                                  WorldHeight, folder.path, 2024);
     Delvemark::App::CurrentGameWorldOptions() = {};
     if (!run.skipReason.empty()) {
         GTEST_SKIP() << run.skipReason;
@@ -69,8 +69,8 @@ TEST(WorldScreenshotTest, AFixedSeedAndPoseShowSkyLandAndWaterWhereTheyBelong) {
     }
     const Engine::Color sky = Engine::Camera::Main()->backgroundColor;
     const Engine::Image image = run.TakeFrame();
-    ASSERT_EQ(image.width, Width);
-    ASSERT_EQ(image.height, Height);
+    ASSERT_EQ(image.width, WorldWidth);
+    ASSERT_EQ(image.height, WorldHeight);
     const std::filesystem::path artefacts = DELVEMARK_BINARY_DIR "/test-artefacts";
     std::filesystem::create_directories(artefacts);
     Engine::WritePng(image, artefacts / "world-screenshot.png");
@@ -79,12 +79,14 @@ TEST(WorldScreenshotTest, AFixedSeedAndPoseShowSkyLandAndWaterWhereTheyBelong) {
                                  Engine::ToByte(sky.b)};
     using TestCapture::PixelKind;
     using TestCapture::ShareOf;
-    EXPECT_GT(ShareOf(image, PixelKind::Sky, skyBytes, 0, 0, Width, Height / 4), 0.95f);
+    EXPECT_GT(ShareOf(image, PixelKind::Sky, skyBytes, 0, 0, WorldWidth, WorldHeight / 4), 0.95f);
     // Below the horizon: no sky shows through, water to the left, land to the right.
-    const int lowest = Height * 3 / 4;
-    EXPECT_LT(ShareOf(image, PixelKind::Sky, skyBytes, 0, lowest, Width, Height), 0.1f);
-    EXPECT_GT(ShareOf(image, PixelKind::Water, skyBytes, 0, lowest, Width / 3, Height), 0.3f);
-    EXPECT_GT(ShareOf(image, PixelKind::Terrain, skyBytes, Width * 2 / 3, lowest, Width, Height),
+    const int lowest = WorldHeight * 3 / 4;
+    EXPECT_LT(ShareOf(image, PixelKind::Sky, skyBytes, 0, lowest, WorldWidth, WorldHeight), 0.1f);
+    EXPECT_GT(ShareOf(image, PixelKind::Water, skyBytes, 0, lowest, WorldWidth / 3, WorldHeight),
+              0.3f);
+    EXPECT_GT(ShareOf(image, PixelKind::Terrain, skyBytes, WorldWidth * 2 / 3, lowest, WorldWidth,
+                      WorldHeight),
               0.6f);
 }
 

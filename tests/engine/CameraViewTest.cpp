@@ -5,16 +5,11 @@
 #include <glm/geometric.hpp>
 
 #include "engine/CameraView.h"
+#include "support/ExpectVec.h"
 
 namespace {
 
 using namespace Engine;
-
-void ExpectNear(const glm::vec3& actual, const glm::vec3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
-}
 
 glm::vec3 ToNdc(const CameraView& camera, const glm::vec3& world) {
     const glm::vec4 clip = camera.ViewProjection() * glm::vec4(world, 1.0f);
@@ -35,11 +30,12 @@ TEST(CameraViewTest, EulerAnglesTurnTheForwardAxisAsTheWorldExpects) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pitch << " " << c.yaw);
-        ExpectNear(CameraMath::Forward(CameraMath::RotationFromEuler(c.pitch, c.yaw)), c.forward);
+        TestSupport::ExpectNear(CameraMath::Forward(CameraMath::RotationFromEuler(c.pitch, c.yaw)),
+                                c.forward, 1e-5f);
     }
     const glm::quat turned = CameraMath::RotationFromEuler(0, 90);
-    ExpectNear(CameraMath::Right(turned), {0, 0, -1});
-    ExpectNear(CameraMath::Up(turned), {0, 1, 0});
+    TestSupport::ExpectNear(CameraMath::Right(turned), {0, 0, -1}, 1e-5f);
+    TestSupport::ExpectNear(CameraMath::Up(turned), {0, 1, 0}, 1e-5f);
 }
 
 TEST(CameraViewTest, PointsAheadLandInTheMiddleRightIsRightAndUpIsUp) {

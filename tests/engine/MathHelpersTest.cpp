@@ -4,16 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/MathHelpers.h"
+#include "support/ExpectVec.h"
 
 namespace {
 
 using namespace Engine::MathHelpers;
-
-void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 TEST(MathHelpersTest, EulerAnglesTurnForwardAsTheEngineConventionSays) {
     struct Case {
@@ -33,8 +28,8 @@ TEST(MathHelpersTest, EulerAnglesTurnForwardAsTheEngineConventionSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.euler.x << "," << c.euler.y << "," << c.euler.z);
         const glm::quat rotation = Euler(c.euler);
-        ExpectNear(rotation * Forward, c.forward);
-        ExpectNear(rotation * Up, c.up);
+        TestSupport::ExpectNear(rotation * Forward, c.forward);
+        TestSupport::ExpectNear(rotation * Up, c.up);
     }
 }
 
@@ -52,7 +47,7 @@ TEST(MathHelpersTest, EulerAnglesRoundTrip) {
             EXPECT_LT(read[axis], 360.0f);
         }
     }
-    ExpectNear(EulerAngles(Euler({10, 20, 30})), {10, 20, 30}, 1e-3f);
+    TestSupport::ExpectNear(EulerAngles(Euler({10, 20, 30})), {10, 20, 30}, 1e-3f);
 }
 
 TEST(MathHelpersTest, LookRotationFacesTheGivenDirection) {
@@ -61,11 +56,11 @@ TEST(MathHelpersTest, LookRotationFacesTheGivenDirection) {
         SCOPED_TRACE(::testing::Message()
                      << direction.x << "," << direction.y << "," << direction.z);
         const glm::quat rotation = LookRotation(direction);
-        ExpectNear(rotation * Forward, glm::normalize(direction));
+        TestSupport::ExpectNear(rotation * Forward, glm::normalize(direction));
         EXPECT_NEAR(glm::length(rotation), 1.0f, 1e-5f);
         EXPECT_NEAR((rotation * Right).y, 0.0f, 1e-5f);  // no roll
     }
-    ExpectNear(LookRotation({0, 0, 0}) * Forward, Forward);
+    TestSupport::ExpectNear(LookRotation({0, 0, 0}) * Forward, Forward);
 }
 
 TEST(MathHelpersTest, RoundingIsToEvenAndSaturates) {

@@ -5,14 +5,9 @@
 #include "engine/MathHelpers.h"
 #include "engine/Scene.h"
 #include "support/EngineFixture.h"
+#include "support/ExpectVec.h"
 
 namespace {
-
-void ExpectNear(const glm::vec3& actual, const glm::vec3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
 
 class TransformTest : public TestSupport::EngineFixture {};
 
@@ -25,12 +20,13 @@ TEST_F(TransformTest, ChildrenFollowTheirParent) {
     child.transform().SetLocalPosition({0.0f, 0.0f, 1.0f});
 
     // Yaw 90 turns forward (+z) to the right (+x); the parent's scale doubles it.
-    ExpectNear(child.transform().position(), {12.0f, 0.0f, 0.0f});
-    ExpectNear(child.transform().forward(), {1.0f, 0.0f, 0.0f});
-    ExpectNear(child.transform().InverseTransformPoint({12.0f, 0.0f, 0.0f}), {0.0f, 0.0f, 0.0f});
+    TestSupport::ExpectNear(child.transform().position(), {12.0f, 0.0f, 0.0f});
+    TestSupport::ExpectNear(child.transform().forward(), {1.0f, 0.0f, 0.0f});
+    TestSupport::ExpectNear(child.transform().InverseTransformPoint({12.0f, 0.0f, 0.0f}),
+                            {0.0f, 0.0f, 0.0f});
 
     child.transform().SetPosition({10.0f, 4.0f, 0.0f});
-    ExpectNear(child.transform().localPosition(), {0.0f, 2.0f, 0.0f});
+    TestSupport::ExpectNear(child.transform().localPosition(), {0.0f, 2.0f, 0.0f});
 }
 
 TEST_F(TransformTest, ReparentingKeepsTheWorldPlacementOrTheLocalOne) {
@@ -40,12 +36,12 @@ TEST_F(TransformTest, ReparentingKeepsTheWorldPlacementOrTheLocalOne) {
     object.transform().SetPosition({1.0f, 2.0f, 3.0f});
 
     object.transform().SetParent(&parent.transform());
-    ExpectNear(object.transform().position(), {1.0f, 2.0f, 3.0f});
-    ExpectNear(object.transform().localPosition(), {-4.0f, -3.0f, -2.0f});
+    TestSupport::ExpectNear(object.transform().position(), {1.0f, 2.0f, 3.0f});
+    TestSupport::ExpectNear(object.transform().localPosition(), {-4.0f, -3.0f, -2.0f});
     EXPECT_TRUE(object.transform().IsChildOf(parent.transform()));
 
     object.transform().SetParent(nullptr, false);
-    ExpectNear(object.transform().position(), {-4.0f, -3.0f, -2.0f});
+    TestSupport::ExpectNear(object.transform().position(), {-4.0f, -3.0f, -2.0f});
     EXPECT_EQ(Engine::SceneManager::ActiveScene().GetRootGameObjects().size(), 2u);
 }
 

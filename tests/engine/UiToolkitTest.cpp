@@ -21,7 +21,7 @@ using Engine::UiLayoutKind;
 using Engine::UiNode;
 using Engine::UiRect;
 
-constexpr glm::vec2 Screen{800.0f, 600.0f};
+constexpr glm::vec2 ToolkitScreen{800.0f, 600.0f};
 
 // A node of that size pinned to the middle of its parent.
 UiNode& Box(UiNode& parent, std::string name, glm::vec2 position, glm::vec2 size) {
@@ -99,7 +99,7 @@ TEST(UiToolkitTest, LayoutsPlaceChildrenWithTheirMinimumSizes) {
         UiNode& ignored = group.AddChild("Ignored");
         ignored.layoutElement.ignoreLayout = true;
         group.AddChild("Hidden").SetActive(false);
-        canvas.Layout(Screen);
+        canvas.Layout(ToolkitScreen);
         for (size_t i = 0; i < c.expected.size(); i++) {
             EXPECT_EQ(group.Child(i).WorldRect(), c.expected[i]) << group.Child(i).Name();
         }
@@ -144,7 +144,7 @@ protected:
         pointer.position = position;
         pointer.held = {left, right, false};
         std::vector<Canvas*> canvases{&canvas};
-        system.Process(canvases, Screen, pointer);
+        system.Process(canvases, ToolkitScreen, pointer);
     }
     void DragFrom(glm::vec2 from, glm::vec2 to, bool right) {
         Frame(from, !right, right);
@@ -210,7 +210,7 @@ TEST(UiToolkitTest, HitTestsFollowSiblingOrderMasksAndFades) {
     mask.clipsChildren = true;
     UiNode& inside = Box(mask, "Wide", {0, 0}, {400, 50});
     UiNode& over = Box(canvas.Root(), "Over", {20, 0}, {40, 40});
-    canvas.Layout(Screen);
+    canvas.Layout(ToolkitScreen);
     EXPECT_EQ(canvas.HitTest({420, 300}), &over) << "the later sibling is on top";
     EXPECT_EQ(canvas.HitTest({370, 300}), &inside);
     EXPECT_EQ(canvas.HitTest({530, 300}), nullptr) << "cut off by the mask";
@@ -238,11 +238,11 @@ TEST(UiToolkitTest, AScrollViewStaysWithinItsContent) {
     for (int i = 0; i < 5; i++) {
         Box(view.Content(), "Row" + std::to_string(i), {0, 0}, {0, 50});
     }
-    canvas.Layout(Screen);
+    canvas.Layout(ToolkitScreen);
     EXPECT_FLOAT_EQ(view.Range(), 150.0f);
     view.ScrollBy(400.0f);
     EXPECT_FLOAT_EQ(view.Offset(), 150.0f);
-    canvas.Layout(Screen);
+    canvas.Layout(ToolkitScreen);
     EXPECT_FLOAT_EQ(view.Content().Child(4).WorldRect().min.y, frame.WorldRect().min.y);
     view.ScrollBy(-1000.0f);
     EXPECT_FLOAT_EQ(view.Offset(), 0.0f);
@@ -314,7 +314,7 @@ TEST(UiToolkitTest, TheFontLaysOutGlyphsFromItsAtlas) {
     UiNode& label = Box(canvas.Root(), "Label", {0, 0}, {300, 40});
     label.image.reset();
     label.text = Engine::UiText{"Delve", Engine::Color(1, 0, 0, 1), 2.0f, glm::vec2(0.5f)};
-    canvas.Layout(Screen);
+    canvas.Layout(ToolkitScreen);
     std::vector<Engine::UiQuad> quads;
     canvas.AppendDrawList(quads);
     Engine::Font::SetDefault(nullptr);

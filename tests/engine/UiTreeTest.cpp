@@ -22,7 +22,7 @@ using Engine::UiNode;
 using Engine::UiQuad;
 using Engine::UiRect;
 
-constexpr glm::vec2 Screen{800.0f, 600.0f};
+constexpr glm::vec2 TreeScreen{800.0f, 600.0f};
 
 UiRect Rect(float x0, float y0, float x1, float y1) {
     return UiRect{glm::vec2(x0, y0), glm::vec2(x1, y1)};
@@ -107,7 +107,7 @@ TEST(UiTreeTest, AnchorsPivotsAndScalePlaceANodeInItsParent) {
         Canvas canvas;
         UiNode& node = canvas.Root().AddChild("Node");
         node.rect = c.rect;
-        canvas.Layout(Screen);
+        canvas.Layout(TreeScreen);
         EXPECT_EQ(canvas.Root().WorldRect(), Rect(0, 0, 800, 600));
         EXPECT_EQ(node.WorldRect(), c.expected) << c.what;
     }
@@ -122,7 +122,7 @@ TEST(UiTreeTest, NestedNodesFollowTheirParentsPlaceAndScale) {
     body.rect.sizeDelta = {-10.0f, -10.0f};
     UiNode& badge = body.AddChild("Badge");
     badge.rect = Pinned({1, 1}, {1, 1}, {0, 0}, {20, 20});
-    canvas.Layout(Screen);
+    canvas.Layout(TreeScreen);
     EXPECT_EQ(window.WorldRect(), Rect(100, 100, 300, 200));
     EXPECT_EQ(body.WorldRect(), Rect(105, 105, 295, 195));
     EXPECT_EQ(badge.WorldRect(), Rect(275, 175, 295, 195));
@@ -131,7 +131,7 @@ TEST(UiTreeTest, NestedNodesFollowTheirParentsPlaceAndScale) {
     window.rect.localScale = {2.0f, 2.0f};
     UiNode& dot = window.AddChild("Dot");
     dot.rect = Pinned({0, 0}, {0, 0}, {10, 10}, {5, 5});
-    canvas.Layout(Screen);
+    canvas.Layout(TreeScreen);
     EXPECT_EQ(window.WorldRect(), Rect(100, 100, 500, 300));
     EXPECT_EQ(body.WorldRect(), Rect(110, 110, 490, 290));
     EXPECT_EQ(badge.WorldRect(), Rect(450, 250, 490, 290));
@@ -188,7 +188,7 @@ TEST(UiTreeTest, SiblingOrderIsDrawingOrderAndParentsDrawUnderChildren) {
     Panel(a, "A2", anywhere);
     UiNode& b = Panel(canvas.Root(), "B", anywhere);
     UiNode& c = Panel(canvas.Root(), "C", anywhere);
-    canvas.Layout(Screen);
+    canvas.Layout(TreeScreen);
     EXPECT_EQ(DrawnNames(canvas), (std::vector<std::string>{"A", "A1", "A2", "B", "C"}));
 
     c.SetAsFirstSibling();
@@ -229,7 +229,7 @@ TEST(UiTreeTest, AnInactiveNodeHidesItsSubtreeFromDrawingAndHitTests) {
     UiNode& label = bar.AddChild("Label");
     label.rect = Pinned({0, 0}, {0, 0}, {50, 50}, {40, 20});
     label.text = Engine::UiText{"7", {1, 1, 1, 1}, 1.0f, {0.0f, 1.0f}};
-    canvas.Layout(Screen);
+    canvas.Layout(TreeScreen);
     const size_t everything = DrawList(canvas).size();
     EXPECT_GT(everything, 2u) << "the bar, the icon and the text's segments";
     EXPECT_EQ(canvas.HitTest({15.0f, 15.0f}), &icon);
@@ -256,7 +256,7 @@ TEST(UiTreeTest, HitTestsFindTheTopmostNodeUnderThePoint) {
     UiNode& mask = Panel(canvas.Root(), "Mask", Pinned({0, 0}, {0, 0}, {300, 0}, {50, 50}));
     mask.clipsChildren = true;
     UiNode& masked = Panel(mask, "Masked", Pinned({0, 0}, {0, 0}, {25, 0}, {50, 50}));
-    canvas.Layout(Screen);
+    canvas.Layout(TreeScreen);
 
     struct Case {
         glm::vec2 point;
@@ -298,7 +298,7 @@ TEST(UiTreeTest, ClippingAndFillingCutQuadsAndTheirTextureCoordinates) {
     UiNode& gauge = canvas.Root().AddChild("Gauge");
     gauge.rect = Pinned({0, 0}, {0, 0}, {100, 0}, {20, 10});
     gauge.image = Engine::UiImage{sprite, {1, 1, 1, 1}, Engine::ImageType::Filled, 0.25f};
-    canvas.Layout(Screen);
+    canvas.Layout(TreeScreen);
 
     std::vector<UiQuad> quads = DrawList(canvas);
     ASSERT_EQ(quads.size(), 2u);
@@ -313,7 +313,7 @@ TEST(UiTreeTest, ClippingAndFillingCutQuadsAndTheirTextureCoordinates) {
     // Wholly outside the mask, or off the screen, nothing is drawn.
     icon.rect.anchoredPosition.x = 40.0f;
     gauge.rect.anchoredPosition.x = 900.0f;
-    canvas.Layout(Screen);
+    canvas.Layout(TreeScreen);
     EXPECT_TRUE(DrawList(canvas).empty());
 }
 
@@ -322,7 +322,7 @@ TEST(UiTreeTest, TextIsDrawnInsideItsRectangleAsAligned) {
     UiNode& label = canvas.Root().AddChild("Label");
     label.rect = Pinned({0, 0}, {0, 0}, {100, 100}, {200, 100});
     label.text = Engine::UiText{"Hi 42", {0, 1, 0, 1}, 2.0f, {0.5f, 0.5f}};
-    canvas.Layout(Screen);
+    canvas.Layout(TreeScreen);
     const std::vector<UiQuad> quads = DrawList(canvas);
     ASSERT_FALSE(quads.empty());
     for (const UiQuad& quad : quads) {
@@ -337,7 +337,7 @@ TEST(UiTreeTest, TextIsDrawnInsideItsRectangleAsAligned) {
     EXPECT_LT(bounds.Width(), 200.0f);
 
     label.text->alignment = {0.0f, 1.0f};
-    canvas.Layout(Screen);
+    canvas.Layout(TreeScreen);
     const UiRect topLeft = Bounds(DrawList(canvas));
     EXPECT_NEAR(topLeft.min.x, 100.0f, 3.0f);
     EXPECT_NEAR(topLeft.max.y, 200.0f, 4.0f);

@@ -32,7 +32,7 @@ std::string StoredBytes(Saving& saving, const std::string& key) {
 }
 
 // A 4 x 8 x 4 chunk: 128 cells.
-constexpr size_t Cells = 4 * 8 * 4;
+constexpr size_t ExampleCells = 4 * 8 * 4;
 
 std::string RecordOf(const std::vector<int32_t>& blocks, const std::vector<int32_t>& directions) {
     std::vector<int32_t> record;
@@ -90,13 +90,16 @@ TEST(ByteExamplesTest, TheSaveFormatsByExample) {
          },
          "-2 -1 -2"},
         {"all-air chunk is 10 ints",
-         [] { return RecordOf(std::vector<int32_t>(Cells, 1), std::vector<int32_t>(Cells, 0)); },
+         [] {
+             return RecordOf(std::vector<int32_t>(ExampleCells, 1),
+                             std::vector<int32_t>(ExampleCells, 0));
+         },
          "1 2 3 2 2 128 1 128 0 0"},
         {"upside-down direction -3 is 65533",
          [] {
-             std::vector<int32_t> directions(Cells, 0);
+             std::vector<int32_t> directions(ExampleCells, 0);
              directions[5] = -3;
-             return RecordOf(std::vector<int32_t>(Cells, 1), directions);
+             return RecordOf(std::vector<int32_t>(ExampleCells, 1), directions);
          },
          "1 2 3 2 6 128 1 5 0 1 65533 122 0 0"},
         {"direction 65533 reads back as -3",

@@ -13,11 +13,11 @@ using Delvemark::HerdRecord;
 using Delvemark::Index;
 
 // A 4 x 8 x 4 chunk: 128 cells.
-constexpr size_t Cells = 128;
+constexpr size_t RecordCells = 128;
 
 struct TinyChunk {
-    std::vector<int32_t> blocks = std::vector<int32_t>(Cells, 1);
-    std::vector<int32_t> directions = std::vector<int32_t>(Cells, 0);
+    std::vector<int32_t> blocks = std::vector<int32_t>(RecordCells, 1);
+    std::vector<int32_t> directions = std::vector<int32_t>(RecordCells, 0);
     std::vector<HerdRecord> herds;
 
     std::vector<int32_t> Record() const {
@@ -29,13 +29,13 @@ struct TinyChunk {
 
 TEST(ChunkRecordTest, RecordsRoundTrip) {
     TinyChunk chunk;
-    for (size_t i = 0; i < Cells; i++) {
+    for (size_t i = 0; i < RecordCells; i++) {
         chunk.blocks[i] = i < 48 ? 6 : (i % 7 == 0 ? 0 : static_cast<int32_t>(i % 81));
         chunk.directions[i] = static_cast<int32_t>(i % 11) - 5;
     }
     chunk.herds = {{1, 3, Index(1, 2, 3)}, {7, 256, Index(-4, 0, 100)}};
     DecodedChunkRecord decoded;
-    ASSERT_FALSE(ChunkRecord::Decode(chunk.Record(), Cells, decoded).has_value());
+    ASSERT_FALSE(ChunkRecord::Decode(chunk.Record(), RecordCells, decoded).has_value());
     EXPECT_EQ(decoded.chunkIndex, Index(2, 1, 3));
     EXPECT_EQ(decoded.blocks, chunk.blocks);
     EXPECT_EQ(decoded.directions, chunk.directions);
@@ -106,7 +106,7 @@ TEST(ChunkRecordTest, EveryCountAndValueIsChecked) {
         std::vector<int32_t> record = good;
         c.damage(record);
         DecodedChunkRecord decoded;
-        const auto failure = ChunkRecord::Decode(record, Cells, decoded);
+        const auto failure = ChunkRecord::Decode(record, RecordCells, decoded);
         ASSERT_TRUE(failure.has_value()) << c.name;
         EXPECT_EQ(failure->position, c.position) << c.name << ": " << failure->reason;
     }
@@ -115,9 +115,9 @@ TEST(ChunkRecordTest, EveryCountAndValueIsChecked) {
 TEST(ChunkRecordTest, TheCorruptMessageNamesTheChunkAndThePlace) {
     const std::vector<int32_t> record = {2, 1, 3, 2, 2, 0, 6, 128, 0, 0};
     DecodedChunkRecord decoded;
-    const auto failure = ChunkRecord::Decode(record, Cells, decoded);
+    const auto failure = ChunkRecord::Decode(record, RecordCells, decoded);
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(ChunkRecord::CorruptMessage(record, Cells, *failure),
+    EXPECT_EQ(ChunkRecord::CorruptMessage(record, RecordCells, *failure),
               "Corrupt chunk data for chunk: 2,1,3 Length: 10 Data Length: 128\n Index: 5 0, 6");
 }
 

@@ -31,7 +31,7 @@ using namespace Delvemark;
 
 constexpr int Keys = 200;
 constexpr int Chunks = 40;
-constexpr size_t Cells = 128;
+constexpr size_t SavedChunkCells = 128;
 const Index Region(0, 0, 0);
 
 int32_t BlockTypeOf(int32_t version) {
@@ -57,12 +57,13 @@ int32_t BlockTypeOf(int32_t version) {
         saving.Save();
         for (int c = 0; c < Chunks; c++) {
             const Index chunk(c % 24, c / 24, 0);
-            std::vector<int32_t> blocks(Cells, BlockTypeOf(version));
+            std::vector<int32_t> blocks(SavedChunkCells, BlockTypeOf(version));
             // Records of different lengths from one version to the next.
             for (int b = 0; b < version % 7; b++) {
                 blocks[static_cast<size_t>(b) * 3] = 6;
             }
-            ChunkRecord::Encode(chunk, blocks, std::vector<int32_t>(Cells, 0), {}, record);
+            ChunkRecord::Encode(chunk, blocks, std::vector<int32_t>(SavedChunkCells, 0), {},
+                                record);
             regionData.StoreRecord(Region, chunk, record);
         }
         regionData.SaveRegions();
@@ -102,7 +103,7 @@ int32_t CheckRegion(const std::filesystem::path& file) {
     int32_t blockType = -1;
     DecodedChunkRecord decoded;
     for (const auto& [hash, record] : records) {
-        EXPECT_FALSE(ChunkRecord::Decode(record, Cells, decoded).has_value());
+        EXPECT_FALSE(ChunkRecord::Decode(record, SavedChunkCells, decoded).has_value());
         const int32_t type = decoded.blocks.back();
         EXPECT_TRUE(blockType == -1 || blockType == type) << "records of two versions";
         blockType = type;
@@ -174,8 +175,8 @@ constexpr auto SaveInterval = std::chrono::milliseconds(150);
 // The version a record was saved at rides in its herd's position.
 void RecordOfVersion(const Index& chunk, int32_t version, std::vector<int32_t>& record) {
     const HerdRecord herd{1, 1, Index(version, 0, 0)};
-    ChunkRecord::Encode(chunk, std::vector<int32_t>(Cells, BlockTypeOf(version)),
-                        std::vector<int32_t>(Cells, 0), std::span(&herd, 1), record);
+    ChunkRecord::Encode(chunk, std::vector<int32_t>(SavedChunkCells, BlockTypeOf(version)),
+                        std::vector<int32_t>(SavedChunkCells, 0), std::span(&herd, 1), record);
 }
 
 // The child: a session that changes every chunk about a thousand times a
@@ -240,7 +241,7 @@ int32_t CheckPeriodicSave(const std::filesystem::path& storeFile,
     EXPECT_EQ(records.size(), static_cast<size_t>(Chunks));
     DecodedChunkRecord decoded;
     for (const auto& [hash, record] : records) {
-        EXPECT_FALSE(ChunkRecord::Decode(record, Cells, decoded).has_value());
+        EXPECT_FALSE(ChunkRecord::Decode(record, SavedChunkCells, decoded).has_value());
         EXPECT_EQ(decoded.herds.size(), 1u);
         if (!decoded.herds.empty()) {
             EXPECT_GE(decoded.herds[0].position.x, storeVersion) << "a region older than its store";

@@ -24,12 +24,12 @@ using Delvemark::RegionsWritten;
 using Engine::LogCapture;
 using Engine::LogLevel;
 
-constexpr size_t Cells = 128;
+constexpr size_t RegionChunkCells = 128;
 
 std::vector<int32_t> AirRecord(const Index& chunk, int32_t blockType = 1) {
     std::vector<int32_t> record;
-    ChunkRecord::Encode(chunk, std::vector<int32_t>(Cells, blockType),
-                        std::vector<int32_t>(Cells, 0), {}, record);
+    ChunkRecord::Encode(chunk, std::vector<int32_t>(RegionChunkCells, blockType),
+                        std::vector<int32_t>(RegionChunkCells, 0), {}, record);
     return record;
 }
 
@@ -269,7 +269,7 @@ TEST_F(RegionDataTest, ADamagedRegionFileIsKeptAsideBeforeItIsRewritten) {
         RegionData regions;
         regions.dataFolder = data.path;
         regions.saveFileNumber = 0;
-        regions.chunkCells = static_cast<int32_t>(Cells);
+        regions.chunkCells = static_cast<int32_t>(RegionChunkCells);
         regions.chunkHeight = 8;
         const auto path = regions.RegionFilePath(region);
         WriteWholeFile(path, Bytes(c.bytes));
@@ -322,7 +322,7 @@ TEST_F(RegionDataTest, ARegionFileThatCannotBeReadIsNeverOverwritten) {
         RegionData regions;
         regions.dataFolder = data.path;
         regions.saveFileNumber = 0;
-        regions.chunkCells = static_cast<int32_t>(Cells);
+        regions.chunkCells = static_cast<int32_t>(RegionChunkCells);
         regions.chunkHeight = 8;
         const auto path = regions.GetPath(region);
         c.make(path);

@@ -21,7 +21,7 @@ using Engine::LogLevel;
 
 constexpr int32_t W = 4;
 constexpr int32_t H = 8;
-constexpr size_t Cells = W * H * W;
+constexpr size_t TinyChunkCells = W * H * W;
 
 // Stone up to groundRow, air above; counts how often it ran.
 class FakeTerrain : public TerrainGeneration {
@@ -121,8 +121,8 @@ protected:
 };
 
 TEST_F(SaveLoadChunksTest, AChunkComesBackAsItWasSaved) {
-    std::vector<BlockType> blocks(Cells);
-    std::vector<Direction> directions(Cells);
+    std::vector<BlockType> blocks(TinyChunkCells);
+    std::vector<Direction> directions(TinyChunkCells);
     {
         OpenWorld world(folder.path);
         auto chunk = world.Generated(Index(2, 0, 3));
@@ -133,7 +133,7 @@ TEST_F(SaveLoadChunksTest, AChunkComesBackAsItWasSaved) {
         chunk->AddHerd(std::make_shared<FakeHerd>(3, 4, glm::vec3(1.4f, 5.0f, 2.6f)));
         chunk->AddHerd(std::make_shared<FakeHerd>(2, 3, glm::vec3(0.0f), false));
         chunk->AddHerd(std::make_shared<FakeHerd>(2, 0, glm::vec3(0.0f)));
-        for (int32_t i = 0; i < static_cast<int32_t>(Cells); i++) {
+        for (int32_t i = 0; i < static_cast<int32_t>(TinyChunkCells); i++) {
             blocks[i] = chunk->GetBlockTypeSimple(i);
             directions[i] = chunk->GetBlockDirection(i);
         }
@@ -143,7 +143,7 @@ TEST_F(SaveLoadChunksTest, AChunkComesBackAsItWasSaved) {
     auto chunk = world.Generated(Index(2, 0, 3));
     EXPECT_EQ(world.terrain.generated, 0) << "generated instead of loaded";
     EXPECT_FALSE(chunk->pipeline.NeedsSaved());
-    for (int32_t i = 0; i < static_cast<int32_t>(Cells); i++) {
+    for (int32_t i = 0; i < static_cast<int32_t>(TinyChunkCells); i++) {
         ASSERT_EQ(chunk->GetBlockTypeSimple(i), blocks[i]) << i;
         ASSERT_EQ(chunk->GetBlockDirection(i), directions[i]) << i;
     }

@@ -19,7 +19,7 @@ using Delvemark::Screens::HudBars;
 using Delvemark::Screens::HudValues;
 using Engine::UiRect;
 
-constexpr glm::vec2 Screen{1280.0f, 720.0f};
+constexpr glm::vec2 HudScreen{1280.0f, 720.0f};
 
 // How many icons of a bar show whole, in part (and how much), or not at all.
 struct IconCounts {
@@ -53,7 +53,7 @@ protected:
 
     std::vector<Engine::UiQuad> Drawn() {
         Engine::Canvas& canvas = *hud->GetCanvas();
-        canvas.Layout(Screen);
+        canvas.Layout(HudScreen);
         std::vector<Engine::UiQuad> quads;
         canvas.AppendDrawList(quads);
         return quads;
@@ -186,7 +186,7 @@ TEST_F(HudBarsTest, BarsSitAboveTheBottomEdgeAndTheCrosshairInTheMiddle) {
     EXPECT_EQ(QuadsOf(HudBars::CrosshairSprite), 1u);
 
     // A screen twice the size doubles everything.
-    hud->GetCanvas()->Layout(Screen * 2.0f);
+    hud->GetCanvas()->Layout(HudScreen * 2.0f);
     EXPECT_EQ(hud->HealthBar()->Transform().WorldRect(), UiRect({904, 112}, {1264, 148}));
     EXPECT_EQ(hud->Crosshair()->WorldRect(), UiRect({1262, 702}, {1298, 738}));
 }
@@ -218,7 +218,7 @@ TEST(HudBarsWithoutSpritesTest, AHudWithoutItsAtlasStaysEmptyAndSaysSo) {
     loop.RunFrame();
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "no sprite atlas"));
     ASSERT_NE(hud.GetCanvas(), nullptr);
-    hud.GetCanvas()->Layout(Screen);
+    hud.GetCanvas()->Layout(HudScreen);
     std::vector<Engine::UiQuad> quads;
     hud.GetCanvas()->AppendDrawList(quads);
     EXPECT_TRUE(quads.empty()) << "no white boxes where the pictures should be";

@@ -33,7 +33,7 @@ using Delvemark::Screens::FurnaceUI;
 using Delvemark::Screens::InventoryScreen;
 using Grid = FurnaceManager::GridType;
 
-constexpr glm::vec2 Screen{1280.0f, 720.0f};
+constexpr glm::vec2 ItemScreen{1280.0f, 720.0f};
 
 class AnyLooks : public Delvemark::BlockLooks {
 public:
@@ -103,7 +103,7 @@ protected:
         pointer.held = {left, right, false};
         std::vector<Engine::Canvas*> canvases(Engine::Canvas::Enabled().begin(),
                                               Engine::Canvas::Enabled().end());
-        events.Process(canvases, Screen, pointer);
+        events.Process(canvases, ItemScreen, pointer);
     }
     // A drag from one cell to another, with the left or the right button.
     void Drag(Engine::UiNode* from, Engine::UiNode* to, bool right = false) {

@@ -14,12 +14,12 @@ namespace {
 
 // Interleaved floats per vertex: position (2), uv (2), colour (4), and
 // whether the texture is sampled (1). Six vertices per quad, no index buffer.
-constexpr GLuint PositionAttribute = 0;
-constexpr GLuint UvAttribute = 1;
-constexpr GLuint ColorAttribute = 2;
-constexpr GLuint TexturedAttribute = 3;
-constexpr size_t FloatsPerVertex = 9;
-constexpr size_t VerticesPerQuad = 6;
+constexpr GLuint UiPositionAttribute = 0;
+constexpr GLuint UiUvAttribute = 1;
+constexpr GLuint UiColorAttribute = 2;
+constexpr GLuint UiTexturedAttribute = 3;
+constexpr size_t UiFloatsPerVertex = 9;
+constexpr size_t UiVerticesPerQuad = 6;
 
 void AppendVertex(std::vector<float>& out, glm::vec2 position, glm::vec2 uv, const Color& color,
                   float textured) {
@@ -88,16 +88,16 @@ bool GlUiPass::Prepare() {
     glGenBuffers(1, &vertexBuffer);
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    const GLsizei stride = static_cast<GLsizei>(FloatsPerVertex * sizeof(float));
+    const GLsizei stride = static_cast<GLsizei>(UiFloatsPerVertex * sizeof(float));
     auto attribute = [stride](GLuint index, GLint size, size_t firstFloat) {
         glEnableVertexAttribArray(index);
         glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(firstFloat * sizeof(float)));
     };
-    attribute(PositionAttribute, 2, 0);
-    attribute(UvAttribute, 2, 2);
-    attribute(ColorAttribute, 4, 4);
-    attribute(TexturedAttribute, 1, 8);
+    attribute(UiPositionAttribute, 2, 0);
+    attribute(UiUvAttribute, 2, 2);
+    attribute(UiColorAttribute, 4, 4);
+    attribute(UiTexturedAttribute, 1, 8);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return true;
@@ -105,7 +105,7 @@ bool GlUiPass::Prepare() {
 
 void GlUiPass::FillVertices() {
     vertices.clear();
-    vertices.reserve(quads.size() * VerticesPerQuad * FloatsPerVertex);
+    vertices.reserve(quads.size() * UiVerticesPerQuad * UiFloatsPerVertex);
     for (const UiQuad& quad : quads) {
         const float textured = quad.sprite != nullptr ? 1.0f : 0.0f;
         const glm::vec2 lowLeft = quad.rect.min;
@@ -154,8 +154,8 @@ void GlUiPass::DrawRuns(int width, int height) {
         } else {
             glBindTexture(GL_TEXTURE_2D, 0);
         }
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runStart * VerticesPerQuad),
-                     static_cast<GLsizei>((end - runStart) * VerticesPerQuad));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runStart * UiVerticesPerQuad),
+                     static_cast<GLsizei>((end - runStart) * UiVerticesPerQuad));
         stats.drawCalls++;
         runStart = end;
         runSprite = nullptr;

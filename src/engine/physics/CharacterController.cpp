@@ -8,6 +8,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/MathHelpers.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/physics/PhysicsScene.h"
@@ -16,10 +17,6 @@ namespace Engine {
 namespace {
 
 constexpr float DegreesToRadians = 0.017453292519943295f;
-
-bool Finite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 bool SameTrigger(const TriggerContact& a, const TriggerContact& b) {
     return a.collider != nullptr && a.collider == b.collider;
@@ -73,7 +70,7 @@ void CharacterController::CapsuleEnds(glm::vec3& bottom, glm::vec3& top) const {
 }
 
 CollisionFlags CharacterController::Move(const glm::vec3& offset) {
-    if (!Finite(offset)) {
+    if (!MathHelpers::IsFinite(offset)) {
         if (!warnedAboutOffset) {
             warnedAboutOffset = true;
             Log::Error("A character controller was asked to move by an offset that is not finite");
@@ -147,7 +144,7 @@ CollisionFlags CharacterController::Move(const glm::vec3& offset) {
 
 bool CharacterController::SimpleMove(const glm::vec3& speed) {
     const float deltaTime = Time::deltaTime();
-    if (!(deltaTime > 0.0f) || !Finite(speed)) {
+    if (!(deltaTime > 0.0f) || !MathHelpers::IsFinite(speed)) {
         return isGrounded();
     }
     // On the ground a small push keeps it there; in the air it falls faster

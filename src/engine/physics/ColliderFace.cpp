@@ -4,16 +4,14 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/MathHelpers.h"
+
 namespace Engine {
 namespace {
 
 // Seams between neighbouring faces must not let a ray or a capsule slip
 // through, so faces reach this far past their edges.
 constexpr float EdgeTolerance = 1e-5f;
-
-bool Finite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 glm::vec3 NearestOnTriangle(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b,
                             const glm::vec3& c) {
@@ -226,7 +224,8 @@ bool ColliderFace::MakeTriangle(const glm::vec3& a, const glm::vec3& b, const gl
                                 const Collider* collider, ColliderFace& face) {
     const glm::vec3 normal = glm::cross(b - a, c - a);
     const float length = glm::length(normal);
-    if (!(length > 1e-10f) || !std::isfinite(length) || !Finite(a) || !Finite(b) || !Finite(c)) {
+    if (!(length > 1e-10f) || !std::isfinite(length) || !MathHelpers::IsFinite(a) ||
+        !MathHelpers::IsFinite(b) || !MathHelpers::IsFinite(c)) {
         return false;
     }
     face.shape = Shape::Triangle;

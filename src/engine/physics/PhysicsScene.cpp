@@ -5,6 +5,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/MathHelpers.h"
+
 namespace Engine {
 namespace {
 
@@ -18,10 +20,6 @@ std::vector<PhysicsScene*>& LiveScenes() {
 std::vector<ColliderWatcher*>& Watchers() {
     static std::vector<ColliderWatcher*> watchers;
     return watchers;
-}
-
-bool Finite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 void AddOnce(std::vector<const Collider*>& colliders, const Collider* collider) {
@@ -126,7 +124,8 @@ bool PhysicsScene::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
                            float maxDistance, LayerMask layers, bool hitTriggers) {
     hit = RaycastHit{};
     const float length = glm::length(direction);
-    if (!Finite(origin) || !(length > 1e-12f) || !std::isfinite(length) || !(maxDistance >= 0.0f)) {
+    if (!MathHelpers::IsFinite(origin) || !(length > 1e-12f) || !std::isfinite(length) ||
+        !(maxDistance >= 0.0f)) {
         return false;
     }
     maxDistance = std::min(maxDistance, MaxRayDistance);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <glm/vec3.hpp>
+
+namespace TestSupport {
+
+// Each component within tolerance, reported one by one when it is not.
+inline void ExpectNear(const glm::vec3& actual, const glm::vec3& expected,
+                       float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+}  // namespace TestSupport
