@@ -145,10 +145,25 @@ void ChunkMeshCreator::ClearMeshLists() {
     solidColliderFacesList.clear();
     triggerColliderVerticesList.clear();
     triggerColliderFacesList.clear();
+    if (MovesOnHandOver()) {
+        ReserveLastPassSizes();
+    }
     renderShading.Clear(faceList.size());
     faceCount = 0;
     solidFaceCount = 0;
     triggerFaceCount = 0;
+}
+
+void ChunkMeshCreator::ReserveLastPassSizes() {
+    // The lists went to the meshes at the last hand-over and came back
+    // empty; neighbouring chunks need about as much, so one allocation each
+    // replaces growing step by step.
+    verticeList.reserve(lastPass.vertices);
+    uvList.reserve(lastPass.vertices);
+    lightList.reserve(lastPass.vertices);
+    for (size_t i = 0; i < faceList.size() && i < lastPass.indices.size(); i++) {
+        faceList[i].reserve(lastPass.indices[i]);
+    }
 }
 
 // The light box does not depend on the faces, so it is filled first and the
@@ -226,6 +241,11 @@ bool ChunkMeshCreator::FinishPass(bool lightThisPass) {
         tangentList.clear();
     }
     if (MovesOnHandOver()) {
+        lastPass.vertices = verticeList.size();
+        lastPass.indices.resize(faceList.size());
+        for (size_t i = 0; i < faceList.size(); i++) {
+            lastPass.indices[i] = faceList[i].size();
+        }
         CopyToSize(solidColliderVerticesList, solidColliderVertices);
         CopyToSize(solidColliderFacesList, solidColliderFaces);
         CopyToSize(triggerColliderVerticesList, triggerColliderVertices);

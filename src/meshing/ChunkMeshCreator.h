@@ -122,6 +122,7 @@ private:
 
     bool CalculateMeshUnguarded(Chunk& target);
     bool MovesOnHandOver() const;
+    void ReserveLastPassSizes();
     // The hand-over's two ways (main thread).
     void MoveInto(Engine::Mesh& render, Engine::Mesh& solidCollider, Engine::Mesh& triggerCollider);
     void CopyInto(Engine::Mesh& render, Engine::Mesh& solidCollider,
@@ -252,6 +253,12 @@ private:
     std::vector<uint32_t> solidColliderFaces;
     std::vector<glm::vec3> triggerColliderVertices;
     std::vector<uint32_t> triggerColliderFaces;
+    // How long the render lists of the last pass were (builders that move them).
+    struct PassSizes {
+        size_t vertices = 0;
+        std::vector<size_t> indices;  // per material
+    };
+    PassSizes lastPass;
     bool packed = false;
     bool lightComputed = false;
     std::atomic<size_t> scratchBytes{0};
