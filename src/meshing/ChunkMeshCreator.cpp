@@ -145,25 +145,10 @@ void ChunkMeshCreator::ClearMeshLists() {
     solidColliderFacesList.clear();
     triggerColliderVerticesList.clear();
     triggerColliderFacesList.clear();
-    if (MovesOnHandOver()) {
-        ReserveLastPassSizes();
-    }
     renderShading.Clear(faceList.size());
     faceCount = 0;
     solidFaceCount = 0;
     triggerFaceCount = 0;
-}
-
-void ChunkMeshCreator::ReserveLastPassSizes() {
-    // The lists went to the meshes at the last hand-over and came back
-    // empty; neighbouring chunks need about as much, so one allocation each
-    // replaces growing step by step.
-    verticeList.reserve(lastPass.vertices);
-    uvList.reserve(lastPass.vertices);
-    lightList.reserve(lastPass.vertices);
-    for (size_t i = 0; i < faceList.size() && i < lastPass.indices.size(); i++) {
-        faceList[i].reserve(lastPass.indices[i]);
-    }
 }
 
 // The light box does not depend on the faces, so it is filled first and the
@@ -234,34 +219,50 @@ void ChunkMeshCreator::MeshCells() {
 
 bool ChunkMeshCreator::FinishPass(bool lightThisPass) {
     renderShading.CatchUp(verticeList, uvList, faceList);
+    const bool moving = MovesOnHandOver();
+    if (moving) {
+        // These go to the mesh as they are: let them be made at their size.
+        std::vector<glm::vec3>().swap(normalList);
+        std::vector<glm::vec4>().swap(tangentList);
+    }
     // Spelled out here, on the calculating thread, so that the hand-over on
     // the main thread only moves arrays.
     if (!renderShading.WriteTo(verticeList.size(), normalList, &tangentList)) {
         normalList.clear();
         tangentList.clear();
     }
-    if (MovesOnHandOver()) {
-        lastPass.vertices = verticeList.size();
-        lastPass.indices.resize(faceList.size());
-        for (size_t i = 0; i < faceList.size(); i++) {
-            lastPass.indices[i] = faceList[i].size();
-        }
-        CopyToSize(solidColliderVerticesList, solidColliderVertices);
-        CopyToSize(solidColliderFacesList, solidColliderFaces);
-        CopyToSize(triggerColliderVerticesList, triggerColliderVertices);
-        CopyToSize(triggerColliderFacesList, triggerColliderFaces);
+    lightComputed = false;
+    if (lightThisPass) {
+        LightingManager::PopulateLightList(verticeList, vertexCorners, lightList, lightBox);
+        lightComputed = true;
+    }
+    // Without light this pass, the light of an earlier one is not handed
+    // over with this mesh.
+    if (moving) {
+        PackForMove();
     }
     packed = true;
-
-    lightComputed = false;
-    if (!lightThisPass) {
-        // No light this pass: the arrays of an earlier pass must not be
-        // handed over with this mesh.
-        return true;
-    }
-    LightingManager::PopulateLightList(verticeList, vertexCorners, lightList, lightBox);
-    lightComputed = true;
     return true;
+}
+
+void ChunkMeshCreator::PackForMove() {
+    // Copies at their exact size, made here so that the meshes hold no
+    // slack and the working lists stay warm for the next pass.
+    CopyToSize(verticeList, packedVertices);
+    CopyToSize(uvList, packedUVs);
+    if (lightComputed) {
+        CopyToSize(lightList, packedLight);
+    } else {
+        std::vector<glm::vec2>().swap(packedLight);
+    }
+    packedFaces.resize(faceList.size());
+    for (size_t i = 0; i < faceList.size(); i++) {
+        CopyToSize(faceList[i], packedFaces[i]);
+    }
+    CopyToSize(solidColliderVerticesList, solidColliderVertices);
+    CopyToSize(solidColliderFacesList, solidColliderFaces);
+    CopyToSize(triggerColliderVerticesList, triggerColliderVertices);
+    CopyToSize(triggerColliderFacesList, triggerColliderFaces);
 }
 
 void ChunkMeshCreator::PrepareDefinitions() {
@@ -579,11 +580,15 @@ size_t ChunkMeshCreator::CountScratchBytes() const {
         CapacityBytes(uvList) + CapacityBytes(lightList) +
         CapacityBytes(solidColliderVerticesList) + CapacityBytes(solidColliderFacesList) +
         CapacityBytes(triggerColliderVerticesList) + CapacityBytes(triggerColliderFacesList) +
-        CapacityBytes(normalList) + CapacityBytes(tangentList) +
+        CapacityBytes(normalList) + CapacityBytes(tangentList) + CapacityBytes(packedVertices) +
+        CapacityBytes(packedUVs) + CapacityBytes(packedLight) +
         CapacityBytes(solidColliderVertices) + CapacityBytes(solidColliderFaces) +
         CapacityBytes(triggerColliderVertices) + CapacityBytes(triggerColliderFaces) +
         lightBox.HeldBytes() + renderShading.HeldBytes();
     for (const auto& list : faceList) {
+        bytes += CapacityBytes(list);
+    }
+    for (const auto& list : packedFaces) {
         bytes += CapacityBytes(list);
     }
     return bytes;
@@ -676,33 +681,31 @@ void ChunkMeshCreator::FinishRenderMesh(Engine::Mesh& render) const {
 
 void ChunkMeshCreator::MoveInto(Engine::Mesh& render, Engine::Mesh& solidCollider,
                                 Engine::Mesh& triggerCollider) {
-    // A pooled builder serves another chunk next: its arrays become the
-    // meshes' own, and it takes the meshes' old (emptied) storage in return,
-    // so the main thread copies nothing.
+    // A pooled builder serves another chunk next: the arrays it packed
+    // become the meshes' own, so the main thread copies nothing, and what
+    // the meshes held before goes.
     render.Clear();
-    render.SetSubMeshCount(faceList.size());
-    render.positions.swap(verticeList);
+    render.SetSubMeshCount(packedFaces.size());
+    render.positions.swap(packedVertices);
     if (lightComputed) {
-        render.uv1.swap(lightList);
+        render.uv1.swap(packedLight);
     }
-    for (size_t i = 0; i < faceList.size(); i++) {
-        render.subMeshes[i].swap(faceList[i]);
+    for (size_t i = 0; i < packedFaces.size(); i++) {
+        render.subMeshes[i].swap(packedFaces[i]);
     }
-    render.uv0.swap(uvList);
+    render.uv0.swap(packedUVs);
     render.normals.swap(normalList);
     render.tangents.swap(tangentList);
     FinishRenderMesh(render);
     MoveIntoCollider(solidCollider, solidColliderVertices, solidColliderFaces);
     MoveIntoCollider(triggerCollider, triggerColliderVertices, triggerColliderFaces);
-    // What came back is no pass of this builder's: nothing to hand over again.
-    verticeList.clear();
-    lightList.clear();
-    uvList.clear();
-    normalList.clear();
-    tangentList.clear();
-    for (auto& list : faceList) {
-        list.clear();
-    }
+    std::vector<glm::vec3>().swap(packedVertices);
+    std::vector<glm::vec3>().swap(packedUVs);
+    std::vector<glm::vec2>().swap(packedLight);
+    std::vector<std::vector<uint32_t>>().swap(packedFaces);
+    std::vector<glm::vec3>().swap(normalList);
+    std::vector<glm::vec4>().swap(tangentList);
+    // The packed arrays are gone: nothing to hand over again.
     packed = false;
 }
 

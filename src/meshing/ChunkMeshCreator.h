@@ -39,10 +39,10 @@ enum class Transparency : int32_t;
 // main thread), reads the chunk and its neighbours through a neighbour table
 // it builds itself, and writes only this creator's own arrays. It also works
 // out the render mesh's normals and tangents by the engine's rule and packs
-// what the hand-over needs. BuildMesh runs on the main thread and only moves
-// the arrays into the engine meshes (the pass's allocations happen on the
-// calculating thread); the instant builder copies instead, so that its lists
-// stay warm for the next edit. The owning builder's calculating and building
+// what the hand-over needs at its exact size. BuildMesh runs on the main
+// thread and only moves those arrays into the engine meshes (the copying
+// happens on the calculating thread); the instant builder copies from its
+// lists instead. The owning builder's calculating and building
 // flags keep the two apart.
 //
 // Indices are 32-bit, so a section past 65,535 vertices stays whole; the
@@ -122,7 +122,7 @@ private:
 
     bool CalculateMeshUnguarded(Chunk& target);
     bool MovesOnHandOver() const;
-    void ReserveLastPassSizes();
+    void PackForMove();
     // The hand-over's two ways (main thread).
     void MoveInto(Engine::Mesh& render, Engine::Mesh& solidCollider, Engine::Mesh& triggerCollider);
     void CopyInto(Engine::Mesh& render, Engine::Mesh& solidCollider,
@@ -245,20 +245,18 @@ private:
     std::vector<uint32_t> triggerColliderFacesList;
     uint32_t triggerFaceCount = 0;
     // Packed by the pass: the render mesh's normals and tangents per vertex
-    // and, for a builder that moves them on hand-over, the colliders cut to
-    // their exact size.
+    // and, for a builder that moves them on hand-over, the render mesh and
+    // the colliders cut to their exact size.
     std::vector<glm::vec3> normalList;
     std::vector<glm::vec4> tangentList;
+    std::vector<glm::vec3> packedVertices;
+    std::vector<glm::vec3> packedUVs;
+    std::vector<glm::vec2> packedLight;
+    std::vector<std::vector<uint32_t>> packedFaces;
     std::vector<glm::vec3> solidColliderVertices;
     std::vector<uint32_t> solidColliderFaces;
     std::vector<glm::vec3> triggerColliderVertices;
     std::vector<uint32_t> triggerColliderFaces;
-    // How long the render lists of the last pass were (builders that move them).
-    struct PassSizes {
-        size_t vertices = 0;
-        std::vector<size_t> indices;  // per material
-    };
-    PassSizes lastPass;
     bool packed = false;
     bool lightComputed = false;
     std::atomic<size_t> scratchBytes{0};

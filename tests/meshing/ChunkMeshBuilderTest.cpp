@@ -181,7 +181,7 @@ TEST_F(BuilderFixture, APooledBuilderHandsAPassOverOnceAndTheMeshesKeepIt) {
     Delvemark::ChunkMeshCreator& creator = *builder->meshCreators[0];
     auto& section = *Sections().GetSection(0);
     ASSERT_TRUE(creator.BuildMesh(section.render, section.solidCollider, section.triggerCollider));
-    EXPECT_TRUE(creator.Vertices().empty()) << "moved, not copied";
+    EXPECT_FALSE(creator.Packed()) << "nothing left to hand over";
     EXPECT_FALSE(creator.BuildMesh(section.render, section.solidCollider, section.triggerCollider));
     EXPECT_EQ(section.render.VertexCount(), 24u);
     EXPECT_EQ(section.render.normals.size(), 24u);
