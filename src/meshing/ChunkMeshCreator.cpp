@@ -145,6 +145,9 @@ void ChunkMeshCreator::ClearMeshLists() {
     solidColliderFacesList.clear();
     triggerColliderVerticesList.clear();
     triggerColliderFacesList.clear();
+    if (MovesOnHandOver()) {
+        ReserveLastPassSizes();
+    }
     renderShading.Clear(faceList.size());
     faceCount = 0;
     solidFaceCount = 0;
@@ -263,6 +266,32 @@ void ChunkMeshCreator::PackForMove() {
     CopyToSize(solidColliderFacesList, solidColliderFaces);
     CopyToSize(triggerColliderVerticesList, triggerColliderVertices);
     CopyToSize(triggerColliderFacesList, triggerColliderFaces);
+    // A pooled builder waits, idle, for most of its life: its working lists
+    // would hold as much again as the meshes it made. The next pass starts
+    // them at this one's size.
+    lastPass.vertices = verticeList.size();
+    lastPass.indices.resize(faceList.size());
+    for (size_t i = 0; i < faceList.size(); i++) {
+        lastPass.indices[i] = faceList[i].size();
+        std::vector<uint32_t>().swap(faceList[i]);
+    }
+    std::vector<glm::vec3>().swap(verticeList);
+    std::vector<glm::vec3>().swap(uvList);
+    std::vector<glm::vec2>().swap(lightList);
+    std::vector<int32_t>().swap(vertexCorners);
+    std::vector<glm::vec3>().swap(solidColliderVerticesList);
+    std::vector<uint32_t>().swap(solidColliderFacesList);
+    std::vector<glm::vec3>().swap(triggerColliderVerticesList);
+    std::vector<uint32_t>().swap(triggerColliderFacesList);
+}
+
+void ChunkMeshCreator::ReserveLastPassSizes() {
+    verticeList.reserve(lastPass.vertices);
+    uvList.reserve(lastPass.vertices);
+    lightList.reserve(lastPass.vertices);
+    for (size_t i = 0; i < faceList.size() && i < lastPass.indices.size(); i++) {
+        faceList[i].reserve(lastPass.indices[i]);
+    }
 }
 
 void ChunkMeshCreator::PrepareDefinitions() {
@@ -652,12 +681,15 @@ bool ChunkMeshCreator::BuildMesh(Engine::Mesh& render, Engine::Mesh& solidCollid
     if (!packed) {
         return false;
     }
-    if (lightComputed &&
-        (lightList.size() != verticeList.size() || uvList.size() != verticeList.size())) {
+    const bool moving = MovesOnHandOver();
+    const size_t vertexCount = moving ? packedVertices.size() : verticeList.size();
+    const size_t lightCount = moving ? packedLight.size() : lightList.size();
+    const size_t uvCount = moving ? packedUVs.size() : uvList.size();
+    if (lightComputed && (lightCount != vertexCount || uvCount != vertexCount)) {
         return false;
     }
     try {
-        if (MovesOnHandOver()) {
+        if (moving) {
             MoveInto(render, solidCollider, triggerCollider);
         } else {
             CopyInto(render, solidCollider, triggerCollider);

@@ -41,9 +41,9 @@ enum class Transparency : int32_t;
 // out the render mesh's normals and tangents by the engine's rule and packs
 // what the hand-over needs at its exact size. BuildMesh runs on the main
 // thread and only moves those arrays into the engine meshes (the copying
-// happens on the calculating thread); the instant builder copies from its
-// lists instead. The owning builder's calculating and building
-// flags keep the two apart.
+// happens on the calculating thread, which then frees its working lists);
+// the instant builder copies from its warm lists instead. The owning builder's calculating and
+// building flags keep the two apart.
 //
 // Indices are 32-bit, so a section past 65,535 vertices stays whole; the
 // engine mesh reports which index width it needs.
@@ -123,6 +123,7 @@ private:
     bool CalculateMeshUnguarded(Chunk& target);
     bool MovesOnHandOver() const;
     void PackForMove();
+    void ReserveLastPassSizes();
     // The hand-over's two ways (main thread).
     void MoveInto(Engine::Mesh& render, Engine::Mesh& solidCollider, Engine::Mesh& triggerCollider);
     void CopyInto(Engine::Mesh& render, Engine::Mesh& solidCollider,
@@ -253,6 +254,13 @@ private:
     std::vector<glm::vec3> packedUVs;
     std::vector<glm::vec2> packedLight;
     std::vector<std::vector<uint32_t>> packedFaces;
+    // How long the render lists of the last pass were (builders that pack
+    // and free them).
+    struct PassSizes {
+        size_t vertices = 0;
+        std::vector<size_t> indices;  // per material
+    };
+    PassSizes lastPass;
     std::vector<glm::vec3> solidColliderVertices;
     std::vector<uint32_t> solidColliderFaces;
     std::vector<glm::vec3> triggerColliderVertices;
