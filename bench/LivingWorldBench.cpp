@@ -4,12 +4,16 @@
 #include <optional>
 #include <vector>
 
+#include "content/AnimalModels.h"
+#include "content/AttachedObjects.h"
 #include "content/BlockCatalogue.h"
 #include "engine/Clock.h"
 #include "engine/FrameLoop.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/Transform.h"
+#include "engine/physics/PhysicsScene.h"
 #include "gameplay/Animal.h"
 #include "lighting/ObjectSpawningManager.h"
 #include "lighting/Water.h"
@@ -164,8 +168,9 @@ void BM_AnimalUpdates(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimalUpdates)->Unit(benchmark::kMicrosecond);
 
-// 500 torches written at once (a loaded area full of them), then the frames'
-// drains: the first frame's drain with its budget, and all of it at once.
+// 500 torches written at once (a loaded area full of them), each with its
+// lights and its flame, then the frames' drains: the first frame's drain
+// with its budget, and all of it at once.
 void BM_LightDrain(benchmark::State& state) {
     const bool capped = state.range(0) != 0;
     Engine::Runtime runtime;
@@ -175,6 +180,11 @@ void BM_LightDrain(benchmark::State& state) {
     auto& spawner = object.AddComponent<ObjectSpawningManager>();
     FlatWorld world(&spawner);
     spawner.chunks = world.manager.get();
+    AttachedObjects attached(world.database, world.manager.get(),
+                             std::vector<std::shared_ptr<Engine::Material>>(1));
+    spawner.objectTemplates = [&attached](const std::string& name) {
+        return attached.Create(name);
+    };
     bool torches = false;
     for (auto _ : state) {
         state.PauseTiming();
@@ -195,6 +205,7 @@ void BM_LightDrain(benchmark::State& state) {
         }
     }
     state.counters["lights"] = static_cast<double>(spawner.LightCount());
+    state.counters["objects"] = static_cast<double>(spawner.ObjectCount());
 }
 BENCHMARK(BM_LightDrain)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
@@ -215,6 +226,31 @@ void BM_LightDrainIdle(benchmark::State& state) {
     state.counters["lights"] = static_cast<double>(spawner.LightCount());
 }
 BENCHMARK(BM_LightDrainIdle)->Unit(benchmark::kMicrosecond);
+
+// The look's ray of one frame over a herd field of 200 animals, each with
+// its box on the creatures' layer, passing over most and ending on one.
+void BM_LookRayAmongAnimals(benchmark::State& state) {
+    Engine::Runtime runtime;
+    Engine::PhysicsScene physics;
+    FlatWorld world;
+    for (int32_t i = 0; i < 200; i++) {
+        Engine::GameObject* animal = AnimalModels::Create(
+            AnimalTypes::Zapple, world.database, std::vector<std::shared_ptr<Engine::Material>>(1));
+        animal->transform().SetPosition(glm::vec3(static_cast<float>(2 + i % 20) * 1.5f,
+                                                  Ground + 0.5f,
+                                                  static_cast<float>(2 + i / 20) * 3.0f));
+    }
+    const glm::vec3 eye(15.0f, Ground + 2.1f, 0.0f);
+    const glm::vec3 forward = glm::normalize(glm::vec3(0.0f, -0.05f, 1.0f));
+    size_t hits = 0;
+    for (auto _ : state) {
+        Engine::RaycastHit hit;
+        hits += Engine::Physics::Raycast(eye, forward, hit, 40.0f) ? 1 : 0;
+    }
+    state.counters["hit"] = hits > 0 ? 1.0 : 0.0;
+    state.counters["colliders"] = static_cast<double>(physics.ObjectColliderCount());
+}
+BENCHMARK(BM_LookRayAmongAnimals)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (the checks in .clang-tidy: bugprone, performance) on the C++
 # files changed since a base revision (default: the previous commit), using a
-# build folder's compile_commands.json. Findings are printed; the exit code is
-# non-zero only with --strict.
+# compile_commands.json of a build folder that compiles every file on its own
+# (the sanitizer builds compile sixteen at a time, which clang-tidy cannot
+# read); by default one configured for this, without building anything.
+# Findings are printed; the exit code is non-zero only with --strict.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${DELVEMARK_TIDY_BUILD:-build/asan}
+build=${DELVEMARK_TIDY_BUILD:-build/tidy}
 base=${DELVEMARK_TIDY_BASE:-HEAD~1}
 strict=0
 [ "${1:-}" = "--strict" ] && strict=1
@@ -19,6 +21,9 @@ if [ ${#files[@]} -eq 0 ]; then
     exit 0
 fi
 echo "clang-tidy: ${#files[@]} changed files since $base"
+if [ -z "${DELVEMARK_TIDY_BUILD:-}" ]; then
+    cmake --preset asan -B "$build" -DCMAKE_UNITY_BUILD=OFF >/dev/null
+fi
 log=$(mktemp)
 printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet >"$log" 2>/dev/null || true
 findings=$(grep -c ': warning: \|: error: ' "$log" || true)

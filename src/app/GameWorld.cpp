@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "gameplay/BuffManager.h"
 #include "gameplay/CharacterMotor.h"
 #include "gameplay/ColliderEventsSender.h"
@@ -40,6 +41,8 @@ void AddMotorAndControls(Engine::GameObject& body, Player& player, MouseLook& ca
     controller.radius = CapsuleRadius;
     controller.stepOffset = StepOffset;
     controller.skinWidth = 0.05f;
+    // The player's own layer, which the animals' layer does not collide with.
+    controller.layer = Engine::PhysicsLayers::Player;
     auto& motor = body.AddComponent<Moving::CharacterMotor>();
     // Out of water until the block the player is in says otherwise.
     motor.swimming.enabled = false;

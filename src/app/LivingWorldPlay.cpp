@@ -11,6 +11,7 @@
 #include "engine/Light.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "gameplay/Animal.h"
 #include "gameplay/BuffManager.h"
 #include "gameplay/Herd.h"
@@ -28,10 +29,8 @@
 namespace Delvemark::App {
 namespace {
 
-// How far the player's hand reaches an animal, in blocks.
-constexpr float AttackReach = 6.0f;
-// A bare hand's hit.
-constexpr float HandDamage = 2.0f;
+// How far off an animal may be to be faced, in blocks.
+constexpr float FacingReach = 16.0f;
 // Animals a report lists, nearest first, and how far it looks.
 constexpr size_t ReportedAnimals = 5;
 constexpr float AnimalSearch = 48.0f;
@@ -129,17 +128,18 @@ void MakeNight() {
     }
 }
 
-bool AttackNearestAnimal(Player& player) {
-    const auto near = AnimalsNear(player.Position(), AttackReach);
+std::optional<glm::vec3> NearestAnimalToFace(const Player& player) {
+    const auto near = AnimalsNear(player.Position(), FacingReach);
     if (near.empty()) {
-        Engine::Log::Warning("No animal is within reach");
-        return false;
+        Engine::Log::Warning("No animal is near enough to face");
+        return std::nullopt;
     }
     Animal& animal = *near.front().second;
-    animal.Hit(HandDamage * player.strengthMultiplier);
-    Engine::Log::Info(fmt::format("The player hit a {} ({} health left)", AnimalName(animal.type),
-                                  animal.health));
-    return true;
+    if (const auto* box = animal.gameObject().GetComponent<Engine::BoxCollider>()) {
+        const Engine::Bounds bounds = box->WorldBounds();
+        return (bounds.min + bounds.max) * 0.5f;
+    }
+    return animal.transform().position() + glm::vec3(0.0f, 0.5f, 0.0f);
 }
 
 void AddLivingWorldToReport(const Player& player, nlohmann::json& report) {

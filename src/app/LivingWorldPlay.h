@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
 namespace Delvemark {
@@ -9,7 +12,7 @@ class Player;
 namespace Delvemark::App {
 
 // The play-script steps and report fields of the living world: eating the
-// selected food, the night, attacking the nearest animal, and what a report
+// selected food, the night, finding the nearest animal to face, and what a report
 // says about animals, buffs, flowing water and block lights near the player.
 // Main thread only; each does nothing without an open world.
 
@@ -17,8 +20,9 @@ namespace Delvemark::App {
 bool EatSelected(Player& player);
 // Midnight of the open world.
 void MakeNight();
-// Hits the nearest living animal within reach; false when none is near.
-bool AttackNearestAnimal(Player& player);
+// The middle of the nearest living animal within a few blocks of the player,
+// where a look should rest to hit it; none when no animal is near.
+std::optional<glm::vec3> NearestAnimalToFace(const Player& player);
 // "animals", "buffs", "water" and "light" of the report.
 void AddLivingWorldToReport(const Player& player, nlohmann::json& report);
 

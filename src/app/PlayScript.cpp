@@ -48,6 +48,7 @@ const std::vector<VerbRule>& Rules() {
         {"eat", ScriptVerb::Eat, {}, "eat"},
         {"night", ScriptVerb::Night, {}, "night"},
         {"attack", ScriptVerb::Attack, {}, "attack"},
+        {"face", ScriptVerb::Face, {Argument::Word}, "face animal"},
         {"open", ScriptVerb::Open, {Argument::Word}, "open SCREEN"},
         {"click", ScriptVerb::Click, {Argument::Word}, "click ELEMENT"},
         {"drag",
@@ -199,6 +200,9 @@ std::optional<std::string> ReadStep(const VerbRule& rule,
             case Argument::Rest:
                 break;
         }
+    }
+    if (rule.verb == ScriptVerb::Face && step.path != "animal") {
+        return fmt::format("there is no \"{}\" to face (\"{}\")", step.path, rule.usage);
     }
     return std::nullopt;
 }

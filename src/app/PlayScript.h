@@ -31,7 +31,8 @@ enum class ScriptVerb {
     Give,        // give ITEM COUNT: put items into the inventory
     Eat,         // eat: eat one of the selected quick-bar stack
     Night,       // night: the open world's midnight
-    Attack,      // attack: hit the nearest animal within reach
+    Attack,      // attack: a hit (left click) at what the player looks at
+    Face,        // face animal: turn to look at the nearest animal
     Open,        // open SCREEN: a screen by its name, as the game opens it
     Click,       // click ELEMENT: a left click on a UI element, named by its path
     Drag,        // drag FROM TO [right]: a drag from one element to another

@@ -51,8 +51,20 @@ bool Targetable(BlockType type) {
 
 }  // namespace
 
+PlayerLook PlayerLook::Towards(const Player& player, const glm::vec3& point) {
+    const glm::vec3 towards = point - EyePosition(player);
+    const float length = glm::length(towards);
+    if (!(length > 0.0f)) {
+        return Of(player);
+    }
+    return FromDirection(towards / length);
+}
+
 PlayerLook PlayerLook::Of(const Player& player) {
-    const glm::vec3 forward = EyeDirection(player);
+    return FromDirection(EyeDirection(player));
+}
+
+PlayerLook PlayerLook::FromDirection(const glm::vec3& forward) {
     PlayerLook look;
     look.pitchDegrees = -std::asin(std::clamp(forward.y, -1.0f, 1.0f)) * DegreesPerRadian;
     look.yawDegrees = std::atan2(forward.x, forward.z) * DegreesPerRadian;

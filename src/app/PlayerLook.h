@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <glm/vec3.hpp>
+
 #include "world/BlockType.h"
 #include "world/Index.h"
 
@@ -25,6 +27,10 @@ struct PlayerLook {
     float yawDegrees = 0.0f;
 
     static PlayerLook Of(const Player& player);
+    // The look from the player's eyes at a point.
+    static PlayerLook Towards(const Player& player, const glm::vec3& point);
+    // The look along a unit direction.
+    static PlayerLook FromDirection(const glm::vec3& forward);
     // How far the player's mouse look turns for one pixel of mouse
     // movement; 0 when nothing turns the player.
     static float DegreesPerPixel(const Player& player);

@@ -223,7 +223,7 @@ void ScriptPlayer::Feed(Engine::InputState& input) {
 bool ScriptPlayer::Begin(const ScriptStep& step, Engine::InputState& input, Player* player) {
     const bool needsPlayer = step.verb == ScriptVerb::Look || step.verb == ScriptVerb::Turn ||
                              step.verb == ScriptVerb::Teleport || step.verb == ScriptVerb::Eat ||
-                             step.verb == ScriptVerb::Attack;
+                             step.verb == ScriptVerb::Attack || step.verb == ScriptVerb::Face;
     if (needsPlayer && player == nullptr) {
         Fail(step, "there is no player here (the script is on the menu)");
         return false;
@@ -326,8 +326,23 @@ bool ScriptPlayer::Begin(const ScriptStep& step, Engine::InputState& input, Play
             MakeNight();
             return false;
         case ScriptVerb::Attack:
-            AttackNearestAnimal(*player);
-            return false;
+            // A click of the hit button, as a player makes it: it lands on
+            // whatever the look rests on.
+            SetAction(input, *FindPlayerAction("hit"), true);
+            framesLeft = FramesFor(PressSeconds);
+            return true;
+        case ScriptVerb::Face: {
+            const std::optional<glm::vec3> target = NearestAnimalToFace(*player);
+            if (!target) {
+                return false;
+            }
+            const PlayerLook now = PlayerLook::Of(*player);
+            const PlayerLook wanted = PlayerLook::Towards(*player, *target);
+            Look(*player, input, wanted.pitchDegrees - now.pitchDegrees,
+                 ShortestTurn(wanted.yawDegrees - now.yawDegrees));
+            framesLeft = 1;
+            return true;
+        }
     }
     return false;
 }
@@ -394,7 +409,7 @@ void ScriptPlayer::During(const ScriptStep& step, Engine::InputState& input) {
 void ScriptPlayer::End(const ScriptStep& step, Engine::InputState& input) {
     if (step.verb == ScriptVerb::Hold || step.verb == ScriptVerb::Press) {
         SetAction(input, *step.action, false);
-    } else if (step.verb == ScriptVerb::Dig) {
+    } else if (step.verb == ScriptVerb::Dig || step.verb == ScriptVerb::Attack) {
         SetAction(input, *FindPlayerAction("hit"), false);
     } else if (step.verb == ScriptVerb::Place) {
         SetAction(input, *FindPlayerAction("place"), false);

@@ -10,6 +10,7 @@
 #include "app/WorldHands.h"
 #include "app/WorldItems.h"
 #include "content/AnimalModels.h"
+#include "content/AttachedObjects.h"
 #include "content/BiomeLayerStack.h"
 #include "content/BlockCatalogue.h"
 #include "content/BlockTextures.h"
@@ -172,6 +173,7 @@ struct WorldSession::World {
     // The scene lights of light-giving blocks and the objects blocks carry.
     Engine::GameObject* blockObjectsObject = nullptr;
     ObjectSpawningManager* blockObjects = nullptr;
+    std::unique_ptr<AttachedObjects> attachedObjects;
 };
 
 WorldSession::WorldSession() = default;
@@ -363,6 +365,11 @@ void WorldSession::StartChunkManager(World& w) {
     w.manager->Start(viewDistance);
     w.herds->surroundings->chunks = w.manager.get();
     w.blockObjects->chunks = w.manager.get();
+    w.attachedObjects =
+        std::make_unique<AttachedObjects>(w.blockDatabase, w.manager.get(), w.chunkMaterials);
+    w.blockObjects->objectTemplates = [objects = w.attachedObjects.get()](const std::string& name) {
+        return objects->Create(name);
+    };
     w.herds->animalTemplates = [&w](AnimalTypes type) {
         return AnimalModels::Create(type, w.blockDatabase, w.chunkMaterials);
     };
@@ -779,8 +786,12 @@ void WorldSession::TearDown() {
         w.herds = nullptr;
         w.herdsObject = nullptr;
     }
+    if (w.attachedObjects) {
+        w.attachedObjects->Detach();
+    }
     if (w.blockObjects != nullptr) {
         w.blockObjects->chunks = nullptr;
+        w.blockObjects->objectTemplates = nullptr;
         Engine::Destroy(*w.blockObjectsObject);
         w.blockObjects = nullptr;
         w.blockObjectsObject = nullptr;

@@ -5,6 +5,8 @@
 #include "content/ModelBuilder.h"
 #include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "gameplay/Animal.h"
 #include "world/Block.h"
 #include "world/BlockDatabase.h"
@@ -119,20 +121,8 @@ CustomMeshData AnimalModels::Build(AnimalTypes type, const BlockDatabase& databa
 std::shared_ptr<Engine::Mesh> AnimalModels::BuildMesh(AnimalTypes type,
                                                       const BlockDatabase& database,
                                                       size_t materialCount) {
-    const CustomMeshData model = Build(type, database);
-    auto mesh = std::make_shared<Engine::Mesh>();
-    mesh->SetSubMeshCount(std::max<size_t>(1, materialCount));
-    mesh->positions = model.customMeshVertices;
-    mesh->uv0 = model.customMeshUVs;
-    mesh->uv0.resize(mesh->positions.size(), glm::vec3(0.0f));
-    for (int32_t index : model.customMeshFaces) {
-        mesh->subMeshes[0].push_back(static_cast<uint32_t>(index));
-    }
-    mesh->RecalculateNormals();
-    mesh->RecalculateTangents();
     // Full sky light, half block light: seen by day, still seen by night.
-    mesh->SetUniformLight(glm::vec2(1.0f, 0.5f));
-    return mesh;
+    return ModelBuilder::ToMesh(Build(type, database), materialCount, glm::vec2(1.0f, 0.5f));
 }
 
 void AnimalModels::Tune(Animal& animal, AnimalTypes type) {
@@ -167,6 +157,14 @@ Engine::GameObject* AnimalModels::Create(
     Engine::GameObject& object = Engine::GameObject::Create("Animal");
     Animal& animal = object.AddComponent<Animal>();
     Tune(animal, type);
+    // A box round the body and head on the creatures' layer, for the look
+    // ray; the animal itself walks by the blocks, not by physics.
+    const Look look = LookOf(type);
+    auto& collider = object.AddComponent<Engine::BoxCollider>();
+    collider.layer = Engine::PhysicsLayers::MOBs;
+    const float height = look.legHeight + look.bodySize.y * 1.2f;
+    collider.size = glm::vec3(look.bodySize.x, height, look.bodySize.z * 1.3f);
+    collider.center = glm::vec3(0.0f, height * 0.5f, look.bodySize.z * 0.15f);
     Engine::GameObject& model = Engine::GameObject::Create("Model", &object.transform());
     auto& renderer = model.AddComponent<Engine::MeshRenderer>();
     renderer.materials = materials;

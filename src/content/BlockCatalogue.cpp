@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "content/AttachedObjects.h"
 #include "content/BlockModels.h"
 #include "content/BlockSounds.h"
 #include "content/ChunkMaterialSlots.h"
@@ -240,6 +241,26 @@ constexpr LightRow lights[] = {
     {B::FurnaceLit, 0.8f,     5.0f, 0xFF8C3CFF, 0.0f,  false},
     {B::Lava,       1.0f,     6.0f, 0xFF6A28FF, 0.0f,  false},
 };
+// Blocks that carry an object of their own. A chest and its opened form
+// share one lid, which stays through the change and swings; the lid hangs
+// from the centre of the chest's cell. The flame sits on the torch's tip in
+// the model's space (floor at 0), where the mesh builder puts it, leaning
+// with a wall torch. A door's leaf stays in the chunk's mesh: it is also the
+// collider the player bumps into and the face the look ray resolves to the
+// door, and an opened door is rebuilt at once, so it needs no object.
+struct AttachedRow {
+    BlockType type;
+    const char* object;
+    glm::vec3 position;
+};
+
+const AttachedRow attachedObjects[] = {
+    {B::OakChest,         AttachedObjects::OakChestLid,   {0.0f, 0.0f, 0.0f}},
+    {B::OpenedOakChest,   AttachedObjects::OakChestLid,   {0.0f, 0.0f, 0.0f}},
+    {B::StoneChest,       AttachedObjects::StoneChestLid, {0.0f, 0.0f, 0.0f}},
+    {B::OpenedStoneChest, AttachedObjects::StoneChestLid, {0.0f, 0.0f, 0.0f}},
+    {B::Torch,            AttachedObjects::TorchFlame,    {0.0f, 10.0f / 16.0f, 0.0f}},
+};
 // The engine's kind of light for block lights.
 constexpr int32_t PointLight = 2;
 // clang-format on
@@ -310,6 +331,12 @@ std::vector<Block> BuildBlockCatalogue() {
         block.lightColour = Colour(light.colour);
         block.lightPosition = glm::vec3(0.0f, light.height, 0.0f);
     }
+    for (const AttachedRow& attached : attachedObjects) {
+        Block& block = blocks[static_cast<size_t>(attached.type)];
+        block.doesSpawnOnCreate = true;
+        block.spawnOnCreate = attached.object;
+        block.spawnOnCreatePosition = attached.position;
+    }
     return blocks;
 }
 
@@ -326,6 +353,7 @@ void FillBlockDatabase(BlockDatabase& database) {
     database.blocks = BuildBlockCatalogue();
     database.blockSubTypes = BuildBlockSubTypes();
     database.customMeshData = BlockModels::Build();
+    database.heldMeshData = BlockModels::BuildHeld();
 }
 
 }  // namespace Delvemark

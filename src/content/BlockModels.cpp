@@ -88,17 +88,22 @@ CustomMeshData BlockModels::Rails() {
 }
 
 CustomMeshData BlockModels::Chest() {
+    // The base only: the lid is an object of its own, so that it can swing.
     return ModelBuilder()
-        .AddBox({-7 * Pixel, 0, -7 * Pixel}, {7 * Pixel, 14 * Pixel, 7 * Pixel})
+        .AddBox({-7 * Pixel, 0, -7 * Pixel}, {7 * Pixel, 10 * Pixel, 7 * Pixel})
         .IgnoreUVData(true)
         .Finish();
 }
 
 CustomMeshData BlockModels::OpenedChest() {
-    // The base, and the lid standing up along the back.
+    // The same base: the open lid is the lid object, standing back.
+    return Chest();
+}
+
+CustomMeshData BlockModels::WholeChest() {
+    // Base and shut lid as one box, for a chest that has no lid object.
     return ModelBuilder()
-        .AddBox({-7 * Pixel, 0, -7 * Pixel}, {7 * Pixel, 10 * Pixel, 7 * Pixel})
-        .AddBox({-7 * Pixel, 10 * Pixel, -7 * Pixel}, {7 * Pixel, 24 * Pixel, -3 * Pixel})
+        .AddBox({-7 * Pixel, 0, -7 * Pixel}, {7 * Pixel, 14 * Pixel, 7 * Pixel})
         .IgnoreUVData(true)
         .Finish();
 }
@@ -184,6 +189,15 @@ std::vector<CustomMeshData> BlockModels::Build() {
         set(plant, Plant());
     }
     set(BlockType::Cactus, Cactus());
+    return models;
+}
+
+std::vector<CustomMeshData> BlockModels::BuildHeld() {
+    std::vector<CustomMeshData> models(static_cast<size_t>(BlockTypeCount));
+    for (BlockType chest : {BlockType::OakChest, BlockType::StoneChest, BlockType::OpenedOakChest,
+                            BlockType::OpenedStoneChest}) {
+        models[static_cast<size_t>(chest)] = WholeChest();
+    }
     return models;
 }
 

@@ -18,6 +18,9 @@ public:
     // Whether Build gives the type a model (the catalogue sets customMesh for
     // exactly these types).
     static bool HasModel(BlockType type);
+    // The models of blocks shown on their own where they differ from the
+    // world's (one record per type, most empty): a chest with its lid shut.
+    static std::vector<CustomMeshData> BuildHeld();
 
     static CustomMeshData Torch();
     static CustomMeshData Steps();
@@ -32,6 +35,7 @@ public:
     static CustomMeshData Rails();
     static CustomMeshData Chest();
     static CustomMeshData OpenedChest();
+    static CustomMeshData WholeChest();
     static CustomMeshData Plant();
     static CustomMeshData Cactus();
 };

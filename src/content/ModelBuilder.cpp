@@ -1,6 +1,9 @@
 #include "content/ModelBuilder.h"
 
+#include <algorithm>
 #include <array>
+
+#include "engine/MeshData.h"
 
 namespace Delvemark {
 namespace {
@@ -125,6 +128,22 @@ ModelBuilder& ModelBuilder::IgnoreUVData(bool ignore) {
 CustomMeshData ModelBuilder::Finish() {
     data.customMeshVerticeCount = static_cast<int32_t>(data.customMeshVertices.size());
     return std::move(data);
+}
+
+std::shared_ptr<Engine::Mesh> ModelBuilder::ToMesh(const CustomMeshData& model,
+                                                   size_t materialCount, glm::vec2 light) {
+    auto mesh = std::make_shared<Engine::Mesh>();
+    mesh->SetSubMeshCount(std::max<size_t>(1, materialCount));
+    mesh->positions = model.customMeshVertices;
+    mesh->uv0 = model.customMeshUVs;
+    mesh->uv0.resize(mesh->positions.size(), glm::vec3(0.0f));
+    for (int32_t index : model.customMeshFaces) {
+        mesh->subMeshes[0].push_back(static_cast<uint32_t>(index));
+    }
+    mesh->RecalculateNormals();
+    mesh->RecalculateTangents();
+    mesh->SetUniformLight(light);
+    return mesh;
 }
 
 }  // namespace Delvemark

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "world/CustomMeshData.h"
+
+namespace Engine {
+class Mesh;
+}
 
 namespace Delvemark {
 
@@ -45,6 +50,12 @@ public:
 
     ModelBuilder& IgnoreUVData(bool ignore);
     CustomMeshData Finish();
+
+    // A finished model as an engine mesh of its own (creatures, the objects
+    // blocks carry): every face on the first of `materialCount` sub-meshes,
+    // lit evenly by `light` (sky, block) since no chunk lights it.
+    static std::shared_ptr<Engine::Mesh> ToMesh(const CustomMeshData& model, size_t materialCount,
+                                                glm::vec2 light);
 
 private:
     CustomMeshData data;

@@ -9,6 +9,8 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/PhysicsScene.h"
 #include "gameplay/Herd.h"
 #include "world/Block.h"
 #include "world/BlockDatabase.h"
@@ -51,6 +53,9 @@ glm::vec3 AnimalSurroundings::InsideUnitCircle() {
 
 void Animal::Start() {
     onScene = true;
+    // The player walks through animals; the look ray still finds them.
+    Engine::Physics::IgnoreLayerCollision(Engine::PhysicsLayers::MOBs,
+                                          Engine::PhysicsLayers::Player);
     position = transform().position();
     Initialise();
     transform().SetPosition(position);

@@ -4,7 +4,9 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/physics/PhysicsScene.h"
+#include "gameplay/Animal.h"
 #include "gameplay/BlockEventHands.h"
+#include "gameplay/Player.h"
 #include "meshing/ChunkMeshCollider.h"
 #include "world/BlockDatabase.h"
 #include "world/Chunk.h"
@@ -84,7 +86,14 @@ std::optional<BlockInfo> CameraEventsSender::BlockFromHit(const Engine::RaycastH
         }
     }
     if (!lastChunkHit) {
-        // Creatures come with the animals; a hit on anything else names no block.
+        // Nearer than any block the ray would have met: an animal is hit,
+        // anything else names nothing.
+        Engine::Transform* hitTransform = hit.transform();
+        Animal* animal =
+            hitTransform != nullptr ? hitTransform->gameObject().GetComponent<Animal>() : nullptr;
+        if (animal != nullptr && Player::Instance != nullptr) {
+            Player::Instance->HoveringOverAnimal(*animal);
+        }
         return std::nullopt;
     }
     BlockInfo block(lastChunkHit->PositionToBlockIndex(hit.point, hit.normal), lastChunkHit, true);

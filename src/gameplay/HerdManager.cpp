@@ -107,6 +107,12 @@ Herd* HerdManager::SpawnHerd(Chunk& chunk, AnimalTypes animal, int32_t count,
         member->transform().SetPosition(herd.Position());
         member->SetActive(false);
     }
+    // A herd that comes after its chunk was shown (a request drained a frame
+    // late, a chunk loaded whole) appears at once: the next rebuild of that
+    // chunk may never come.
+    if (chunk.pipeline.IsShown()) {
+        herd.EnableAnimals();
+    }
     return &herd;
 }
 

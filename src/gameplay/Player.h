@@ -33,6 +33,7 @@ class MouseLook;
 
 namespace Delvemark {
 
+class Animal;
 class BlockInfo;
 class BlockRenderer;
 class Chunk;
@@ -176,6 +177,10 @@ public:
     // The whole strength a hit with this tool deals to a block worked that
     // way (the tool's strength truncated to a whole number first).
     static float HitDamage(const Tools& tool, BlockSubType subType, float strengthMultiplier);
+    // The look rests on an animal: a frame in which the hit button went
+    // down hits it once by the held tool's attacking strength, no more
+    // while the button is held.
+    void HoveringOverAnimal(Animal& animal);
 
     // ---- the held item
     // Switches the held model and its swing to the tool of `item` (none:

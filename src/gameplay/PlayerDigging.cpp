@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/Input.h"
+#include "gameplay/Animal.h"
 #include "gameplay/DurabilityManager.h"
 #include "gameplay/Player.h"
 #include "world/Block.h"
@@ -13,6 +15,12 @@ namespace Delvemark {
 float Player::HitDamage(const Tools& tool, BlockSubType subType, float strengthMultiplier) {
     const float strength = std::trunc(tool.StrengthFor(subType));
     return strengthMultiplier * strength;
+}
+
+void Player::HoveringOverAnimal(Animal& animal) {
+    if (Engine::Input::GetMouseButtonDown(0)) {
+        animal.Hit(currentTool.attackingStrength);
+    }
 }
 
 void Player::BlockClicked(BlockInfo& block) {

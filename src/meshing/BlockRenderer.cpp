@@ -77,8 +77,12 @@ void BlockRenderer::Create() {
     }
     const auto typeIndex = static_cast<size_t>(block.type);
     static const CustomMeshData none;
-    const CustomMeshData& model =
-        typeIndex < database.customMeshData.size() ? database.customMeshData[typeIndex] : none;
+    const bool hasHeldModel = typeIndex < database.heldMeshData.size() &&
+                              !database.heldMeshData[typeIndex].customMeshVertices.empty();
+    const CustomMeshData& model = hasHeldModel ? database.heldMeshData[typeIndex]
+                                  : typeIndex < database.customMeshData.size()
+                                      ? database.customMeshData[typeIndex]
+                                      : none;
     if (model.customMeshVertices.empty()) {
         Engine::Log::Warning(
             "Found custom mesh but no vertice data! Try removing and reimporting the custom mesh "

@@ -17,6 +17,10 @@ public:
 
     std::vector<Block> blocks;
     std::vector<CustomMeshData> customMeshData;
+    // A block's model where it is shown on its own (held, dropped, in an
+    // item's picture) and differs from its look in the world, whose moving
+    // parts are objects of their own; empty for all other types.
+    std::vector<CustomMeshData> heldMeshData;
     std::vector<BlockSubType> blockSubTypes;
 
     // Runs when the component starts: sets Instance, checks the catalogue

@@ -162,7 +162,11 @@ void SetBlockSimple(Chunk& chunk, int32_t rawIndex, BlockType data, bool overwri
     if (changed && previous.lightIntensity > 0.0f) {
         objects.DestroyLightSource(world);
     }
-    if (changed && previous.doesSpawnOnCreate) {
+    // A change between two types that carry the same object keeps it: a
+    // chest that opens keeps its lid, which then swings.
+    const bool keepsObject = previous.doesSpawnOnCreate && definition.doesSpawnOnCreate &&
+                             previous.spawnOnCreate == definition.spawnOnCreate;
+    if (changed && previous.doesSpawnOnCreate && !keepsObject) {
         objects.DestroyObject(world);
     }
     if (changed && definition.lightIntensity > 0.0f) {
@@ -171,7 +175,7 @@ void SetBlockSimple(Chunk& chunk, int32_t rawIndex, BlockType data, bool overwri
     if (!definition.customMesh) {
         objects.DisableLightData(world, chunk, local);
     }
-    if (changed && definition.doesSpawnOnCreate) {
+    if (changed && definition.doesSpawnOnCreate && !keepsObject) {
         objects.SpawnObject(BlockInfo(local, chunk.weak_from_this().lock(), false), definition);
     }
 }

@@ -228,7 +228,8 @@ TEST(GlUiPassTest, TheRendererDrawsTheScenesCanvasesOverTheWorld) {
     // Image rows run from the top.
     EXPECT_EQ(frame.Pixel(5, UiHeight - 5)[1], 255) << "the upper canvas on top";
     EXPECT_EQ(frame.Pixel(5, UiHeight - 5)[0], 0);
-    EXPECT_NEAR(frame.Pixel(UiWidth / 2, UiHeight / 2)[2], 204, 2) << "sky elsewhere";
+    const int skyBlue = frame.Pixel(UiWidth / 2, UiHeight / 2)[2];
+    EXPECT_NEAR(skyBlue, 204, 2) << "sky elsewhere";
     EXPECT_EQ(renderer.UiPass().LastStats().canvases, 2u);
 
     upper->SetEnabled(false);

@@ -28,9 +28,9 @@ std::vector<nlohmann::json> ParsedReports(const std::string& text) {
     return reports;
 }
 
-// On the generated world of seed 42: the player hits a creature of the herd
-// beside the spawn, eats a steak, and on the grass a little way off places a
-// torch at night and pours a bucket of water that spreads two rings and stops.
+// On the generated world of seed 42: the player turns to a creature of the
+// herd beside the spawn and hits it with a left click, eats a steak, and on the grass a little way
+// off places a torch at night and pours a bucket of water that spreads two rings and stops.
 TEST(LivingWorldBinaryTest, OnSeed42AHitAnimalFleesATorchLightsTheNightAndWaterSpreadsAndStops) {
     TestSupport::TempFolder folder;
     std::ofstream(folder.path / "living.txt") << "give BucketOfWater 1\n"
@@ -38,7 +38,8 @@ TEST(LivingWorldBinaryTest, OnSeed42AHitAnimalFleesATorchLightsTheNightAndWaterS
                                                  "give Steak 2\n"
                                                  "teleport 198 100 189\n"
                                                  "wait 0.5\n"
-                                                 "attack\n"
+                                                 "face animal\n"
+                                                 "attack          # a left click on it\n"
                                                  "wait 0.5\n"
                                                  "report          # the hit creature\n"
                                                  "select 3\n"

@@ -33,7 +33,7 @@ int Count(const Engine::Image& image, int x0, int y0, int x1, int y1, Test test)
 }
 
 // The game in a window under Xvfb on the world of seed 42: by day a herd of
-// zapples among the trees with the minimap in the HUD's corner, then at
+// zapples on the grass among the trees with the minimap at the HUD's edge, then at
 // night a torch and a lit furnace placed on the grass, lighting it. Both
 // pictures are kept with the test artefacts.
 TEST(LivingWorldScreenshotTest, AHerdWithTheMinimapByDayAndATorchAndFurnaceLightingTheNight) {
@@ -46,17 +46,24 @@ TEST(LivingWorldScreenshotTest, AHerdWithTheMinimapByDayAndATorchAndFurnaceLight
     const std::filesystem::path night = artefacts / "night-torch-furnace.png";
     std::filesystem::remove(herd);
     std::filesystem::remove(night);
+    // The herd of two on open grass is looked at from above, flying over
+    // it: from the ground the tall grass hides zapples, and they wander off
+    // any fixed view. The night's lights go on the grass beside it.
     std::ofstream(folder.path / "shots.txt") << "give Torch 1\n"
                                                 "give FurnaceLit 1\n"
-                                                "teleport 222 100 231\n"
-                                                "wait 5\n"
-                                                "look 25 -74\n"
-                                                "wait 0.5\n"
+                                                "teleport 266 100 262\n"
+                                                "wait 6\n"
+                                                "press fly\n"
+                                                "teleport 271 98 271\n"
+                                                "wait 0.3\n"
+                                                "face animal\n"
+                                                "wait 0.1\n"
                                                 "screenshot "
                                              << herd.string()
                                              << "\n"
-                                                "teleport 208 100 208\n"
-                                                "wait 7\n"
+                                                "press fly\n"
+                                                "teleport 266 100 272\n"
+                                                "wait 3\n"
                                                 "night\n"
                                                 "select 1\n"
                                                 "look 60 180\n"
@@ -95,6 +102,11 @@ TEST(LivingWorldScreenshotTest, AHerdWithTheMinimapByDayAndATorchAndFurnaceLight
     const int mapGreen = Count(*day, Width - 86, 97, Width - 6, 177,
                                [](int r, int g, int b) { return g > r && g > b && g > 60; });
     EXPECT_GT(mapGreen, 80 * 80 / 3) << "the minimap";
+    // The zapples above the HUD: the yellow of their wool, which neither
+    // grass, leaves nor pumpkins have.
+    const int zapples = Count(*day, 0, 0, Width, Height - 40,
+                              [](int r, int g, int b) { return r > 200 && g > 160 && b < 80; });
+    EXPECT_GT(zapples, 600) << "the zapples of the herd";
 
     std::optional<Engine::Image> dark = Engine::ReadPng(night);
     ASSERT_TRUE(dark);

@@ -64,10 +64,10 @@ TEST(PlayScriptTest, EveryStepReadsItsWordsAndCommentsAndBlankLinesAreSkipped) {
 }
 
 TEST(PlayScriptTest, TheHandsStepsReadTheirSecondsSlotsAndItems) {
-    const PlayScript script =
-        ParsePlayScript("give StonePickaxe 1\nselect 2\ndig 1.25\nplace\n", false);
+    const PlayScript script = ParsePlayScript(
+        "give StonePickaxe 1\nselect 2\ndig 1.25\nplace\nface animal\nattack\n", false);
     ASSERT_FALSE(script.error) << script.error->line << ": " << script.error->message;
-    ASSERT_EQ(script.steps.size(), 4u);
+    ASSERT_EQ(script.steps.size(), 6u);
     EXPECT_EQ(script.steps[0].verb, ScriptVerb::Give);
     EXPECT_EQ(script.steps[0].path, "StonePickaxe");
     EXPECT_EQ(script.steps[0].numbers, std::vector<float>{1.0f});
@@ -76,6 +76,8 @@ TEST(PlayScriptTest, TheHandsStepsReadTheirSecondsSlotsAndItems) {
     EXPECT_EQ(script.steps[2].verb, ScriptVerb::Dig);
     EXPECT_EQ(script.steps[2].numbers, std::vector<float>{1.25f});
     EXPECT_EQ(script.steps[3].verb, ScriptVerb::Place);
+    EXPECT_EQ(script.steps[4].verb, ScriptVerb::Face);
+    EXPECT_EQ(script.steps[5].verb, ScriptVerb::Attack);
 }
 
 TEST(PlayScriptTest, TheFirstLineThatIsNoStepStopsTheReadingWithItsNumber) {
@@ -102,6 +104,8 @@ TEST(PlayScriptTest, TheFirstLineThatIsNoStepStopsTheReadingWithItsNumber) {
         {"Wait 1\n", false, 1, "unknown step \"Wait\""},
         {"dig\n", false, 1, "dig takes 1 value"},
         {"place 2\n", false, 1, "place takes nothing"},
+        {"face\n", false, 1, "face takes 1 value"},
+        {"face tree\n", false, 1, "there is no \"tree\" to face"},
         {"select 0\n", false, 1, "\"0\" is not a whole number"},
         {"select 1.5\n", false, 1, "\"1.5\" is not a whole number"},
         {"give Dirt\n", false, 1, "give takes 2 values"},

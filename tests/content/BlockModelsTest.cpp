@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "content/AttachedObjects.h"
 #include "content/BlockCatalogue.h"
 #include "content/BlockModels.h"
 #include "world/Block.h"
@@ -78,7 +79,9 @@ TEST(BlockModelsTest, BoxModelsFaceOutwards) {
     const Case cases[] = {
         {"slab", BlockModels::Slab(), {0, 0.25f, 0}},
         {"post", BlockModels::FencePost(), {0, 0.5f, 0}},
-        {"chest", BlockModels::Chest(), {0, 7.0f / 16, 0}},
+        {"chest", BlockModels::Chest(), {0, 5.0f / 16, 0}},
+        {"chest lid", Delvemark::AttachedObjects::ChestLidModel(1, 2), {0, 2.0f / 16, 7.0f / 16}},
+        {"flame", Delvemark::AttachedObjects::FlameModel(1), {0, 1.5f / 16, 0}},
         {"cactus", BlockModels::Cactus(), {0, 0.5f, 0}},
         {"torch", BlockModels::Torch(), {0, 5.0f / 16, 0}},
         {"door", BlockModels::Door(), {0, 1, -0.5f + 1.5f / 16}},

@@ -241,6 +241,28 @@ TEST_F(HerdTest, RequestsBecomeHiddenHerdsShownWithTheirChunk) {
     EXPECT_EQ(chunkHerds[0]->AnimalType(), static_cast<int32_t>(AnimalTypes::Zapple));
 }
 
+// A chunk already shown takes no more rebuilds of its own accord: a herd
+// that arrives after it is shown appears at once.
+TEST_F(HerdTest, AHerdForAChunkAlreadyShownAppearsAtOnce) {
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        std::shared_ptr<Chunk> chunk = world.Generated(shown ? 2 : 3, 0, 0);
+        if (shown) {
+            chunk->pipeline.BeginLight();
+            chunk->pipeline.MarkLit();
+            chunk->pipeline.MarkMeshCalculated();
+            chunk->pipeline.MarkBuilt();
+        }
+        ASSERT_EQ(chunk->pipeline.IsShown(), shown);
+        herds->Generate(1, 3, 1, *chunk, AnimalTypes::Zapple, 2);
+        herds->SpawnRequestedHerds();
+        Herd* herd = static_cast<HerdHandle*>(chunk->Herds().at(0).get())->Owner();
+        ASSERT_NE(herd, nullptr);
+        EXPECT_EQ(herd->membersDisabled, !shown);
+        EXPECT_EQ(herd->members[1]->gameObject().activeSelf(), shown);
+    }
+}
+
 TEST_F(HerdTest, SavedHerdsOfUnknownKindsOrSizesAreRefused) {
     std::shared_ptr<Chunk> chunk = world.Generated(0, 0, 0);
     struct Case {

@@ -1,3 +1,6 @@
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsScene.h"
+#include "gameplay/Animal.h"
 #include "gameplay/CameraEventsSender.h"
 #include "gameplay/Door.h"
 #include "gameplay/HandsFixture.h"
@@ -226,6 +229,51 @@ TEST_F(BlockBehavioursTest, TheRaysChunkIsResolvedByEveryCast) {
     Unload(far);
     EXPECT_FALSE(Camera().BlockFromHit(hit).has_value());
     EXPECT_EQ(Camera().lastChunkHit, nullptr);
+}
+
+// The look ray stops at what is nearest: an animal before the wall behind it
+// takes a click, once per press of the button; behind the wall it is out of
+// sight.
+TEST_F(BlockBehavioursTest, TheLookHitsAnAnimalNearerThanTheWallBehindIt) {
+    Engine::PhysicsScene physics;
+    Engine::GameObject& wall = Engine::GameObject::Create("Wall");
+    wall.transform().SetPosition({0.5f, 20.0f, 3.5f});
+    auto& wallBox = wall.AddComponent<Engine::BoxCollider>();
+    wallBox.layer = Engine::PhysicsLayers::World;
+    wallBox.size = {4.0f, 4.0f, 1.0f};
+    Engine::GameObject& body = Engine::GameObject::Create("Animal");
+    Animal& animal = body.AddComponent<Animal>();
+    auto& animalBox = body.AddComponent<Engine::BoxCollider>();
+    animalBox.layer = Engine::PhysicsLayers::MOBs;
+    animalBox.size = glm::vec3(0.8f);
+    Player& player = Engine::GameObject::Create("Player").AddComponent<Player>();
+    Player::Instance = &player;
+    Engine::GameObject& eye = Engine::GameObject::Create("Eye");
+    eye.transform().SetPosition({0.5f, 20.0f, 0.0f});
+    Camera().eye = &eye.transform();
+
+    struct Case {
+        float animalZ;
+        float healthAfter;
+    };
+    const Case cases[] = {{2.0f, 9.0f}, {3.6f, 10.0f}, {5.0f, 10.0f}};
+    Engine::InputState& input = runtime.input;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.animalZ);
+        body.transform().SetPosition({0.5f, 20.0f, c.animalZ});
+        animal.health = 10.0f;
+        input.BeginFrame();
+        input.SetMouseButton(0, true);
+        Camera().Update();
+        EXPECT_FLOAT_EQ(animal.health, c.healthAfter);
+        // Held on: no second hit.
+        input.BeginFrame();
+        Camera().Update();
+        EXPECT_FLOAT_EQ(animal.health, c.healthAfter);
+        input.SetMouseButton(0, false);
+    }
+    EXPECT_EQ(animal.state, Animal::State::UnderAttack);
+    Player::Instance = nullptr;
 }
 
 // Lookups by a number from configured tables answer "none" outside them; the

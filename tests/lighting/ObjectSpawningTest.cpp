@@ -118,7 +118,7 @@ TEST_F(ObjectSpawningTest, UnloadingAndReloadingLeavesNoDuplicates) {
     world->Set(5, 4, 4, BlockType::Torch);
     Settle();
     EXPECT_EQ(spawner->LightSourceCount(), 3u);
-    EXPECT_EQ(spawner->ObjectCount(), 1u);
+    EXPECT_EQ(spawner->ObjectCount(), 3u);  // every torch carries its flame
 
     std::shared_ptr<Chunk> chunk = world->manager->GetChunk(Index(0, 0, 0), Index(0, 0, 0));
     chunk->FlagToRemove();
@@ -126,7 +126,7 @@ TEST_F(ObjectSpawningTest, UnloadingAndReloadingLeavesNoDuplicates) {
     chunk.reset();
     Settle();
     EXPECT_EQ(spawner->LightSourceCount(), 1u);  // the other chunk's torch stays
-    EXPECT_EQ(spawner->ObjectCount(), 0u);
+    EXPECT_EQ(spawner->ObjectCount(), 1u);
 
     // Loaded again: the loader writes each cell once more.
     std::shared_ptr<Chunk> again = world->manager->SpawnChunk(Index(0, 0, 0), Index(0, 0, 0), 0);
@@ -139,7 +139,7 @@ TEST_F(ObjectSpawningTest, UnloadingAndReloadingLeavesNoDuplicates) {
     Settle();
     EXPECT_EQ(spawner->LightSourceCount(), 3u);
     EXPECT_EQ(spawner->LightCount(), 3u);
-    EXPECT_EQ(spawner->ObjectCount(), 2u);
+    EXPECT_EQ(spawner->ObjectCount(), 3u);
     EXPECT_EQ(Engine::Light::Enabled().size(), 3u);
 }
 

@@ -71,6 +71,23 @@ TEST_F(BlockRendererTest, CustomModelSitsOnTheObjectCentre) {
     }
 }
 
+TEST_F(BlockRendererTest, AChestOnItsOwnShowsTheShutLidThatTheWorldDrawsAsAnObject) {
+    const auto highest = [](const std::vector<glm::vec3>& points) {
+        float top = -1.0f;
+        for (const glm::vec3& point : points) {
+            top = std::max(top, point.y);
+        }
+        return top;
+    };
+    for (BlockType chest : {BlockType::OakChest, BlockType::OpenedStoneChest}) {
+        renderer.blockType = chest;
+        renderer.Create();
+        const auto& inWorld = world.database.customMeshData[static_cast<size_t>(chest)];
+        EXPECT_NEAR(highest(inWorld.customMeshVertices), 10.0f / 16, 1e-5f) << "the base alone";
+        EXPECT_NEAR(highest(renderer.mesh.positions), 14.0f / 16 - 0.5f, 1e-5f) << "base and lid";
+    }
+}
+
 TEST_F(BlockRendererTest, ModelWithoutVerticesWarnsAndStaysEmpty) {
     world.database.customMeshData[static_cast<size_t>(BlockType::Torch)] = {};
     Engine::LogCapture capture;

@@ -117,6 +117,7 @@ struct TinyWorld {
                        int32_t materials = 3) {
         database.blocks = TestCatalogue();
         database.customMeshData = Delvemark::BlockModels::Build();
+        database.heldMeshData = Delvemark::BlockModels::BuildHeld();
         database.blockSubTypes.resize(static_cast<size_t>(Delvemark::BlockTypeCount));
         Delvemark::BlockDatabase::Instance = &database;
         lighting.Start(nullptr);

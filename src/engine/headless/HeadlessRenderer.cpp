@@ -20,10 +20,12 @@ void HeadlessRenderer::RenderFrame(const Camera* camera, int width, int height) 
 }
 
 void HeadlessRenderer::TakeMeshes() {
+    renderersDrawn = 0;
     for (const MeshRenderer* renderer : MeshRenderer::Enabled()) {
         Mesh* mesh = renderer->mesh.get();
         if (mesh != nullptr && !mesh->NothingToDraw()) {
             mesh->TakenByBackEnd();
+            renderersDrawn += 1;
         }
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "engine/Color.h"
 #include "engine/Image.h"
 #include "engine/Renderer.h"
@@ -21,6 +23,9 @@ public:
     int width() const override { return frameWidth; }
     int height() const override { return frameHeight; }
     int FramesRendered() const { return framesRendered; }
+    // The renderers with something to draw in the last frame: what a window
+    // would have drawn.
+    size_t RenderersDrawn() const { return renderersDrawn; }
 
 private:
     void TakeMeshes();
@@ -28,6 +33,7 @@ private:
     int frameWidth;
     int frameHeight;
     int framesRendered = 0;
+    size_t renderersDrawn = 0;
     Image frame;
     Color frameColor{0.0f};
 };
