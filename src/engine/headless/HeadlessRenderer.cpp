@@ -7,14 +7,8 @@ namespace Engine {
 
 void HeadlessRenderer::RenderFrame(const Camera* camera, int width, int height) {
     const Color clear = camera ? camera->backgroundColor : Color(0.0f, 0.0f, 0.0f, 1.0f);
-    // Like a window's back buffer, the frame has no transparency. A frame of
-    // the size and colour of the last one is that one: filling megabytes
-    // every frame would cost a headless walk more than its chunks do.
-    const Color opaque(clear.r, clear.g, clear.b, 1.0f);
-    if (frame.width != width || frame.height != height || opaque != frameColor) {
-        frame = Image::Filled(width, height, opaque);
-        frameColor = opaque;
-    }
+    // Like a window's back buffer, the frame has no transparency.
+    frame = Image::Filled(width, height, Color(clear.r, clear.g, clear.b, 1.0f));
     ++framesRendered;
     TakeMeshes();
 }

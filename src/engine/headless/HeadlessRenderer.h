@@ -2,8 +2,6 @@
 
 #include <cstddef>
 
-#include "engine/Color.h"
-#include "engine/Image.h"
 #include "engine/Renderer.h"
 
 namespace Engine {
@@ -35,7 +33,6 @@ private:
     int framesRendered = 0;
     size_t renderersDrawn = 0;
     Image frame;
-    Color frameColor{0.0f};
 };
 
 }  // namespace Engine
