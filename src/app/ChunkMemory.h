@@ -16,6 +16,11 @@ struct ChunkMemory {
     size_t renderMeshes = 0;    // section render meshes still on the CPU
     size_t colliderMeshes = 0;  // section solid and trigger collider meshes
     size_t builderScratch = 0;  // the mesh builders' working lists, pooled and instant
+    // World generation's caches (natural chunks, feature lists, carve plans,
+    // predicted terrain columns): not per chunk, but they grow with the view.
+    size_t generationCaches = 0;
+    // The same by cache.
+    size_t naturalChunks = 0, featureLists = 0, carvePlans = 0, terrainColumns = 0;
 };
 
 // Walks the chunk table: main thread, between frames, a few times a second at most.

@@ -32,12 +32,22 @@ nlohmann::json MainThreadJson(const MainThreadTimes& times) {
     };
 }
 
+nlohmann::json MainThreadMsJson(const MainThreadTimes& times) {
+    return {
+        {"creation", 1000.0 * times.creationSeconds},
+        {"buildQueue", 1000.0 * times.buildQueueSeconds},
+        {"handOver", 1000.0 * times.handOverSeconds},
+        {"unloading", 1000.0 * times.unloadingSeconds},
+    };
+}
+
 nlohmann::json MemoryJson(const ChunkMemory& memory, double (*scale)(size_t, size_t)) {
     return {
         {"cells", scale(memory.cells, memory.loadedChunks)},
         {"renderMeshes", scale(memory.renderMeshes, memory.loadedChunks)},
         {"colliderMeshes", scale(memory.colliderMeshes, memory.loadedChunks)},
         {"builderScratch", scale(memory.builderScratch, memory.loadedChunks)},
+        {"generationCaches", scale(memory.generationCaches, memory.loadedChunks)},
     };
 }
 
@@ -86,9 +96,9 @@ std::string Summary(const WalkReport& report) {
     const ChunkMemory& m = f.memory;
     text += fmt::format(
         "Chunk memory (MiB, {} loaded): cells {:.1f}, render meshes {:.1f}, collider meshes "
-        "{:.1f}, builder scratch {:.1f}\n",
+        "{:.1f}, builder scratch {:.1f}, generation caches {:.1f}\n",
         m.loadedChunks, MiB(m.cells), MiB(m.renderMeshes), MiB(m.colliderMeshes),
-        MiB(m.builderScratch));
+        MiB(m.builderScratch), MiB(m.generationCaches));
     const MainThreadTimes& t = f.mainThread;
     text += fmt::format(
         "CPU {:.2f} s, {:.3f} ms per chunk shown; main thread (s): creation {:.2f}, build queue "
@@ -112,6 +122,7 @@ nlohmann::json ToJson(const WalkSample& sample) {
         {"entrySeconds", OrNull(sample.entrySeconds)},
         {"viewCompleteSeconds", OrNull(sample.viewCompleteSeconds)},
         {"longestFrameMs", sample.longestFrameMs},
+        {"longestFrameMainThreadMs", MainThreadMsJson(sample.longestFrameTimes)},
         {"openingFrameMs", sample.openingFrameMs},
         {"residentMiB", sample.residentMiB},
         {"cpuPercent", sample.cpuPercent},
@@ -123,6 +134,11 @@ nlohmann::json ToJson(const WalkSample& sample) {
         {"mainThreadSeconds", MainThreadJson(sample.mainThread)},
         {"memoryMiB", MemoryJson(sample.memory, TotalMiB)},
         {"memoryPerChunkKiB", MemoryJson(sample.memory, KiBPerChunk)},
+        {"generationCachesMiB",
+         {{"naturalChunks", MiB(sample.memory.naturalChunks)},
+          {"featureLists", MiB(sample.memory.featureLists)},
+          {"carvePlans", MiB(sample.memory.carvePlans)},
+          {"terrainColumns", MiB(sample.memory.terrainColumns)}}},
     };
 }
 

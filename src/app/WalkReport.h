@@ -21,6 +21,7 @@ struct WalkSample {
     std::optional<double> entrySeconds;         // opening to the player's entry
     std::optional<double> viewCompleteSeconds;  // opening to the first complete view
     double longestFrameMs = 0.0;                // after the frame that opened the world
+    MainThreadTimes longestFrameTimes;          // the pipeline's share of that frame
     double openingFrameMs = 0.0;
     double residentMiB = 0.0;
     double cpuPercent = 0.0;  // over the time since the sample before (100: one core)

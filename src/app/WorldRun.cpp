@@ -34,6 +34,7 @@
 #include "engine/headless/HeadlessRenderer.h"
 #include "gameplay/Player.h"
 #include "gameplay/ScriptedWalk.h"
+#include "generation/FeatureGenerator.h"
 #include "persistence/GameData.h"
 #include "persistence/Saving.h"
 #include "persistence/WorldSlots.h"
@@ -96,6 +97,8 @@ private:
 struct WalkWatch {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     double longestFrameMs = 0.0;
+    // The pipeline's share of the longest frame, by kind.
+    MainThreadTimes longestFrameTimes;
     double openingFrameMs = 0.0;
     bool openingFrameSeen = false;
     std::optional<double> viewCompleteSeconds;
@@ -117,6 +120,7 @@ WalkSample TakeSample(const WorldSession& session, WalkWatch& watch) {
     sample.entrySeconds = session.SecondsToEntry();
     sample.viewCompleteSeconds = watch.viewCompleteSeconds;
     sample.longestFrameMs = watch.longestFrameMs;
+    sample.longestFrameTimes = watch.longestFrameTimes;
     sample.openingFrameMs = watch.openingFrameMs;
     sample.residentMiB = static_cast<double>(ResidentBytes()) / (1024.0 * 1024.0);
     const double wall = watch.Elapsed();
@@ -140,8 +144,32 @@ WalkSample TakeSample(const WorldSession& session, WalkWatch& watch) {
     if (const ChunkManager* manager = session.Manager()) {
         sample.memory = MeasureChunkMemory(*manager);
     }
+    if (const Generators::FeatureGenerator* features = session.Features()) {
+        const Generators::FeatureGenerator::CacheSizes caches = features->PublishedBytes();
+        sample.memory.generationCaches = caches.Total();
+        sample.memory.naturalChunks = caches.naturals;
+        sample.memory.featureLists = caches.featureLists;
+        sample.memory.carvePlans = caches.carvePlans;
+        sample.memory.terrainColumns = caches.terrainColumns;
+    }
     watch.last = sample;
     return sample;
+}
+
+// The pipeline's main-thread times so far; zero while no world is open.
+MainThreadTimes PipelineTimes() {
+    const WorldSession* session = WorldSession::OpenWorld();
+    const WorldStreaming* streaming = session != nullptr ? session->Streaming() : nullptr;
+    return streaming != nullptr ? streaming->Times() : MainThreadTimes{};
+}
+
+MainThreadTimes TimesBetween(const MainThreadTimes& before, const MainThreadTimes& after) {
+    MainThreadTimes spent;
+    spent.creationSeconds = after.creationSeconds - before.creationSeconds;
+    spent.buildQueueSeconds = after.buildQueueSeconds - before.buildQueueSeconds;
+    spent.handOverSeconds = after.handOverSeconds - before.handOverSeconds;
+    spent.unloadingSeconds = after.unloadingSeconds - before.unloadingSeconds;
+    return spent;
 }
 
 bool WorldHasChunkWork(const WorldSession& session) {
@@ -276,6 +304,7 @@ int RunWalk(const WorldRunOptions& options, std::ostream& out) {
     bool entered = false;
     bool opened = false;
     while (!walkStopSignalled.load()) {
+        const MainThreadTimes timesBefore = PipelineTimes();
         const auto frameStart = std::chrono::steady_clock::now();
         const bool running = loop.RunFrame();
         const double frameMs = Milliseconds(std::chrono::steady_clock::now() - frameStart);
@@ -293,8 +322,9 @@ int RunWalk(const WorldRunOptions& options, std::ostream& out) {
         if (!watch.openingFrameSeen) {
             watch.openingFrameSeen = true;
             watch.openingFrameMs = frameMs;
-        } else {
-            watch.longestFrameMs = std::max(watch.longestFrameMs, frameMs);
+        } else if (frameMs > watch.longestFrameMs) {
+            watch.longestFrameMs = frameMs;
+            watch.longestFrameTimes = TimesBetween(timesBefore, PipelineTimes());
         }
         CheckView(*session, watch);
         const double now = session->SecondsOpen();

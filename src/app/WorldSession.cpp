@@ -830,6 +830,10 @@ WorldStreaming* WorldSession::Streaming() const {
     return world ? world->streaming.get() : nullptr;
 }
 
+const Generators::FeatureGenerator* WorldSession::Features() const {
+    return world ? world->features.get() : nullptr;
+}
+
 WaterManager* WorldSession::WaterHeights() const {
     return world ? &world->waterHeights : nullptr;
 }

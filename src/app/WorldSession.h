@@ -27,6 +27,9 @@ class Water;
 class WaterManager;
 class Player;
 class WorldStreaming;
+namespace Generators {
+class FeatureGenerator;
+}
 }  // namespace Delvemark
 
 namespace Delvemark::App {
@@ -168,6 +171,7 @@ public:
     ChunkManager* Manager() const;
     ChunkWorkers* Workers() const;
     WorldStreaming* Streaming() const;
+    const Generators::FeatureGenerator* Features() const;
     GameData* Data() const;
     WaterManager* WaterHeights() const;
     Water* WaterFlow() const;

@@ -101,6 +101,7 @@ const NaturalChunk* FeatureGenerator::Natural(ChunkPlace place) {
         }
         context.terrain.GenerateNatural(*natural, columns.ground);
         carvePlans.CarveInto(*natural);
+        natural->KeepWrittenRows();
         naturalsMade++;
         found = naturals.emplace(key, KeptNatural{std::move(natural), 0}).first;
     }
@@ -108,9 +109,14 @@ const NaturalChunk* FeatureGenerator::Natural(ChunkPlace place) {
     return found->second.chunk.get();
 }
 
-const FeatureList& FeatureGenerator::FeaturesOf(ChunkPlace place) {
+FeatureList& FeatureGenerator::FeaturesOf(ChunkPlace place, ChunkPlace forChunk) {
     const uint64_t key = place.Key();
     auto found = features.find(key);
+    if (found != features.end() && found->second.spent &&
+        found->second.TargetOf(forChunk) != nullptr) {
+        features.erase(found);
+        found = features.end();
+    }
     if (found == features.end()) {
         FeatureRecorder recorder(place, space.chunkWidth, space.chunkHeight, *this);
         // The natural surface of every column, for the decorator's columns
@@ -152,6 +158,32 @@ FeatureGenerator::CacheSizes FeatureGenerator::KeptBytes() const {
     return sizes;
 }
 
+bool FeatureGenerator::MayReach(int32_t fromRow, int32_t toRow) const {
+    // The decorated row's plants, trees and structures grow up from the
+    // ground, which may lie rows above it; every other row lays ore veins
+    // alone, which reach as far up as down. Rows that cannot reach are not
+    // asked for their features, so the deep rows' lists and natural blocks
+    // are not worked out for a chunk near the surface.
+    return fromRow == space.world.groundLevelChunkY || fromRow >= toRow - rowsReachedBelow;
+}
+
+FeatureGenerator::CacheSizes FeatureGenerator::PublishedBytes() const {
+    CacheSizes sizes;
+    sizes.naturals = publishedNaturals.load(std::memory_order_relaxed);
+    sizes.featureLists = publishedFeatureLists.load(std::memory_order_relaxed);
+    sizes.carvePlans = publishedCarvePlans.load(std::memory_order_relaxed);
+    sizes.terrainColumns = publishedTerrainColumns.load(std::memory_order_relaxed);
+    return sizes;
+}
+
+void FeatureGenerator::PublishSizes() {
+    const CacheSizes sizes = KeptBytes();
+    publishedNaturals.store(sizes.naturals, std::memory_order_relaxed);
+    publishedFeatureLists.store(sizes.featureLists, std::memory_order_relaxed);
+    publishedCarvePlans.store(sizes.carvePlans, std::memory_order_relaxed);
+    publishedTerrainColumns.store(sizes.terrainColumns, std::memory_order_relaxed);
+}
+
 void FeatureGenerator::ForgetOldest() {
     if (naturals.size() > naturalCapacity) {
         ForgetOlderHalf(naturals, [](const KeptNatural& kept) { return kept.lastUse; });
@@ -184,20 +216,41 @@ void FeatureGenerator::Generate(Chunk& chunk) {
         ChunkPlace::OfOrigin(chunk.indexX, chunk.indexY, chunk.indexZ, width, chunk.Height());
     // One fixed order over the chunks around: rows, then z, then x.
     const int32_t topRow = std::min(highestRow, place.row + rowsReachedBelow);
+    const FeatureList* own = nullptr;
     for (int32_t row = 0; row <= topRow; row++) {
+        if (!MayReach(row, place.row)) {
+            continue;
+        }
         for (int32_t dz = -featureReach; dz <= featureReach; dz++) {
             for (int32_t dx = -featureReach; dx <= featureReach; dx++) {
-                const FeatureList& list = FeaturesOf({place.x + dx, row, place.z + dz});
-                if (const FeatureList::Target* target = list.TargetOf(place)) {
+                const ChunkPlace from{place.x + dx, row, place.z + dz};
+                FeatureList& list = FeaturesOf(from, place);
+                if (FeatureList::Target* target = list.TargetOf(place)) {
                     ApplyFeatures(list, *target, chunk);
+                    // Once every chunk it writes into has its writes, a list
+                    // keeps only which chunks those were.
+                    if (letSpentEntriesGo) {
+                        list.Taken(*target);
+                        featureListsSpent += list.spent ? 1 : 0;
+                    }
+                }
+                if (from == place) {
+                    own = &list;
                 }
             }
         }
     }
-    if (herds != nullptr && place.row >= 0 && place.row <= highestRow) {
-        for (const FeatureList::Herd& herd : FeaturesOf(place).herds) {
+    if (herds != nullptr && own != nullptr) {
+        for (const FeatureList::Herd& herd : own->herds) {
             herds->Generate(herd.x, herd.y, herd.z, chunk, herd.animal, herd.size);
         }
+    }
+    // Every feature list that reads this chunk's natural blocks was worked
+    // out by now (they are those of the chunks around, which this pass
+    // asked for), and the terrain pass copied them: only a list worked out
+    // again would read them, and it may make them again.
+    if (letSpentEntriesGo) {
+        naturals.erase(place.Key());
     }
 
     // The plans this chunk needed were made as its natural blocks were, before this pass.
@@ -205,6 +258,10 @@ void FeatureGenerator::Generate(Chunk& chunk) {
     lastChunk = {now.carvedCells - total.carvedCells, now.stoppedAtWater - total.stoppedAtWater};
     total = now;
     chunksGenerated++;
+    // Counting walks every cache, so only now and then.
+    if (chunksGenerated % 32 == 1) {
+        PublishSizes();
+    }
 }
 
 }  // namespace Delvemark::Generators

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -47,8 +48,11 @@ public:
     void Generate(Chunk& chunk) override;
     // The chunk at `place` as its terrain and the carvers make it; kept a while.
     const NaturalChunk* Natural(ChunkPlace place) override;
-    // What the decorator of the chunk at `place` makes, grouped by target chunk.
-    const FeatureList& FeaturesOf(ChunkPlace place);
+    // What the decorator of the chunk at `place` makes, grouped by target
+    // chunk, for generating the chunk at `forChunk`: a spent list is worked
+    // out again when `forChunk` is one of its targets (that chunk generates
+    // once more).
+    FeatureList& FeaturesOf(ChunkPlace place, ChunkPlace forChunk);
 
     GenerationContext& context;
     const GenerationSpace space;
@@ -77,6 +81,11 @@ public:
     // Natural chunks and feature lists worked out, including again after being forgotten.
     int64_t naturalsMade = 0;
     int64_t featureListsMade = 0;
+    // Feature lists whose every target took its writes, which were let go.
+    int64_t featureListsSpent = 0;
+    // Whether spent feature lists and the natural blocks of generated chunks
+    // are let go (off: they stay until the caches are full).
+    bool letSpentEntriesGo = true;
 
     // About how many bytes each cache takes now.
     struct CacheSizes {
@@ -84,6 +93,9 @@ public:
         size_t Total() const { return naturals + featureLists + carvePlans + terrainColumns; }
     };
     CacheSizes KeptBytes() const;
+    // The sizes as the generation worker last counted them (every few
+    // chunks); any thread may read them while it generates.
+    CacheSizes PublishedBytes() const;
 
 private:
     struct KeptNatural {
@@ -92,17 +104,23 @@ private:
     };
     void WorkOutReach();
     void ForgetOldest();
+    void PublishSizes();
+    // Whether the features of a chunk in row `fromRow` may land in row `toRow`.
+    bool MayReach(int32_t fromRow, int32_t toRow) const;
 
     HerdRequests* herds;
     // The decorators' own generator: every decorator reseeds it for its chunk.
     BrennixFramework::Random featureRandom{0};
     int32_t featureReach = -1;
-    // How many chunk rows below their own a chunk's features may reach.
+    // How many chunk rows below their own a chunk's features may reach, and
+    // (ore veins, all that rows other than the decorated one make) above.
     int32_t rowsReachedBelow = 1;
     int32_t highestRow = 0;
     std::unordered_map<uint64_t, KeptNatural> naturals;
     std::unordered_map<uint64_t, FeatureList> features;
     uint64_t uses = 0;
+    std::atomic<size_t> publishedNaturals{0}, publishedFeatureLists{0}, publishedCarvePlans{0},
+        publishedTerrainColumns{0};
 };
 
 }  // namespace Delvemark::Generators

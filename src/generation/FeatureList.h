@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -66,10 +67,12 @@ struct FeatureList {
         AnimalTypes animal;
         int32_t size;
     };
-    // The writes landing in one chunk: writes[begin, end).
+    // The writes landing in one chunk: writes[begin, end). `taken` once that
+    // chunk has generated with them.
     struct Target {
         ChunkPlace place;
         uint32_t begin = 0, end = 0;
+        bool taken = false;
     };
 
     std::vector<Write> writes;
@@ -78,6 +81,10 @@ struct FeatureList {
     // Herds the chunk asks for itself (local to it).
     std::vector<Herd> herds;
     uint64_t lastUse = 0;
+    // Every target has taken its writes, so they were let go; the targets
+    // (which chunks it writes into) and the herds stay, so that a chunk it
+    // never wrote into needs nothing worked out again.
+    bool spent = false;
 
     const Target* TargetOf(ChunkPlace place) const {
         for (const Target& target : targets) {
@@ -86,6 +93,21 @@ struct FeatureList {
             }
         }
         return nullptr;
+    }
+    Target* TargetOf(ChunkPlace place) {
+        return const_cast<Target*>(std::as_const(*this).TargetOf(place));
+    }
+    // Marks `target` taken; lets the writes go once every target has them.
+    void Taken(Target& target) {
+        target.taken = true;
+        for (const Target& other : targets) {
+            if (!other.taken) {
+                return;
+            }
+        }
+        std::vector<Write>().swap(writes);
+        std::vector<Placement>().swap(placements);
+        spent = true;
     }
 };
 

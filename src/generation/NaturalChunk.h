@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,7 +25,8 @@ struct NaturalChunk {
     // Raw index order (x + z * width + y * width * width).
     std::vector<uint8_t> blocks;
     // Whether a carver emptied the cell (a carved cell overwrites whatever a
-    // chunk held before it generated; terrain fills only empty cells).
+    // chunk held before it generated; terrain fills only empty cells). Both
+    // lists may end early, below the rows nothing wrote.
     std::vector<bool> carved;
     // Column biomes, x + z * width.
     std::vector<Biomes::Biome*> biomes;
@@ -39,9 +42,24 @@ struct NaturalChunk {
         return x >= 0 && x < width && y >= 0 && y < height && z >= 0 && z < width;
     }
     void Set(size_t raw, BlockType type) { blocks[raw] = static_cast<uint8_t>(type); }
-    BlockType At(size_t raw) const { return static_cast<BlockType>(blocks[raw]); }
+    // Cells past the kept rows (see KeepWrittenRows) are untouched.
+    BlockType At(size_t raw) const {
+        return raw < blocks.size() ? static_cast<BlockType>(blocks[raw]) : BlockType::Uncalculated;
+    }
     BlockType At(int32_t x, int32_t y, int32_t z) const {
-        return static_cast<BlockType>(blocks[static_cast<size_t>(Raw(x, y, z))]);
+        return At(static_cast<size_t>(Raw(x, y, z)));
+    }
+    // Once terrain and carvers are done: keeps only the rows they wrote, as
+    // every cell above is untouched. A chunk above the ground keeps nothing,
+    // and the many natural chunks kept around the view stay small.
+    void KeepWrittenRows() {
+        const auto rows = static_cast<size_t>(std::max(terrainRows, carvedMaxBlockHeight));
+        const size_t cells =
+            std::min(blocks.size(), rows * static_cast<size_t>(width) * static_cast<size_t>(width));
+        blocks.resize(cells);
+        blocks.shrink_to_fit();
+        carved.resize(cells);
+        carved.shrink_to_fit();
     }
     void Reset(ChunkPlace at, int32_t chunkWidth, int32_t chunkHeight) {
         place = at;

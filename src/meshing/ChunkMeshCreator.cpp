@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/MeshData.h"
 #include "lighting/LightingManager.h"
+#include "meshing/ChunkMeshBuilder.h"
 #include "meshing/ChunkSections.h"
 #include "meshing/MeshTables.h"
 #include "world/Block.h"
@@ -39,6 +40,25 @@ void FillCollider(Engine::Mesh& collider, const std::vector<glm::vec3>& vertices
     collider.MarkChanged();
 }
 
+// The same with arrays already cut to size: they are moved in, and what the
+// collider held before goes.
+void MoveIntoCollider(Engine::Mesh& collider, std::vector<glm::vec3>& vertices,
+                      std::vector<uint32_t>& faces) {
+    collider.Clear();
+    collider.SetSubMeshCount(1);
+    collider.positions.swap(vertices);
+    collider.subMeshes[0].swap(faces);
+    std::vector<glm::vec3>().swap(collider.normals);
+    std::vector<glm::vec3>().swap(vertices);
+    std::vector<uint32_t>().swap(faces);
+    collider.MarkChanged();
+}
+
+template <typename T>
+void CopyToSize(const std::vector<T>& from, std::vector<T>& to) {
+    to = std::vector<T>(from.begin(), from.end());
+}
+
 }  // namespace
 
 std::atomic<int32_t> ChunkMeshCreator::materialCount{1};
@@ -55,6 +75,10 @@ ChunkMeshCreator::ChunkMeshCreator(int32_t meshIndex, ChunkMeshBuilder* chunkMes
     // then on; reserving the full initial size up front would cost a
     // megabyte per creator across a pool of a hundred builders.
     faceList.resize(static_cast<size_t>(std::max(1, materialCount.load())));
+}
+
+bool ChunkMeshCreator::MovesOnHandOver() const {
+    return chunkMeshManager != nullptr && !chunkMeshManager->isInstant.load();
 }
 
 bool ChunkMeshCreator::CalculateMesh() {
@@ -121,9 +145,10 @@ void ChunkMeshCreator::ClearMeshLists() {
     solidColliderFacesList.clear();
     triggerColliderVerticesList.clear();
     triggerColliderFacesList.clear();
+    if (MovesOnHandOver()) {
+        ReserveLastPassSizes();
+    }
     renderShading.Clear(faceList.size());
-    solidShading.Clear(1);
-    triggerShading.Clear(1);
     faceCount = 0;
     solidFaceCount = 0;
     triggerFaceCount = 0;
@@ -197,19 +222,76 @@ void ChunkMeshCreator::MeshCells() {
 
 bool ChunkMeshCreator::FinishPass(bool lightThisPass) {
     renderShading.CatchUp(verticeList, uvList, faceList);
-    solidShading.CatchUp(solidColliderVerticesList, {&solidColliderFacesList, 1});
-    triggerShading.CatchUp(triggerColliderVerticesList, {&triggerColliderFacesList, 1});
-    packed = true;
-
-    lightComputed = false;
-    if (!lightThisPass) {
-        // No light this pass: the arrays of an earlier pass must not be
-        // handed over with this mesh.
-        return true;
+    const bool moving = MovesOnHandOver();
+    if (moving) {
+        // These go to the mesh as they are: let them be made at their size.
+        std::vector<glm::vec3>().swap(normalList);
+        std::vector<glm::vec4>().swap(tangentList);
     }
-    LightingManager::PopulateLightList(verticeList, vertexCorners, lightList, lightBox);
-    lightComputed = true;
+    // Spelled out here, on the calculating thread, so that the hand-over on
+    // the main thread only moves arrays.
+    if (!renderShading.WriteTo(verticeList.size(), normalList, &tangentList)) {
+        normalList.clear();
+        tangentList.clear();
+    }
+    lightComputed = false;
+    if (lightThisPass) {
+        LightingManager::PopulateLightList(verticeList, vertexCorners, lightList, lightBox);
+        lightComputed = true;
+    }
+    // Without light this pass, the light of an earlier one is not handed
+    // over with this mesh.
+    if (moving) {
+        PackForMove();
+    }
+    packed = true;
     return true;
+}
+
+void ChunkMeshCreator::PackForMove() {
+    // Copies at their exact size, made here so that the meshes hold no
+    // slack and the working lists stay warm for the next pass.
+    CopyToSize(verticeList, packedVertices);
+    CopyToSize(uvList, packedUVs);
+    if (lightComputed) {
+        CopyToSize(lightList, packedLight);
+    } else {
+        std::vector<glm::vec2>().swap(packedLight);
+    }
+    packedFaces.resize(faceList.size());
+    for (size_t i = 0; i < faceList.size(); i++) {
+        CopyToSize(faceList[i], packedFaces[i]);
+    }
+    CopyToSize(solidColliderVerticesList, solidColliderVertices);
+    CopyToSize(solidColliderFacesList, solidColliderFaces);
+    CopyToSize(triggerColliderVerticesList, triggerColliderVertices);
+    CopyToSize(triggerColliderFacesList, triggerColliderFaces);
+    // A pooled builder waits, idle, for most of its life: its working lists
+    // would hold as much again as the meshes it made. The next pass starts
+    // them at this one's size.
+    lastPass.vertices = verticeList.size();
+    lastPass.indices.resize(faceList.size());
+    for (size_t i = 0; i < faceList.size(); i++) {
+        lastPass.indices[i] = faceList[i].size();
+        std::vector<uint32_t>().swap(faceList[i]);
+    }
+    std::vector<glm::vec3>().swap(verticeList);
+    std::vector<glm::vec3>().swap(uvList);
+    std::vector<glm::vec2>().swap(lightList);
+    std::vector<int32_t>().swap(vertexCorners);
+    std::vector<glm::vec3>().swap(solidColliderVerticesList);
+    std::vector<uint32_t>().swap(solidColliderFacesList);
+    std::vector<glm::vec3>().swap(triggerColliderVerticesList);
+    std::vector<uint32_t>().swap(triggerColliderFacesList);
+}
+
+void ChunkMeshCreator::ReserveLastPassSizes() {
+    verticeList.reserve(lastPass.vertices);
+    uvList.reserve(lastPass.vertices);
+    lightList.reserve(lastPass.vertices);
+    for (size_t i = 0; i < faceList.size() && i < lastPass.indices.size(); i++) {
+        faceList[i].reserve(lastPass.indices[i]);
+    }
 }
 
 void ChunkMeshCreator::PrepareDefinitions() {
@@ -351,8 +433,8 @@ void ChunkMeshCreator::CreateCubeBlock(const Block& block, int32_t x, int32_t y,
         if (!visible[static_cast<size_t>(side)]) {
             continue;
         }
-        const VertexShading::Known& shading = CreateFace(side, x, y, z, false);
-        AddColliderAndUVS(block, block.colliderType, uvDirection, &shading);
+        CreateFace(side, x, y, z, false);
+        AddColliderAndUVS(block, block.colliderType, uvDirection);
         if (transparent) {
             CreateFlippedFace(block, side, x, y, z, uvDirection);
         }
@@ -379,8 +461,7 @@ const VertexShading::Known& ChunkMeshCreator::FaceShading(Direction side, bool f
     return shapes[static_cast<size_t>(side)][flipped ? 1 : 0];
 }
 
-const VertexShading::Known& ChunkMeshCreator::CreateFace(Direction side, int32_t x, int32_t y,
-                                                         int32_t z, bool flipped) {
+void ChunkMeshCreator::CreateFace(Direction side, int32_t x, int32_t y, int32_t z, bool flipped) {
     // Whatever was made since the last face (a model, a water surface) is
     // shaded now, before this face's known shading follows it.
     renderShading.CatchUp(verticeList, uvList, faceList);
@@ -400,9 +481,7 @@ const VertexShading::Known& ChunkMeshCreator::CreateFace(Direction side, int32_t
     for (const glm::vec3& corner : corners) {
         verticeList.push_back(centre + corner);
     }
-    const VertexShading::Known& shading = FaceShading(side, flipped);
-    renderShading.AddKnown(shading);
-    return shading;
+    renderShading.AddKnown(FaceShading(side, flipped));
 }
 
 std::vector<uint32_t>& ChunkMeshCreator::IndexList(const Block& block) {
@@ -411,15 +490,13 @@ std::vector<uint32_t>& ChunkMeshCreator::IndexList(const Block& block) {
 }
 
 void ChunkMeshCreator::AddColliderAndUVS(const Block& block, ColliderType colliderType,
-                                         Direction uvDirection,
-                                         const VertexShading::Known* faceShading) {
+                                         Direction uvDirection) {
     if (colliderType == ColliderType::Cube) {
         if (block.colliderIsTrigger) {
             GenerateColliderFace(triggerColliderVerticesList, triggerColliderFacesList,
-                                 triggerFaceCount, triggerShading, faceShading);
+                                 triggerFaceCount);
         } else {
-            GenerateColliderFace(solidColliderVerticesList, solidColliderFacesList, solidFaceCount,
-                                 solidShading, faceShading);
+            GenerateColliderFace(solidColliderVerticesList, solidColliderFacesList, solidFaceCount);
         }
     }
     AddUVS(block, uvDirection);
@@ -462,18 +539,9 @@ void ChunkMeshCreator::AddFlippedUVS(const Block& block, int32_t textureIndex) {
 }
 
 void ChunkMeshCreator::GenerateColliderFace(std::vector<glm::vec3>& vertices,
-                                            std::vector<uint32_t>& faces, uint32_t& count,
-                                            VertexShading& shading,
-                                            const VertexShading::Known* faceShading) {
-    // A copy of a cube face has that face's known shading; the copy of
-    // anything else is shaded by the rule later.
-    if (faceShading != nullptr) {
-        shading.CatchUp(vertices, {&faces, 1});
-    }
+                                            std::vector<uint32_t>& faces, uint32_t& count) {
+    // Physics reads positions and triangles only: a collider gets no shading.
     vertices.insert(vertices.end(), verticeList.end() - 4, verticeList.end());
-    if (faceShading != nullptr) {
-        shading.AddKnown(*faceShading);
-    }
     const uint32_t c = count;
     faces.insert(faces.end(), {c, c + 1, c + 3, c + 1, c + 2, c + 3});
     count += 4;
@@ -541,9 +609,15 @@ size_t ChunkMeshCreator::CountScratchBytes() const {
         CapacityBytes(uvList) + CapacityBytes(lightList) +
         CapacityBytes(solidColliderVerticesList) + CapacityBytes(solidColliderFacesList) +
         CapacityBytes(triggerColliderVerticesList) + CapacityBytes(triggerColliderFacesList) +
-        lightBox.HeldBytes() + renderShading.HeldBytes() + solidShading.HeldBytes() +
-        triggerShading.HeldBytes();
+        CapacityBytes(normalList) + CapacityBytes(tangentList) + CapacityBytes(packedVertices) +
+        CapacityBytes(packedUVs) + CapacityBytes(packedLight) +
+        CapacityBytes(solidColliderVertices) + CapacityBytes(solidColliderFaces) +
+        CapacityBytes(triggerColliderVertices) + CapacityBytes(triggerColliderFaces) +
+        lightBox.HeldBytes() + renderShading.HeldBytes();
     for (const auto& list : faceList) {
+        bytes += CapacityBytes(list);
+    }
+    for (const auto& list : packedFaces) {
         bytes += CapacityBytes(list);
     }
     return bytes;
@@ -561,9 +635,9 @@ void ChunkMeshCreator::TrimScratch() {
     FreeIfLong(solidColliderFacesList);
     FreeIfLong(triggerColliderVerticesList);
     FreeIfLong(triggerColliderFacesList);
+    FreeIfLong(normalList);
+    FreeIfLong(tangentList);
     renderShading.TrimLists(ScratchKeepLimit);
-    solidShading.TrimLists(ScratchKeepLimit);
-    triggerShading.TrimLists(ScratchKeepLimit);
     // The arrays no longer hold a pass to hand over.
     packed = false;
     scratchBytes.store(CountScratchBytes(), std::memory_order_relaxed);
@@ -603,40 +677,89 @@ bool ChunkMeshCreator::BuildMesh() {
 }
 
 bool ChunkMeshCreator::BuildMesh(Engine::Mesh& render, Engine::Mesh& solidCollider,
-                                 Engine::Mesh& triggerCollider) const {
+                                 Engine::Mesh& triggerCollider) {
     if (!packed) {
         return false;
     }
-    if (lightComputed &&
-        (lightList.size() != verticeList.size() || uvList.size() != verticeList.size())) {
+    const bool moving = MovesOnHandOver();
+    const size_t vertexCount = moving ? packedVertices.size() : verticeList.size();
+    const size_t lightCount = moving ? packedLight.size() : lightList.size();
+    const size_t uvCount = moving ? packedUVs.size() : uvList.size();
+    if (lightComputed && (lightCount != vertexCount || uvCount != vertexCount)) {
         return false;
     }
     try {
-        render.Clear();
-        render.positions.assign(verticeList.begin(), verticeList.end());
-        render.SetSubMeshCount(faceList.size());
-        if (lightComputed) {
-            render.uv1.assign(lightList.begin(), lightList.end());
+        if (moving) {
+            MoveInto(render, solidCollider, triggerCollider);
+        } else {
+            CopyInto(render, solidCollider, triggerCollider);
         }
-        for (size_t i = 0; i < faceList.size(); i++) {
-            render.subMeshes[i].assign(faceList[i].begin(), faceList[i].end());
-        }
-        render.uv0.assign(uvList.begin(), uvList.end());
-        // Shaded while the faces were made, by the engine's own rule.
-        if (!renderShading.WriteTo(render.positions.size(), render.normals, &render.tangents)) {
-            Engine::Log::Error("Section shading out of step with its vertices");
-            render.RecalculateNormals();
-            render.RecalculateTangents();
-        }
-        render.MarkChanged();
-
-        FillCollider(solidCollider, solidColliderVerticesList, solidColliderFacesList);
-        FillCollider(triggerCollider, triggerColliderVerticesList, triggerColliderFacesList);
     } catch (const std::exception& error) {
         Engine::Log::Error(error.what());
         return false;
     }
     return true;
+}
+
+void ChunkMeshCreator::FinishRenderMesh(Engine::Mesh& render) const {
+    if (render.normals.size() != render.positions.size() ||
+        render.tangents.size() != render.positions.size()) {
+        Engine::Log::Error("Section shading out of step with its vertices");
+        render.RecalculateNormals();
+        render.RecalculateTangents();
+    }
+    render.MarkChanged();
+}
+
+void ChunkMeshCreator::MoveInto(Engine::Mesh& render, Engine::Mesh& solidCollider,
+                                Engine::Mesh& triggerCollider) {
+    // A pooled builder serves another chunk next: the arrays it packed
+    // become the meshes' own, so the main thread copies nothing, and what
+    // the meshes held before goes.
+    render.Clear();
+    render.SetSubMeshCount(packedFaces.size());
+    render.positions.swap(packedVertices);
+    if (lightComputed) {
+        render.uv1.swap(packedLight);
+    }
+    for (size_t i = 0; i < packedFaces.size(); i++) {
+        render.subMeshes[i].swap(packedFaces[i]);
+    }
+    render.uv0.swap(packedUVs);
+    render.normals.swap(normalList);
+    render.tangents.swap(tangentList);
+    FinishRenderMesh(render);
+    MoveIntoCollider(solidCollider, solidColliderVertices, solidColliderFaces);
+    MoveIntoCollider(triggerCollider, triggerColliderVertices, triggerColliderFaces);
+    std::vector<glm::vec3>().swap(packedVertices);
+    std::vector<glm::vec3>().swap(packedUVs);
+    std::vector<glm::vec2>().swap(packedLight);
+    std::vector<std::vector<uint32_t>>().swap(packedFaces);
+    std::vector<glm::vec3>().swap(normalList);
+    std::vector<glm::vec4>().swap(tangentList);
+    // The packed arrays are gone: nothing to hand over again.
+    packed = false;
+}
+
+void ChunkMeshCreator::CopyInto(Engine::Mesh& render, Engine::Mesh& solidCollider,
+                                Engine::Mesh& triggerCollider) const {
+    // The instant builder keeps its warm lists for the next edit, and
+    // repeating a hand-over gives the same meshes.
+    render.Clear();
+    render.positions.assign(verticeList.begin(), verticeList.end());
+    render.SetSubMeshCount(faceList.size());
+    if (lightComputed) {
+        render.uv1.assign(lightList.begin(), lightList.end());
+    }
+    for (size_t i = 0; i < faceList.size(); i++) {
+        render.subMeshes[i].assign(faceList[i].begin(), faceList[i].end());
+    }
+    render.uv0.assign(uvList.begin(), uvList.end());
+    render.normals.assign(normalList.begin(), normalList.end());
+    render.tangents.assign(tangentList.begin(), tangentList.end());
+    FinishRenderMesh(render);
+    FillCollider(solidCollider, solidColliderVerticesList, solidColliderFacesList);
+    FillCollider(triggerCollider, triggerColliderVerticesList, triggerColliderFacesList);
 }
 
 }  // namespace Delvemark

@@ -37,11 +37,13 @@ enum class Transparency : int32_t;
 //
 // CalculateMesh runs on the mesh worker (or, for the instant builder, on the
 // main thread), reads the chunk and its neighbours through a neighbour table
-// it builds itself, and writes only this creator's own arrays, which keep
-// their storage between passes: once warm a pass allocates nothing. It also
-// works out the normals and tangents the engine's rule would give. BuildMesh
-// runs on the main thread and only copies the arrays into the engine meshes.
-// The owning builder's calculating and building flags keep the two apart.
+// it builds itself, and writes only this creator's own arrays. It also works
+// out the render mesh's normals and tangents by the engine's rule and packs
+// what the hand-over needs at its exact size. BuildMesh runs on the main
+// thread and only moves those arrays into the engine meshes (the copying
+// happens on the calculating thread, which then frees its working lists);
+// the instant builder copies from its warm lists instead. The owning builder's calculating and
+// building flags keep the two apart.
 //
 // Indices are 32-bit, so a section past 65,535 vertices stays whole; the
 // engine mesh reports which index width it needs.
@@ -76,8 +78,11 @@ public:
     // Main thread: hands the arrays of the last pass to the section's render
     // mesh and colliders. False when there is nothing consistent to hand over.
     bool BuildMesh();
+    // A pooled builder's creator moves its arrays into the meshes (it serves
+    // another chunk next, so a second hand-over fails); the instant builder's
+    // and a creator without a builder copy them and may hand over again.
     bool BuildMesh(Engine::Mesh& render, Engine::Mesh& solidCollider,
-                   Engine::Mesh& triggerCollider) const;
+                   Engine::Mesh& triggerCollider);
 
     // Whether the face of a block of transparency `own` towards `direction`
     // is visible. Coordinates are chunk-local and may leave the chunk by one.
@@ -116,6 +121,14 @@ private:
     static constexpr uint16_t MissingCell = 0xFFFF;
 
     bool CalculateMeshUnguarded(Chunk& target);
+    bool MovesOnHandOver() const;
+    void PackForMove();
+    void ReserveLastPassSizes();
+    // The hand-over's two ways (main thread).
+    void MoveInto(Engine::Mesh& render, Engine::Mesh& solidCollider, Engine::Mesh& triggerCollider);
+    void CopyInto(Engine::Mesh& render, Engine::Mesh& solidCollider,
+                  Engine::Mesh& triggerCollider) const;
+    void FinishRenderMesh(Engine::Mesh& render) const;
     // The steps of one pass.
     void ClearMeshLists();
     bool PrepareLightBox();
@@ -139,22 +152,17 @@ private:
 
     // Cube faces.
     void CreateCubeBlock(const Block& block, int32_t x, int32_t y, int32_t z);
-    // Returns the face's known shading.
-    const VertexShading::Known& CreateFace(Direction side, int32_t x, int32_t y, int32_t z,
-                                           bool flipped);
+    void CreateFace(Direction side, int32_t x, int32_t y, int32_t z, bool flipped);
     // The shading of a cube face of that side, front (AddUVS) or back facing.
     static const VertexShading::Known& FaceShading(Direction side, bool flipped);
-    // `faceShading`: the shading of the cube face just made; none for other quads.
-    void AddColliderAndUVS(const Block& block, ColliderType colliderType, Direction uvDirection,
-                           const VertexShading::Known* faceShading = nullptr);
+    void AddColliderAndUVS(const Block& block, ColliderType colliderType, Direction uvDirection);
     void AddUVS(const Block& block, Direction direction);
     void AddUVS(const Block& block, int32_t textureIndex);
     void CreateFlippedFace(const Block& block, Direction side, int32_t x, int32_t y, int32_t z,
                            Direction uvDirection);
     void AddFlippedUVS(const Block& block, int32_t textureIndex);
     void GenerateColliderFace(std::vector<glm::vec3>& vertices, std::vector<uint32_t>& faces,
-                              uint32_t& count, VertexShading& shading,
-                              const VertexShading::Known* faceShading);
+                              uint32_t& count);
     void AddColliderAndUVSFourTriangles(const Block& block, ColliderType colliderType,
                                         Direction uvDirection);
     void AddUVSFourTriangles(const Block& block, Direction direction);
@@ -216,11 +224,9 @@ private:
     size_t cellsWidthSize = 0;
     size_t cellsLayerSize = 0;
     LightBox lightBox;
-    // Normals and tangents of the render mesh and the colliders, made along
-    // with the faces on the calculating thread.
+    // Normals and tangents of the render mesh, made along with the faces on
+    // the calculating thread. Colliders need none.
     VertexShading renderShading{true};
-    VertexShading solidShading{false};
-    VertexShading triggerShading{false};
     // The light box corner of each vertex a cube face made, -1 for the
     // others; kept only while the pass computes light.
     std::vector<int32_t> vertexCorners;
@@ -239,6 +245,26 @@ private:
     std::vector<glm::vec3> triggerColliderVerticesList;
     std::vector<uint32_t> triggerColliderFacesList;
     uint32_t triggerFaceCount = 0;
+    // Packed by the pass: the render mesh's normals and tangents per vertex
+    // and, for a builder that moves them on hand-over, the render mesh and
+    // the colliders cut to their exact size.
+    std::vector<glm::vec3> normalList;
+    std::vector<glm::vec4> tangentList;
+    std::vector<glm::vec3> packedVertices;
+    std::vector<glm::vec3> packedUVs;
+    std::vector<glm::vec2> packedLight;
+    std::vector<std::vector<uint32_t>> packedFaces;
+    // How long the render lists of the last pass were (builders that pack
+    // and free them).
+    struct PassSizes {
+        size_t vertices = 0;
+        std::vector<size_t> indices;  // per material
+    };
+    PassSizes lastPass;
+    std::vector<glm::vec3> solidColliderVertices;
+    std::vector<uint32_t> solidColliderFaces;
+    std::vector<glm::vec3> triggerColliderVertices;
+    std::vector<uint32_t> triggerColliderFaces;
     bool packed = false;
     bool lightComputed = false;
     std::atomic<size_t> scratchBytes{0};

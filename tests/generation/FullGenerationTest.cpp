@@ -190,4 +190,49 @@ TEST(FullGenerationTest, CachesThatKeepAlmostNothingMakeTheSameChunks) {
     EXPECT_GT(kept.generator->total.carvedCells, 0);
 }
 
+// A feature list lets its writes go once every chunk it writes into has
+// generated, and a chunk's natural blocks go once it has. A chunk generated
+// again (unloaded unsaved, then revisited) must still get every feature, as
+// with caches that keep everything.
+TEST(FullGenerationTest, ChunksGeneratedAgainAfterTheirCachesWereLetGoComeOutAsWithKeptCaches) {
+    Engine::Log::SetConsoleEnabled(false);
+    GeneratedWorld letGo({7});
+    GeneratedWorld kept({7});
+    kept.generator->letSpentEntriesGo = false;
+    const int32_t cx = -30, cz = 12;
+    std::vector<std::shared_ptr<Chunk>> again[2];
+    for (int32_t w = 0; w < 2; w++) {
+        GeneratedWorld& world = w == 0 ? letGo : kept;
+        for (int32_t z = cz - 2; z <= cz + 2; z++) {
+            for (int32_t x = cx - 2; x <= cx + 2; x++) {
+                for (int32_t y = 3; y >= 0; y--) {
+                    world.Generate(x, y, z);
+                }
+            }
+        }
+        for (int32_t y = 3; y >= 0; y--) {
+            world.manager->RemoveFromWorld(*world.Find(cx, y, cz));
+        }
+        for (int32_t y = 3; y >= 0; y--) {
+            again[w].push_back(world.Generate(cx, y, cz));
+        }
+    }
+    int32_t differing = 0;
+    for (size_t i = 0; i < again[0].size(); i++) {
+        const Chunk& a = *again[0][i];
+        const Chunk& b = *again[1][i];
+        for (int32_t raw = 0; raw < a.BlockCount(); raw++) {
+            if (a.GetBlockTypeSimple(raw) != b.GetBlockTypeSimple(raw) ||
+                a.GetBlockDirection(raw) != b.GetBlockDirection(raw)) {
+                differing++;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(letGo.generator->featureListsSpent, 0);
+    EXPECT_EQ(kept.generator->featureListsSpent, 0);
+    EXPECT_LT(letGo.generator->KeptBytes().Total(), kept.generator->KeptBytes().Total());
+}
+
 }  // namespace

@@ -170,6 +170,25 @@ TEST(ChunkMeshBuilderScratchTest,
     }
 }
 
+// A pooled builder moves its arrays into the meshes: a second hand-over of
+// the same pass must refuse rather than hand over what came back (empty
+// storage), which would wipe the section.
+TEST_F(BuilderFixture, APooledBuilderHandsAPassOverOnceAndTheMeshesKeepIt) {
+    Delvemark::ChunkMeshManager* lent = world.manager->GetMeshBuilder(*chunk);
+    auto* builder = dynamic_cast<ChunkMeshBuilder*>(lent);
+    ASSERT_NE(builder, nullptr);
+    ASSERT_TRUE(builder->CalculateMesh());
+    Delvemark::ChunkMeshCreator& creator = *builder->meshCreators[0];
+    auto& section = *Sections().GetSection(0);
+    ASSERT_TRUE(creator.BuildMesh(section.render, section.solidCollider, section.triggerCollider));
+    EXPECT_FALSE(creator.Packed()) << "nothing left to hand over";
+    EXPECT_FALSE(creator.BuildMesh(section.render, section.solidCollider, section.triggerCollider));
+    EXPECT_EQ(section.render.VertexCount(), 24u);
+    EXPECT_EQ(section.render.normals.size(), 24u);
+    EXPECT_EQ(section.solidCollider.VertexCount(), 24u);
+    EXPECT_EQ(section.solidCollider.subMeshes[0].size(), 36u);
+}
+
 TEST_F(BuilderFixture, PassesKeepApart) {
     Delvemark::ChunkMeshManager* builder = world.manager->GetMeshBuilder(*chunk);
     auto* creators = dynamic_cast<ChunkMeshBuilder*>(builder);
