@@ -55,9 +55,20 @@ constexpr double MostTimesRealTime = 4.0;
 // Real seconds the player may take to get into the world.
 constexpr double LongestWaitForControl = 120.0;
 
-// Whether frames may run at once: the world makes no chunks and everything in
-// view is shown. The view is walked only every few frames, and a world that
-// starts making chunks again is unsettled until its view is whole again.
+// The world makes no chunks and everything in view of `position` is shown,
+// with its colliders. It walks the view, so ask it every few frames.
+bool WorldSettledAround(const glm::vec3& position) {
+    const WorldSession* session = WorldSession::OpenWorld();
+    const WorldStreaming* streaming = session != nullptr ? session->Streaming() : nullptr;
+    const ChunkManager* manager = session != nullptr ? session->Manager() : nullptr;
+    return streaming != nullptr && manager != nullptr && !streaming->BusyWithChunks() &&
+           ViewComplete(*manager, position);
+}
+
+constexpr int FramesBetweenViewChecks = 10;
+
+// Whether frames may run at once: the world around the player is settled. A
+// world that starts making chunks again is unsettled until its view is whole.
 class WorldSettling {
 public:
     bool Settled() {
@@ -69,18 +80,15 @@ public:
         }
         if (streaming->BusyWithChunks()) {
             settled = false;
-        } else if (!settled && ++framesSinceCheck >= FramesBetweenChecks) {
+        } else if (!settled && ++framesSinceCheck >= FramesBetweenViewChecks) {
             framesSinceCheck = 0;
-            const ChunkManager* manager = session->Manager();
-            settled = manager != nullptr && session->player != nullptr &&
-                      session->player->HasEnteredWorld() &&
-                      ViewComplete(*manager, session->player->Position());
+            settled = session->player != nullptr && session->player->HasEnteredWorld() &&
+                      WorldSettledAround(session->player->Position());
         }
         return settled;
     }
 
 private:
-    static constexpr int FramesBetweenChecks = 10;
     bool settled = false;
     int framesSinceCheck = 0;
 };
@@ -252,8 +260,11 @@ bool ScriptPlayer::Begin(const ScriptStep& step, Engine::InputState& input, Play
             framesLeft = 1;
             return true;
         case ScriptVerb::Teleport:
+            // The player is held there until the ground around it is made,
+            // so that it does not fall through a chunk still without colliders.
             player->Teleport({step.numbers[0], step.numbers[1], step.numbers[2]});
-            return false;
+            framesLeft = LongestAwaitFrames;
+            return true;
         case ScriptVerb::Report:
             out << (player != nullptr ? Report(*player, ScriptSeconds(), step.line)
                                       : ScreenReport(ScriptSeconds(), step.line))
@@ -388,6 +399,20 @@ void ScriptPlayer::During(const ScriptStep& step, Engine::InputState& input) {
         case ScriptVerb::Key:
             input.SetKey(step.key, false);
             break;
+        case ScriptVerb::Teleport: {
+            const glm::vec3 target(step.numbers[0], step.numbers[1], step.numbers[2]);
+            if (Player* player = OpenWorldsPlayer()) {
+                player->Teleport(target);
+            }
+            if (stepFrame % FramesBetweenViewChecks == 0 && WorldSettledAround(target)) {
+                inStep = false;
+                next++;
+            } else if (framesLeft == 1) {
+                Fail(step, fmt::format("waited {} seconds for the world around {} {} {} in vain",
+                                       LongestAwaitFrames / 60, target.x, target.y, target.z));
+            }
+            break;
+        }
         case ScriptVerb::Await: {
             const Player* player = OpenWorldsPlayer();
             const bool arrived =
