@@ -86,7 +86,12 @@ void WorldStreaming::ExpandWorld(std::stop_token stop) {
         swept = SweepInputs{};
         try {
             asked = ExpandWorldSweep(stop);
-            swept = inputs;
+            // Only a sweep that found everything in place lets the scan rest:
+            // a request the main thread drops (out of reach by the time it is
+            // made, or past a full queue) must be asked for again.
+            if (!asked) {
+                swept = inputs;
+            }
         } catch (const std::exception&) {
             // A failed sweep is dropped; the next one starts afresh.
         }
