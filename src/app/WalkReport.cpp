@@ -61,8 +61,6 @@ double WalkSample::CpuMsPerChunkShown() const {
     return counters.shown > 0 ? 1000.0 * cpuSeconds / static_cast<double>(counters.shown) : 0.0;
 }
 
-namespace {}  // namespace
-
 std::string StatusLine(const WalkSample& sample) {
     const WorldCounters& c = sample.counters;
     return fmt::format(
