@@ -26,7 +26,6 @@
 #include "engine/headless/HeadlessRenderer.h"
 #include "engine/headless/HeadlessWindow.h"
 #include "engine/ui/Font.h"
-#include "world/WorldStreaming.h"
 
 #ifdef DELVEMARK_WINDOWED
 #include "engine/gl/GlRenderer.h"
@@ -188,8 +187,7 @@ int RunGame(const AppOptions& options, Display display) {
         // Nothing is shown, so chunk work need not wait for the next frame.
         loop.SetSkipWaitCheck([] {
             const WorldSession* session = WorldSession::OpenWorld();
-            const WorldStreaming* streaming = session ? session->Streaming() : nullptr;
-            return streaming != nullptr && streaming->BusyWithChunks();
+            return session != nullptr && session->MakingChunks();
         });
     }
 

@@ -42,7 +42,6 @@
 #include "gameplay/Tools.h"
 #include "items/ItemDatabase.h"
 #include "screens/HUDScreen.h"
-#include "world/WorldStreaming.h"
 
 namespace Delvemark::App {
 namespace {
@@ -59,31 +58,29 @@ constexpr double LongestWaitForControl = 120.0;
 // with its colliders. It walks the view, so ask it every few frames.
 bool WorldSettledAround(const glm::vec3& position) {
     const WorldSession* session = WorldSession::OpenWorld();
-    const WorldStreaming* streaming = session != nullptr ? session->Streaming() : nullptr;
     const ChunkManager* manager = session != nullptr ? session->Manager() : nullptr;
-    return streaming != nullptr && manager != nullptr && !streaming->BusyWithChunks() &&
-           ViewComplete(*manager, position);
+    return manager != nullptr && !session->MakingChunks() && ViewComplete(*manager, position);
 }
 
 constexpr int FramesBetweenViewChecks = 10;
 
-// Whether frames may run at once: the world around the player is settled. A
-// world that starts making chunks again is unsettled until its view is whole.
+// Whether frames may run at once: no world is open, or the world around the
+// player is settled. A world that starts making chunks again is unsettled
+// until its view is whole.
 class WorldSettling {
 public:
     bool Settled() {
         const WorldSession* session = WorldSession::OpenWorld();
-        const WorldStreaming* streaming = session != nullptr ? session->Streaming() : nullptr;
-        if (streaming == nullptr) {
+        if (session == nullptr || session->Streaming() == nullptr) {
             settled = false;
             return true;
         }
-        if (streaming->BusyWithChunks()) {
+        if (session->MakingChunks()) {
             settled = false;
         } else if (!settled && ++framesSinceCheck >= FramesBetweenViewChecks) {
             framesSinceCheck = 0;
             settled = session->player != nullptr && session->player->HasEnteredWorld() &&
-                      WorldSettledAround(session->player->Position());
+                      ViewComplete(*session->Manager(), session->player->Position());
         }
         return settled;
     }

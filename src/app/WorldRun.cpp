@@ -172,11 +172,6 @@ MainThreadTimes TimesBetween(const MainThreadTimes& before, const MainThreadTime
     return spent;
 }
 
-bool WorldHasChunkWork(const WorldSession& session) {
-    const WorldStreaming* streaming = session.Streaming();
-    return streaming != nullptr && streaming->BusyWithChunks();
-}
-
 void CheckView(const WorldSession& session, WalkWatch& watch) {
     const double now = session.SecondsOpen();
     if (watch.viewCompleteSeconds || now - watch.lastViewCheck < ViewCheckInterval) {
@@ -346,7 +341,7 @@ int RunWalk(const WorldRunOptions& options, std::ostream& out) {
         }
         // No display waits for the frame: while chunks are being made or
         // handed over, the next frame starts at once.
-        if (WorldHasChunkWork(*session)) {
+        if (session->MakingChunks()) {
             continue;
         }
         std::this_thread::sleep_until(frameStart +

@@ -830,6 +830,11 @@ WorldStreaming* WorldSession::Streaming() const {
     return world ? world->streaming.get() : nullptr;
 }
 
+bool WorldSession::MakingChunks() const {
+    const WorldStreaming* streaming = Streaming();
+    return streaming != nullptr && streaming->BusyWithChunks();
+}
+
 const Generators::FeatureGenerator* WorldSession::Features() const {
     return world ? world->features.get() : nullptr;
 }

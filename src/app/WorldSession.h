@@ -171,6 +171,8 @@ public:
     ChunkManager* Manager() const;
     ChunkWorkers* Workers() const;
     WorldStreaming* Streaming() const;
+    // Chunks are being asked for, made or handed over (false when closed).
+    bool MakingChunks() const;
     const Generators::FeatureGenerator* Features() const;
     GameData* Data() const;
     WaterManager* WaterHeights() const;

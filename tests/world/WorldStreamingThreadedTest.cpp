@@ -66,19 +66,25 @@ void RunFrames(StreamingWorld& world, const PlayerPose& pose, int frames) {
     }
 }
 
-TEST(WorldStreamingThreadedTest, ExpansionRestsOnceEverythingInReachIsAskedFor) {
-    StreamingWorld world(4, 1);
+// The starting area made, a player standing at (2, 12, 2) and the scan
+// running until its first requests are made.
+bool StartStreamingAround(StreamingWorld& world, PlayerPose& pose) {
     world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(0, 1, 0), 0.010);
     while (!world.streaming.GenerateStartingAreaStep()) {
     }
-    PlayerPose pose;
     pose.position = {2.0f, 12.0f, 2.0f};
     world.streaming.Update(&pose, 0.016);
     world.streaming.StartExpandingWorld();
-    ASSERT_TRUE(WaitUntil([&] {
+    return WaitUntil([&] {
         RunFrames(world, pose, 5);
         return world.streaming.Sweeps() > 0 && world.streaming.PendingChunkRequests() == 0;
-    }));
+    });
+}
+
+TEST(WorldStreamingThreadedTest, ExpansionRestsOnceEverythingInReachIsAskedFor) {
+    StreamingWorld world(4, 1);
+    PlayerPose pose;
+    ASSERT_TRUE(StartStreamingAround(world, pose));
     RunFrames(world, pose, 50);
     EXPECT_GT(world.manager.ChunkCount(), 30u);
 
@@ -111,17 +117,8 @@ TEST(WorldStreamingThreadedTest, ExpansionRestsOnceEverythingInReachIsAskedFor) 
 // which is then asked for again.
 TEST(WorldStreamingThreadedTest, ExpansionSweepsAgainOnlyWhenItsWorldChanged) {
     StreamingWorld world(4, 1);
-    world.streaming.GenerateStartingArea(Index(0, 0, 0), Index(0, 1, 0), 0.010);
-    while (!world.streaming.GenerateStartingAreaStep()) {
-    }
     PlayerPose pose;
-    pose.position = {2.0f, 12.0f, 2.0f};
-    world.streaming.Update(&pose, 0.016);
-    world.streaming.StartExpandingWorld();
-    ASSERT_TRUE(WaitUntil([&] {
-        RunFrames(world, pose, 5);
-        return world.streaming.Sweeps() > 0 && world.streaming.PendingChunkRequests() == 0;
-    }));
+    ASSERT_TRUE(StartStreamingAround(world, pose));
     RunFrames(world, pose, 20);
 
     const uint64_t settled = world.streaming.Sweeps();
