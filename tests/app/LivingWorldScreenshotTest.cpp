@@ -11,13 +11,9 @@
 #include "app/GameRunner.h"
 #include "engine/Image.h"
 #include "support/GameBinary.h"
-#include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
 namespace {
-
-using TestSupport::HasProgram;
-using TestSupport::RunCommand;
 
 // Pixels of a rectangle (rows from the top) that pass a test.
 template <typename Test>
@@ -77,20 +73,11 @@ TEST(LivingWorldScreenshotTest, AHerdWithTheMinimapByDayAndATorchAndFurnaceLight
                                                 "wait 0.5\n"
                                                 "screenshot "
                                              << night.string() << "\nquit\n";
-    // SDL, D-Bus and Mesa keep some allocations until exit; they are not ours.
-    const std::string run = fmt::format(
-        "ASAN_OPTIONS=detect_leaks=0 {} --seed 42 --view-distance 4 --width {} --height {} "
-        "--script {} --data-dir {}",
-        TestSupport::GameBinary, Width, Height, (folder.path / "shots.txt").string(),
-        (folder.path / "data").string());
     int exitCode = 0;
-    if (HasProgram("xvfb-run")) {
-        exitCode = RunCommand("xvfb-run -a -s '-screen 0 1024x768x24' env " + run);
-    } else {
-        exitCode = RunCommand("SDL_VIDEODRIVER=offscreen " + run);
-        if (exitCode == Delvemark::App::ExitWindowFailed) {
-            GTEST_SKIP() << "no X server and no offscreen GL context available";
-        }
+    if (!TestSupport::RunGameInWindow(fmt::format("--seed 42 --view-distance 4 --script {}",
+                                                  (folder.path / "shots.txt").string()),
+                                      folder.path / "data", Width, Height, exitCode)) {
+        GTEST_SKIP() << "no X server and no offscreen GL context available";
     }
     ASSERT_EQ(exitCode, 0) << TestSupport::ReadLog(folder.path / "data");
 

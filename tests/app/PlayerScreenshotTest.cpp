@@ -13,13 +13,9 @@
 #include "engine/Image.h"
 #include "support/GameBinary.h"
 #include "support/PixelCount.h"
-#include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
 namespace {
-
-using TestSupport::HasProgram;
-using TestSupport::RunCommand;
 
 // Pixels of a rectangle (rows from the top) close to a colour.
 // Ground: neither the blues of sky and water nor the HUD's white.
@@ -59,20 +55,11 @@ TEST(PlayerScreenshotTest, FromThePlayersEyesTheGroundTheCrosshairAndTheFourBars
                                                    "screenshot "
                                                 << screenshot.string() << "\nquit\n";
     }
-    // SDL, D-Bus and Mesa keep some allocations until exit; they are not ours.
-    const std::string run = fmt::format(
-        "ASAN_OPTIONS=detect_leaks=0 {} --seed 42 --view-distance 4 --width {} --height {} "
-        "--script {} --data-dir {}",
-        TestSupport::GameBinary, Width, Height, (folder.path / "eyes.txt").string(),
-        (folder.path / "data").string());
     int exitCode = 0;
-    if (HasProgram("xvfb-run")) {
-        exitCode = RunCommand("xvfb-run -a -s '-screen 0 1024x768x24' env " + run);
-    } else {
-        exitCode = RunCommand("SDL_VIDEODRIVER=offscreen " + run);
-        if (exitCode == Delvemark::App::ExitWindowFailed) {
-            GTEST_SKIP() << "no X server and no offscreen GL context available";
-        }
+    if (!TestSupport::RunGameInWindow(fmt::format("--seed 42 --view-distance 4 --script {}",
+                                                  (folder.path / "eyes.txt").string()),
+                                      folder.path / "data", Width, Height, exitCode)) {
+        GTEST_SKIP() << "no X server and no offscreen GL context available";
     }
     ASSERT_EQ(exitCode, 0) << TestSupport::ReadLog(folder.path / "data");
     std::optional<Engine::Image> image = Engine::ReadPng(screenshot);

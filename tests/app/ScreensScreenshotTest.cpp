@@ -12,13 +12,9 @@
 #include "engine/Image.h"
 #include "screens/ScreenWidgets.h"
 #include "support/GameBinary.h"
-#include "support/RunCommand.h"
 #include "support/TempFolder.h"
 
 namespace {
-
-using TestSupport::HasProgram;
-using TestSupport::RunCommand;
 
 constexpr int ScreensWidth = 1280;
 constexpr int ScreensHeight = 720;
@@ -50,20 +46,6 @@ int CellPixels(const Engine::Image& image) {
     return count;
 }
 
-// Runs the game in a window under Xvfb (or the offscreen driver) on a play
-// script; false when no window can be had here.
-bool RunWindowed(const std::string& arguments, const std::filesystem::path& data, int& exitCode) {
-    const std::string run =
-        fmt::format("ASAN_OPTIONS=detect_leaks=0 {} --width {} --height {} {} --data-dir {}",
-                    TestSupport::GameBinary, ScreensWidth, ScreensHeight, arguments, data.string());
-    if (HasProgram("xvfb-run")) {
-        exitCode = RunCommand("xvfb-run -a -s '-screen 0 1280x720x24' env " + run);
-        return true;
-    }
-    exitCode = RunCommand("SDL_VIDEODRIVER=offscreen " + run);
-    return exitCode != Delvemark::App::ExitWindowFailed;
-}
-
 // Every screen under a real window: the main menu, the world list and the
 // new-world dialog from the menu; then in the world of seed 42 the HUD, the
 // inventory, crafting, chest, furnace and options screens. Each picture is
@@ -90,14 +72,15 @@ TEST(ScreensScreenshotTest, EveryScreenShowsItsTextAndItsCells) {
 
     const std::filesystem::path data = folder.path / "data";
     int exitCode = 0;
-    if (!RunWindowed(fmt::format("--script {}", (folder.path / "menu.txt").string()), data,
-                     exitCode)) {
+    if (!TestSupport::RunGameInWindow(
+            fmt::format("--script {}", (folder.path / "menu.txt").string()), data, ScreensWidth,
+            ScreensHeight, exitCode)) {
         GTEST_SKIP() << "no X server and no offscreen GL context available";
     }
     ASSERT_EQ(exitCode, 0) << TestSupport::ReadLog(data);
-    ASSERT_TRUE(RunWindowed(fmt::format("--seed 42 --view-distance 3 --script {}",
-                                        (folder.path / "world.txt").string()),
-                            data, exitCode));
+    ASSERT_TRUE(TestSupport::RunGameInWindow(fmt::format("--seed 42 --view-distance 3 --script {}",
+                                                         (folder.path / "world.txt").string()),
+                                             data, ScreensWidth, ScreensHeight, exitCode));
     ASSERT_EQ(exitCode, 0) << TestSupport::ReadLog(data);
 
     struct Expected {

@@ -2,6 +2,7 @@
 
 // Running the game binary from a test and reading what it left behind.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "app/GameRunner.h"
+#include "support/RunCommand.h"
 
 namespace TestSupport {
 
@@ -31,6 +36,24 @@ inline std::vector<nlohmann::json> JsonLines(const std::string& text) {
         reports.push_back(nlohmann::json::parse(line, nullptr, false));
     }
     return reports;
+}
+
+// Runs the game in a window of width × height under Xvfb (or SDL's offscreen
+// driver) with `arguments` and its data in `data`; its exit code, or false
+// when no window can be had here.
+inline bool RunGameInWindow(const std::string& arguments, const std::filesystem::path& data,
+                            int width, int height, int& exitCode) {
+    // SDL, D-Bus and Mesa keep some allocations until exit; they are not ours.
+    const std::string run =
+        fmt::format("ASAN_OPTIONS=detect_leaks=0 {} --width {} --height {} {} --data-dir {}",
+                    GameBinary, width, height, arguments, data.string());
+    if (HasProgram("xvfb-run")) {
+        exitCode = RunCommand(fmt::format("xvfb-run -a -s '-screen 0 {}x{}x24' env {}",
+                                          std::max(width, 1024), std::max(height, 768), run));
+        return true;
+    }
+    exitCode = RunCommand("SDL_VIDEODRIVER=offscreen " + run);
+    return exitCode != Delvemark::App::ExitWindowFailed;
 }
 
 }  // namespace TestSupport
