@@ -9,6 +9,7 @@
 #include "world/ChunkManager.h"
 #include "world/Direction.h"
 #include "world/RegionIndexing.h"
+#include "world/WorldStreaming.h"
 
 namespace Delvemark::App {
 namespace {
@@ -29,15 +30,13 @@ bool Generated(const std::shared_ptr<Chunk>& chunk) {
            !chunk->IsRemoved();
 }
 
-// The world-expansion scan's reach: the chunk column's index against the
-// player's position in chunk units.
+// The world-expansion scan's reach, judged exactly as the scan judges it:
+// at the very edge of the view a column is a rounding away from either side.
 bool WithinViewDistance(const ChunkManager& manager, const glm::vec3& playerPosition, int64_t x,
                         int64_t z) {
-    const float dx =
-        static_cast<float>(x) - playerPosition.x / static_cast<float>(manager.chunkWidth);
-    const float dz =
-        static_cast<float>(z) - playerPosition.z / static_cast<float>(manager.chunkWidth);
-    return std::sqrt(dx * dx + dz * dz) <= static_cast<float>(manager.MaxSpawnRange());
+    const auto width = static_cast<float>(manager.chunkWidth);
+    const glm::vec3 inChunks(playerPosition.x / width, 0.0f, playerPosition.z / width);
+    return WorldStreaming::ColumnInReach(x, z, inChunks, manager.MaxSpawnRange());
 }
 
 }  // namespace

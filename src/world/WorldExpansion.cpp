@@ -329,6 +329,13 @@ void WorldStreaming::CheckUnderPlayer(bool& asked) {
     asked = CheckChunk(under, player, 0, &sweepPriorities) || asked;
 }
 
+bool WorldStreaming::ColumnInReach(int64_t x, int64_t z,
+                                   const glm::vec3& playerPositionAsChunkIndex, int32_t range) {
+    const double dx = static_cast<double>(x) - playerPositionAsChunkIndex.x;
+    const double dz = static_cast<double>(z) - playerPositionAsChunkIndex.z;
+    return std::sqrt(dx * dx + dz * dz) <= static_cast<double>(range);
+}
+
 bool WorldStreaming::CheckAndSpawnChunk(const Index& index,
                                         const glm::vec3& playerPositionAsChunkIndex,
                                         int32_t priority) {
@@ -340,9 +347,7 @@ bool WorldStreaming::CheckChunk(const Index& index, const glm::vec3& playerPosit
     if (index.y < 0) {
         return false;  // no chunks below the world
     }
-    const double dx = static_cast<double>(index.x) - playerPositionAsChunkIndex.x;
-    const double dz = static_cast<double>(index.z) - playerPositionAsChunkIndex.z;
-    if (std::sqrt(dx * dx + dz * dz) > static_cast<double>(manager.MaxSpawnRange())) {
+    if (!ColumnInReach(index.x, index.z, playerPositionAsChunkIndex, manager.MaxSpawnRange())) {
         return false;
     }
     Index chunkIndex = index;

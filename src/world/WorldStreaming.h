@@ -107,6 +107,11 @@ public:
     // or queued it again.
     bool CheckAndSpawnChunk(const Index& index, const glm::vec3& playerPositionAsChunkIndex,
                             int32_t priority);
+    // Whether the scan reaches a chunk column from the player's position in
+    // chunk units. Anything that judges whether the view is complete asks
+    // this, so a column on the very edge is in or out for both alike.
+    static bool ColumnInReach(int64_t x, int64_t z, const glm::vec3& playerPositionAsChunkIndex,
+                              int32_t range);
 
     // ---- every frame (main thread)
     // `player` is none while the player component is disabled.

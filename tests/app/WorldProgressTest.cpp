@@ -5,6 +5,7 @@
 
 #include "app/WorldProgress.h"
 #include "support/TinyWorld.h"
+#include "world/WorldStreaming.h"
 
 using Delvemark::Index;
 using DelvemarkTests::TinyWorld;
@@ -22,4 +23,24 @@ TEST(WorldProgressTest, AFarRegionDoesNotStandInForTheColumnAtThePlayer) {
 
     const auto missing = Delvemark::App::MissingColumns(*world.manager, glm::vec3(0.5f, 0, 0.5f));
     EXPECT_NE(std::find(missing.begin(), missing.end(), glm::ivec2(0, 0)), missing.end());
+}
+
+// A column on the very edge of the view is a rounding away from either side:
+// once every column the scan reaches exists, the view counts as complete.
+TEST(WorldProgressTest, TheViewIsJudgedOnTheEdgeExactlyAsTheScanReachesIt) {
+    TinyWorld world;
+    world.manager->MaxSpawnRange(5);
+    const glm::vec3 player(27.997976f, 14.5f, 16.0f);  // column 7,-1 is 5 and a hair away
+    const auto width = static_cast<float>(world.manager->chunkWidth);
+    const glm::vec3 inChunks(player.x / width, 0.0f, player.z / width);
+    for (int32_t z = -6; z <= 14; z++) {
+        for (int32_t x = -3; x <= 17; x++) {
+            if (Delvemark::WorldStreaming::ColumnInReach(x, z, inChunks, 5)) {
+                world.manager->SpawnChunk(Index(0, 0, 0), Index(x, 0, z), 0);
+            }
+        }
+    }
+    const auto missing = Delvemark::App::MissingColumns(*world.manager, player);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing, the first at " << missing[0].x
+                                 << "," << missing[0].y;
 }
