@@ -146,7 +146,10 @@ void Animal::Step(float deltaTime) {
         }
         return;
     }
-    frameChunks = ChunkLookupCache(surroundings != nullptr ? surroundings->chunks : nullptr);
+    const ChunkManager* chunks = surroundings != nullptr ? surroundings->chunks : nullptr;
+    if (!frameChunks.Uses(chunks)) {
+        frameChunks = ChunkLookupCache(chunks);
+    }
     Behave(deltaTime);
     frameChunks.Clear();
 }

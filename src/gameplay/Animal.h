@@ -125,8 +125,9 @@ private:
     BlockType BlockAt(const glm::vec3& at);
     bool IsSolid(const glm::vec3& at);
     void LookAhead();
-    // A frame's block reads mostly fall into the chunk the animal stands in;
-    // it is kept for the frame only, so an unloaded chunk is never read.
+    // A frame's block reads mostly fall into the chunk the animal stands in,
+    // and so do the next frame's: it is held for the frame and looked for
+    // again only when the animal leaves it or it leaves the table.
     ChunkLookupCache frameChunks{nullptr};
     float stateTimeLeft = 0.0f;
     // The feet's height when last on the ground.

@@ -17,13 +17,17 @@ namespace Delvemark {
 // table and its lock. Each read finds the chunk exactly as
 // ChunkManager::GetChunkAtPosition would.
 //
-// Main thread only, and only within one stretch of its work: chunks leave
-// the table on the main thread alone, so a chunk found stays the one the
-// table holds until the caller lets the main thread go on (Clear). A miss
-// is never kept: a worker may add the chunk before the next read.
+// Main thread only. Within one stretch of its work (until Clear) the chunk
+// found is held: chunks leave the table on the main thread alone, so it
+// stays the one the table holds. Between stretches only a weak reference is
+// kept, and the chunk is taken again only while it is still linked into the
+// table, so a chunk unloaded in between is never read and never kept alive.
+// A miss is never kept: a worker may add the chunk before the next read.
 class ChunkLookupCache {
 public:
     explicit ChunkLookupCache(const ChunkManager* chunks) : chunks(chunks) {}
+
+    bool Uses(const ChunkManager* manager) const { return chunks == manager; }
 
     // The chunk GetChunkAtPosition(position) gives; null when none is loaded.
     const Chunk* ChunkAt(const glm::vec3& position) { return ChunkAtBlock(Index(position)); }
@@ -32,10 +36,19 @@ public:
             return nullptr;
         }
         const Index index = chunks->PositionToChunkIndex(block);
-        if (!chunk || !(index == chunkIndex)) {
-            chunk = chunks->GetChunk(Index(0, 0, 0), index);
-            chunkIndex = index;
+        if (chunk && index == chunkIndex) {
+            return chunk.get();
         }
+        if (index == keptIndex) {
+            std::shared_ptr<Chunk> again = kept.lock();
+            if (again && again->neighbourLinks.IsLinked()) {
+                chunk = std::move(again);
+                chunkIndex = index;
+                return chunk.get();
+            }
+        }
+        chunk = chunks->GetChunk(Index(0, 0, 0), index);
+        chunkIndex = index;
         return chunk.get();
     }
     // The type at a world block position (Uncalculated where no chunk is loaded).
@@ -47,12 +60,21 @@ public:
         return found->GetBlockType(
             Index(block.x - found->indexX, block.y - found->indexY, block.z - found->indexZ));
     }
-    void Clear() { chunk.reset(); }
+    // The end of a stretch: the chunk is no longer held.
+    void Clear() {
+        if (chunk) {
+            kept = chunk;
+            keptIndex = chunkIndex;
+            chunk.reset();
+        }
+    }
 
 private:
     const ChunkManager* chunks;
     Index chunkIndex;
     std::shared_ptr<Chunk> chunk;
+    Index keptIndex;
+    std::weak_ptr<Chunk> kept;
 };
 
 }  // namespace Delvemark
