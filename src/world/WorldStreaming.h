@@ -22,6 +22,7 @@
 #include "world/ChunkWorkers.h"
 #include "world/Index.h"
 #include "world/MainThreadTimes.h"
+#include "world/SweepChecks.h"
 #include "world/Threading.h"
 #include "world/WorkSignal.h"
 
@@ -247,6 +248,7 @@ private:
 
     // Expansion thread only.
     SweepPriorities sweepPriorities;
+    SweepChecks sweepChecks;  // of the running sweep
 
     std::shared_ptr<BrennixFramework::ManagedThread> expansionThread;
     WorkSignal expansionSignal;
