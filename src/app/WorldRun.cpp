@@ -39,6 +39,7 @@
 #include "persistence/Saving.h"
 #include "persistence/WorldSlots.h"
 #include "world/ChunkManager.h"
+#include "world/Threading.h"
 #include "world/WorldStreaming.h"
 
 namespace Delvemark::App {
@@ -104,6 +105,7 @@ struct WalkWatch {
     std::optional<double> viewCompleteSeconds;
     double lastViewCheck = -1.0;
     const double startCpuSeconds = ProcessCpuSeconds();
+    const double startMainThreadCpuSeconds = ThreadCpuSeconds();
     double lastCpuSeconds = startCpuSeconds;
     double lastSampleWall = 0.0;
     WalkSample last;
@@ -135,6 +137,13 @@ WalkSample TakeSample(const WorldSession& session, WalkWatch& watch) {
         sample.playerPosition = session.player->Position();
         if (const auto* walk = session.player->gameObject().GetComponent<ScriptedWalk>()) {
             sample.distanceWalked = walk->DistanceWalked();
+        }
+    }
+    sample.threadCpuSeconds.emplace_back(MainThreadName,
+                                         ThreadCpuSeconds() - watch.startMainThreadCpuSeconds);
+    if (const BrennixFramework::Threading* threads = session.Threads()) {
+        for (const auto& entry : threads->CpuSecondsByName()) {
+            sample.threadCpuSeconds.push_back(entry);
         }
     }
     if (const WorldStreaming* streaming = session.Streaming()) {
