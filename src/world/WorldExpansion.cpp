@@ -262,7 +262,7 @@ WorldStreaming::PhaseResult WorldStreaming::RunPhase(const Phase& phase, glm::ve
             const glm::vec3 along = phase.side * static_cast<float>(i);
             const Index left(base + along);
             const Index right(base - along);
-            const bool urgent = IsChunkNearby(left) || (phase.offset == 0 && i < 2);
+            const bool urgent = IsChunkNearby(left, player) || (phase.offset == 0 && i < 2);
             const int32_t priority = urgent ? 0 : std::min(count + phase.offset, range - 1);
             for (const Index& centre : {left, right}) {
                 asked = CheckChunk(centre, player, priority, &sweepPriorities) || asked;

@@ -94,6 +94,8 @@ public:
     bool CanSpawnIntoWorld() const;
     // Within startingAreaSize chunks of the player on x and on z.
     bool IsChunkNearby(const Index& chunkIndex) const;
+    // The same from `player` in chunk units: a sweep measures from one place.
+    bool IsChunkNearby(const Index& chunkIndex, const glm::vec3& player) const;
 
     // ---- the world-expansion thread
     // Started when the player enters the world.
