@@ -143,6 +143,7 @@ nlohmann::json ToJson(const WalkSample& sample) {
         {"entrySeconds", OrNull(sample.entrySeconds)},
         {"viewCompleteSeconds", OrNull(sample.viewCompleteSeconds)},
         {"longestFrameMs", sample.longestFrameMs},
+        {"longestFrameCpuMs", sample.longestFrameCpuMs},
         {"longestFrameMainThreadMs", MainThreadMsJson(sample.longestFrameTimes)},
         {"openingFrameMs", sample.openingFrameMs},
         {"residentMiB", sample.residentMiB},

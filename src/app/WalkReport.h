@@ -25,7 +25,10 @@ struct WalkSample {
     std::optional<double> entrySeconds;         // opening to the player's entry
     std::optional<double> viewCompleteSeconds;  // opening to the first complete view
     double longestFrameMs = 0.0;                // after the frame that opened the world
-    MainThreadTimes longestFrameTimes;          // the pipeline's share of that frame
+    // The main thread's CPU time in that frame: the rest of it was spent
+    // waiting (for a core, a lock or the disk).
+    double longestFrameCpuMs = 0.0;
+    MainThreadTimes longestFrameTimes;  // the pipeline's share of that frame
     double openingFrameMs = 0.0;
     double residentMiB = 0.0;
     double cpuPercent = 0.0;  // over the time since the sample before (100: one core)
