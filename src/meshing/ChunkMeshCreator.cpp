@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/MeshData.h"
@@ -26,33 +27,6 @@ int32_t SectionHeight(const ChunkManager& manager) {
 constexpr int32_t StepX[6] = {0, 0, 1, -1, 0, 0};
 constexpr int32_t StepY[6] = {1, -1, 0, 0, 0, 0};
 constexpr int32_t StepZ[6] = {0, 0, 0, 0, 1, -1};
-
-// Physics reads positions and triangles only, so a collider keeps no
-// normals, and it is built at its exact size: a section that shrank would
-// otherwise keep the storage of its biggest mesh for as long as it lives.
-void FillCollider(Engine::Mesh& collider, const std::vector<glm::vec3>& vertices,
-                  const std::vector<uint32_t>& faces) {
-    collider.Clear();
-    collider.SetSubMeshCount(1);
-    collider.positions = std::vector<glm::vec3>(vertices.begin(), vertices.end());
-    collider.subMeshes[0] = std::vector<uint32_t>(faces.begin(), faces.end());
-    std::vector<glm::vec3>().swap(collider.normals);
-    collider.MarkChanged();
-}
-
-// The same with arrays already cut to size: they are moved in, and what the
-// collider held before goes.
-void MoveIntoCollider(Engine::Mesh& collider, std::vector<glm::vec3>& vertices,
-                      std::vector<uint32_t>& faces) {
-    collider.Clear();
-    collider.SetSubMeshCount(1);
-    collider.positions.swap(vertices);
-    collider.subMeshes[0].swap(faces);
-    std::vector<glm::vec3>().swap(collider.normals);
-    std::vector<glm::vec3>().swap(vertices);
-    std::vector<uint32_t>().swap(faces);
-    collider.MarkChanged();
-}
 
 template <typename T>
 void CopyToSize(const std::vector<T>& from, std::vector<T>& to) {
@@ -262,10 +236,8 @@ void ChunkMeshCreator::PackForMove() {
     for (size_t i = 0; i < faceList.size(); i++) {
         CopyToSize(faceList[i], packedFaces[i]);
     }
-    CopyToSize(solidColliderVerticesList, solidColliderVertices);
-    CopyToSize(solidColliderFacesList, solidColliderFaces);
-    CopyToSize(triggerColliderVerticesList, triggerColliderVertices);
-    CopyToSize(triggerColliderFacesList, triggerColliderFaces);
+    packedSolidCollider.Assign(solidColliderVerticesList, solidColliderFacesList);
+    packedTriggerCollider.Assign(triggerColliderVerticesList, triggerColliderFacesList);
     // A pooled builder waits, idle, for most of its life: its working lists
     // would hold as much again as the meshes it made. The next pass starts
     // them at this one's size.
@@ -610,10 +582,8 @@ size_t ChunkMeshCreator::CountScratchBytes() const {
         CapacityBytes(solidColliderVerticesList) + CapacityBytes(solidColliderFacesList) +
         CapacityBytes(triggerColliderVerticesList) + CapacityBytes(triggerColliderFacesList) +
         CapacityBytes(normalList) + CapacityBytes(tangentList) + CapacityBytes(packedVertices) +
-        CapacityBytes(packedUVs) + CapacityBytes(packedLight) +
-        CapacityBytes(solidColliderVertices) + CapacityBytes(solidColliderFaces) +
-        CapacityBytes(triggerColliderVertices) + CapacityBytes(triggerColliderFaces) +
-        lightBox.HeldBytes() + renderShading.HeldBytes();
+        CapacityBytes(packedUVs) + CapacityBytes(packedLight) + packedSolidCollider.HeldBytes() +
+        packedTriggerCollider.HeldBytes() + lightBox.HeldBytes() + renderShading.HeldBytes();
     for (const auto& list : faceList) {
         bytes += CapacityBytes(list);
     }
@@ -676,8 +646,8 @@ bool ChunkMeshCreator::BuildMesh() {
     return BuildMesh(section->render, section->solidCollider, section->triggerCollider);
 }
 
-bool ChunkMeshCreator::BuildMesh(Engine::Mesh& render, Engine::Mesh& solidCollider,
-                                 Engine::Mesh& triggerCollider) {
+bool ChunkMeshCreator::BuildMesh(Engine::Mesh& render, Engine::ColliderMesh& solidCollider,
+                                 Engine::ColliderMesh& triggerCollider) {
     if (!packed) {
         return false;
     }
@@ -711,8 +681,8 @@ void ChunkMeshCreator::FinishRenderMesh(Engine::Mesh& render) const {
     render.MarkChanged();
 }
 
-void ChunkMeshCreator::MoveInto(Engine::Mesh& render, Engine::Mesh& solidCollider,
-                                Engine::Mesh& triggerCollider) {
+void ChunkMeshCreator::MoveInto(Engine::Mesh& render, Engine::ColliderMesh& solidCollider,
+                                Engine::ColliderMesh& triggerCollider) {
     // A pooled builder serves another chunk next: the arrays it packed
     // become the meshes' own, so the main thread copies nothing, and what
     // the meshes held before goes.
@@ -729,8 +699,8 @@ void ChunkMeshCreator::MoveInto(Engine::Mesh& render, Engine::Mesh& solidCollide
     render.normals.swap(normalList);
     render.tangents.swap(tangentList);
     FinishRenderMesh(render);
-    MoveIntoCollider(solidCollider, solidColliderVertices, solidColliderFaces);
-    MoveIntoCollider(triggerCollider, triggerColliderVertices, triggerColliderFaces);
+    solidCollider.Replace(std::move(packedSolidCollider));
+    triggerCollider.Replace(std::move(packedTriggerCollider));
     std::vector<glm::vec3>().swap(packedVertices);
     std::vector<glm::vec3>().swap(packedUVs);
     std::vector<glm::vec2>().swap(packedLight);
@@ -741,8 +711,8 @@ void ChunkMeshCreator::MoveInto(Engine::Mesh& render, Engine::Mesh& solidCollide
     packed = false;
 }
 
-void ChunkMeshCreator::CopyInto(Engine::Mesh& render, Engine::Mesh& solidCollider,
-                                Engine::Mesh& triggerCollider) const {
+void ChunkMeshCreator::CopyInto(Engine::Mesh& render, Engine::ColliderMesh& solidCollider,
+                                Engine::ColliderMesh& triggerCollider) const {
     // The instant builder keeps its warm lists for the next edit, and
     // repeating a hand-over gives the same meshes.
     render.Clear();
@@ -758,8 +728,10 @@ void ChunkMeshCreator::CopyInto(Engine::Mesh& render, Engine::Mesh& solidCollide
     render.normals.assign(normalList.begin(), normalList.end());
     render.tangents.assign(tangentList.begin(), tangentList.end());
     FinishRenderMesh(render);
-    FillCollider(solidCollider, solidColliderVerticesList, solidColliderFacesList);
-    FillCollider(triggerCollider, triggerColliderVerticesList, triggerColliderFacesList);
+    // Physics reads positions and triangles only; the compact form is made
+    // at its exact size, so a section that shrank keeps no slack.
+    solidCollider.Assign(solidColliderVerticesList, solidColliderFacesList);
+    triggerCollider.Assign(triggerColliderVerticesList, triggerColliderFacesList);
 }
 
 }  // namespace Delvemark

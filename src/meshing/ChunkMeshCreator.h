@@ -16,6 +16,8 @@
 #include "world/BlockType.h"
 #include "world/Direction.h"
 
+#include "engine/physics/ColliderMesh.h"
+
 namespace Engine {
 struct Mesh;
 }
@@ -81,8 +83,8 @@ public:
     // A pooled builder's creator moves its arrays into the meshes (it serves
     // another chunk next, so a second hand-over fails); the instant builder's
     // and a creator without a builder copy them and may hand over again.
-    bool BuildMesh(Engine::Mesh& render, Engine::Mesh& solidCollider,
-                   Engine::Mesh& triggerCollider);
+    bool BuildMesh(Engine::Mesh& render, Engine::ColliderMesh& solidCollider,
+                   Engine::ColliderMesh& triggerCollider);
 
     // Whether the face of a block of transparency `own` towards `direction`
     // is visible. Coordinates are chunk-local and may leave the chunk by one.
@@ -125,9 +127,10 @@ private:
     void PackForMove();
     void ReserveLastPassSizes();
     // The hand-over's two ways (main thread).
-    void MoveInto(Engine::Mesh& render, Engine::Mesh& solidCollider, Engine::Mesh& triggerCollider);
-    void CopyInto(Engine::Mesh& render, Engine::Mesh& solidCollider,
-                  Engine::Mesh& triggerCollider) const;
+    void MoveInto(Engine::Mesh& render, Engine::ColliderMesh& solidCollider,
+                  Engine::ColliderMesh& triggerCollider);
+    void CopyInto(Engine::Mesh& render, Engine::ColliderMesh& solidCollider,
+                  Engine::ColliderMesh& triggerCollider) const;
     void FinishRenderMesh(Engine::Mesh& render) const;
     // The steps of one pass.
     void ClearMeshLists();
@@ -261,10 +264,10 @@ private:
         std::vector<size_t> indices;  // per material
     };
     PassSizes lastPass;
-    std::vector<glm::vec3> solidColliderVertices;
-    std::vector<uint32_t> solidColliderFaces;
-    std::vector<glm::vec3> triggerColliderVertices;
-    std::vector<uint32_t> triggerColliderFaces;
+    // The colliders in the compact form physics reads, made here so that
+    // the main thread only moves them.
+    Engine::ColliderMesh packedSolidCollider;
+    Engine::ColliderMesh packedTriggerCollider;
     bool packed = false;
     bool lightComputed = false;
     std::atomic<size_t> scratchBytes{0};

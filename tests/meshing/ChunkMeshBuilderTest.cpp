@@ -84,7 +84,7 @@ TEST_F(BuilderFixture, PooledBuilderCalculatesAndHandsOverEverySection) {
             EXPECT_FLOAT_EQ(glm::length(part.render.normals[v]), 1.0f);
         }
         EXPECT_EQ(part.solidCollider.VertexCount(), 24u);
-        EXPECT_EQ(part.solidCollider.subMeshes[0].size(), 36u);
+        EXPECT_EQ(part.solidCollider.IndexCount(), 36u);
         EXPECT_TRUE(part.triggerCollider.Empty());
     }
 }
@@ -162,9 +162,11 @@ TEST(ChunkMeshBuilderScratchTest,
                 EXPECT_GT(vertices, 4096u * 4);
             }
             EXPECT_EQ(section.solidCollider.VertexCount(), vertices);
-            // Physics reads positions and triangles only.
-            EXPECT_TRUE(section.solidCollider.normals.empty());
-            EXPECT_EQ(section.solidCollider.positions.capacity(), vertices);
+            // Physics reads positions and triangles only, cube corners on
+            // the grid: 6 bytes a vertex and 2 an index, and no slack.
+            EXPECT_EQ(section.solidCollider.OffGridCount(), 0u);
+            EXPECT_EQ(section.solidCollider.HeldBytes(),
+                      vertices * 6 + section.solidCollider.IndexCount() * 2);
         }
         chunk->ClearMeshBuilderData();  // before the builder goes out of scope
     }
@@ -186,7 +188,7 @@ TEST_F(BuilderFixture, APooledBuilderHandsAPassOverOnceAndTheMeshesKeepIt) {
     EXPECT_EQ(section.render.VertexCount(), 24u);
     EXPECT_EQ(section.render.normals.size(), 24u);
     EXPECT_EQ(section.solidCollider.VertexCount(), 24u);
-    EXPECT_EQ(section.solidCollider.subMeshes[0].size(), 36u);
+    EXPECT_EQ(section.solidCollider.IndexCount(), 36u);
 }
 
 TEST_F(BuilderFixture, PassesKeepApart) {

@@ -449,7 +449,8 @@ TEST(ChunkMeshCreatorTest, CheckerboardPast65535VerticesStaysWhole) {
     EXPECT_EQ(highest, vertices - 1);
     EXPECT_EQ(capture.CountContaining("*** SHIT ***"), 1u);
 
-    Engine::Mesh render, solid, trigger;
+    Engine::Mesh render;
+    Engine::ColliderMesh solid, trigger;
     ASSERT_TRUE(creator->BuildMesh(render, solid, trigger));
     EXPECT_EQ(render.VertexCount(), vertices);
     EXPECT_EQ(render.RequiredIndexFormat(), Engine::IndexFormat::UInt32);
@@ -462,7 +463,8 @@ TEST(ChunkMeshCreatorTest, DisabledLightingHandsOverNoLight) {
     });
     auto creator = Mesh(world, *chunk);
     ASSERT_EQ(creator->LightLevels().size(), 24u);
-    Engine::Mesh render, solid, trigger;
+    Engine::Mesh render;
+    Engine::ColliderMesh solid, trigger;
     ASSERT_TRUE(creator->BuildMesh(render, solid, trigger));
     EXPECT_EQ(render.uv1.size(), 24u);
 
@@ -537,12 +539,10 @@ TEST(ChunkMeshCreatorTest, ShadingMadeAlongTheWayEqualsTheEnginesRuleOverTheWhol
     for (int32_t section : {0, 1}) {
         SCOPED_TRACE(section);
         auto creator = Mesh(world, *chunk, section);
-        Engine::Mesh render, solid, trigger;
+        Engine::Mesh render;
+        Engine::ColliderMesh solid, trigger;
         ASSERT_TRUE(creator->BuildMesh(render, solid, trigger));
         ASSERT_FALSE(render.positions.empty());
-        // Colliders carry no normals: physics reads positions and triangles.
-        EXPECT_TRUE(solid.normals.empty());
-        EXPECT_TRUE(trigger.normals.empty());
         Engine::Mesh expected = render;
         expected.RecalculateNormals();
         expected.RecalculateTangents();
@@ -554,7 +554,7 @@ TEST(ChunkMeshCreatorTest, ShadingMadeAlongTheWayEqualsTheEnginesRuleOverTheWhol
         for (size_t i = 0; i < expected.tangents.size(); i++) {
             EXPECT_EQ(render.tangents[i], expected.tangents[i]) << "vertex " << i;
         }
-        EXPECT_FALSE(trigger.positions.empty()) << "the water's trigger collider";
+        EXPECT_FALSE(trigger.Empty()) << "the water's trigger collider";
     }
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u) << "shaded along the way, not afterwards";
 }
@@ -567,7 +567,8 @@ TEST(ChunkMeshCreatorTest, GeneratingChunkIsNeverMeshed) {
     creator.chunk = chunk.get();
     EXPECT_FALSE(creator.CalculateMesh());
     EXPECT_TRUE(creator.Vertices().empty());
-    Engine::Mesh render, solid, trigger;
+    Engine::Mesh render;
+    Engine::ColliderMesh solid, trigger;
     EXPECT_FALSE(creator.BuildMesh(render, solid, trigger));
 }
 
@@ -575,8 +576,10 @@ TEST(ChunkMeshCreatorTest, EmptySectionHandsOverEmptyMeshes) {
     TinyWorld world;
     auto chunk = world.AirChunk(Index(0, 0, 0));
     auto creator = Mesh(world, *chunk);
-    Engine::Mesh render, solid, trigger;
+    Engine::Mesh render;
+    Engine::ColliderMesh solid, trigger;
     render.positions.resize(3);
+    solid.Assign(std::vector<glm::vec3>(3), {0, 1, 2});
     ASSERT_TRUE(creator->BuildMesh(render, solid, trigger));
     EXPECT_TRUE(render.Empty());
     EXPECT_EQ(render.subMeshes.size(), 3u);
