@@ -567,10 +567,8 @@ size_t CapacityBytes(const std::vector<T>& list) {
 }
 
 template <typename T>
-void FreeIfLong(std::vector<T>& list) {
-    if (list.capacity() > ChunkMeshCreator::ScratchKeepLimit) {
-        std::vector<T>().swap(list);
-    }
+void Free(std::vector<T>& list) {
+    std::vector<T>().swap(list);
 }
 
 }  // namespace
@@ -594,20 +592,22 @@ size_t ChunkMeshCreator::CountScratchBytes() const {
 }
 
 void ChunkMeshCreator::TrimScratch() {
-    FreeIfLong(vertexCorners);
-    FreeIfLong(verticeList);
-    FreeIfLong(uvList);
-    FreeIfLong(lightList);
+    Free(cells);
+    lightBox.Release();
+    Free(vertexCorners);
+    Free(verticeList);
+    Free(uvList);
+    Free(lightList);
     for (auto& list : faceList) {
-        FreeIfLong(list);
+        Free(list);
     }
-    FreeIfLong(solidColliderVerticesList);
-    FreeIfLong(solidColliderFacesList);
-    FreeIfLong(triggerColliderVerticesList);
-    FreeIfLong(triggerColliderFacesList);
-    FreeIfLong(normalList);
-    FreeIfLong(tangentList);
-    renderShading.TrimLists(ScratchKeepLimit);
+    Free(solidColliderVerticesList);
+    Free(solidColliderFacesList);
+    Free(triggerColliderVerticesList);
+    Free(triggerColliderFacesList);
+    Free(normalList);
+    Free(tangentList);
+    renderShading.TrimLists(0);
     // The arrays no longer hold a pass to hand over.
     packed = false;
     scratchBytes.store(CountScratchBytes(), std::memory_order_relaxed);

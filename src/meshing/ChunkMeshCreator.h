@@ -57,10 +57,6 @@ public:
     static constexpr int32_t SkippedStartingBlocks = 4;
     // Vertex count past which a section would not fit 16-bit indices.
     static constexpr size_t VertexLimit = 65520;
-    // A pooled creator keeps, after its hand-over, only lists no longer than
-    // this many entries: a hundred builders each holding the lists of the
-    // biggest section they ever met would outweigh the meshes themselves.
-    static constexpr size_t ScratchKeepLimit = 4096;
     // Number of chunk materials = sub-meshes of every render mesh. Set once
     // at start-up before any builder exists.
     static std::atomic<int32_t> materialCount;
@@ -113,8 +109,11 @@ public:
     // Bytes of this creator's working storage after its last pass or trim;
     // any thread may ask while another calculates.
     size_t ScratchBytes() const { return scratchBytes.load(std::memory_order_relaxed); }
-    // After the hand-over (the arrays are no longer needed): frees every
-    // list longer than ScratchKeepLimit entries.
+    // After a pooled builder's hand-over (the arrays are no longer needed):
+    // frees every list and box. Up to a hundred pooled builders wait at
+    // once, most of them idle; each keeping its working storage would
+    // outweigh the meshes themselves, and a pass makes it again for the
+    // price of a few allocations (it starts its lists at the last pass's size).
     void TrimScratch();
 
 private:

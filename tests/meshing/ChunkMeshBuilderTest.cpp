@@ -130,7 +130,7 @@ TEST_F(BuilderFixture, InstantBuilderWithNothingMarkedStillFlagsTheBuild) {
 // A checkerboard of stone in a 16 x 16 x 16 section: every block shows all
 // its faces, far more vertices than a creator keeps room for.
 TEST(ChunkMeshBuilderScratchTest,
-     PooledBuildersLetGoOfLongListsAfterTheHandOverTheInstantOneKeepsThem) {
+     PooledBuildersLetGoOfTheirListsAfterTheHandOverTheInstantOneKeepsThem) {
     for (const bool instant : {false, true}) {
         SCOPED_TRACE(instant ? "instant builder" : "pooled builder");
         TinyWorld world(16, 16, 1);
@@ -153,8 +153,9 @@ TEST(ChunkMeshBuilderScratchTest,
             if (instant) {
                 EXPECT_EQ(builder.ScratchBytes(), warm);
             } else {
-                // What stays is the fixed cell and light boxes, not the lists.
-                EXPECT_LT(builder.ScratchBytes(), warm / 4);
+                // An idle pooled builder keeps next to nothing.
+                EXPECT_LT(builder.ScratchBytes(), 1024u);
+                EXPECT_GT(warm, 100000u);
             }
             const auto& section = *sections.GetSection(0);
             if (pass == 0) {

@@ -244,12 +244,19 @@ size_t MeshCollider::HeldBytes() const {
 }
 
 template <typename Geometry>
-void MeshCollider::Refresh(const Geometry& geometry) {
-    const size_t indexCount = geometry.TotalIndexCount();
+inline void MeshCollider::Refresh(const Geometry& geometry) {
     if (indexed && indexedCompact == Geometry::Compact && geometry.Revision() == indexedRevision &&
-        geometry.VertexCount() == indexedVertices && indexCount == indexedIndices) {
+        geometry.VertexCount() == indexedVertices && geometry.TotalIndexCount() == indexedIndices) {
         return;
     }
+    Reindex(geometry);
+}
+
+// Kept out of line: Refresh runs for every cell a ray passes, and should stay
+// a few compares there.
+template <typename Geometry>
+[[gnu::noinline]] void MeshCollider::Reindex(const Geometry& geometry) {
+    const size_t indexCount = geometry.TotalIndexCount();
     if constexpr (Geometry::Compact) {
         std::vector<glm::vec3> positions;
         BuildIndex(DecodedGeometry(geometry.Mesh(), positions));

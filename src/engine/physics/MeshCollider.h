@@ -72,6 +72,8 @@ private:
     template <typename Geometry>
     void Refresh(const Geometry& geometry);
     template <typename Geometry>
+    void Reindex(const Geometry& geometry);
+    template <typename Geometry>
     void BuildIndex(const Geometry& geometry);
     template <typename Geometry>
     ColliderFace MakeFace(const Geometry& geometry, const Primitive& primitive,
