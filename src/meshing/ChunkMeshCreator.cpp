@@ -126,6 +126,20 @@ void ChunkMeshCreator::ClearMeshLists() {
     faceCount = 0;
     solidFaceCount = 0;
     triggerFaceCount = 0;
+    cornersWidth = width + 1;
+    const size_t corners = static_cast<size_t>(cornersWidth) * static_cast<size_t>(cornersWidth) *
+                           static_cast<size_t>(std::max(0, maxY - minY + 1));
+    solidColliderCorners.assign(corners, 0);
+    triggerColliderCorners.assign(corners, 0);
+    for (size_t side = 0; side < 6; side++) {
+        for (size_t k = 0; k < 4; k++) {
+            const glm::vec3& corner = MeshTables::faceCorners[side][k];
+            colliderCornerSteps[side][k] =
+                (corner.x > 0.0f ? 1 : 0) +
+                cornersWidth *
+                    ((corner.z > 0.0f ? 1 : 0) + cornersWidth * (corner.y > 0.0f ? 1 : 0));
+        }
+    }
 }
 
 // The light box does not depend on the faces, so it is filled first and the
@@ -406,7 +420,7 @@ void ChunkMeshCreator::CreateCubeBlock(const Block& block, int32_t x, int32_t y,
             continue;
         }
         CreateFace(side, x, y, z, false);
-        AddColliderAndUVS(block, block.colliderType, uvDirection);
+        AddCubeFaceColliderAndUVS(block, side, x, y, z, uvDirection);
         if (transparent) {
             CreateFlippedFace(block, side, x, y, z, uvDirection);
         }
@@ -519,6 +533,45 @@ void ChunkMeshCreator::GenerateColliderFace(std::vector<glm::vec3>& vertices,
     count += 4;
 }
 
+void ChunkMeshCreator::AddCubeFaceColliderAndUVS(const Block& block, Direction side, int32_t x,
+                                                 int32_t y, int32_t z, Direction uvDirection) {
+    if (block.colliderType == ColliderType::Cube) {
+        if (block.colliderIsTrigger) {
+            GenerateCubeColliderFace(side, x, y, z, triggerColliderVerticesList,
+                                     triggerColliderFacesList, triggerColliderCorners,
+                                     triggerFaceCount);
+        } else {
+            GenerateCubeColliderFace(side, x, y, z, solidColliderVerticesList,
+                                     solidColliderFacesList, solidColliderCorners, solidFaceCount);
+        }
+    }
+    AddUVS(block, uvDirection);
+    CheckVertexLimit(0);
+}
+
+void ChunkMeshCreator::GenerateCubeColliderFace(Direction side, int32_t x, int32_t y, int32_t z,
+                                                std::vector<glm::vec3>& vertices,
+                                                std::vector<uint32_t>& faces,
+                                                std::vector<uint32_t>& corners, uint32_t& count) {
+    // A corner has one position whichever face makes it, so sharing it
+    // changes no face; the collider keeps about a quarter of the vertices.
+    const size_t own =
+        static_cast<size_t>(x + cornersWidth * (z + cornersWidth * (y - (minY + 1))));
+    const auto& steps = colliderCornerSteps[static_cast<size_t>(side)];
+    const size_t made = verticeList.size() - 4;
+    uint32_t at[4];
+    for (size_t k = 0; k < 4; k++) {
+        const size_t slot = own + static_cast<size_t>(steps[k]);
+        if (corners[slot] == 0) {
+            vertices.push_back(verticeList[made + k]);
+            corners[slot] = static_cast<uint32_t>(vertices.size());
+        }
+        at[k] = corners[slot] - 1;
+    }
+    faces.insert(faces.end(), {at[0], at[1], at[3], at[1], at[2], at[3]});
+    count = static_cast<uint32_t>(vertices.size());
+}
+
 void ChunkMeshCreator::AddColliderAndUVSFourTriangles(const Block& block, ColliderType colliderType,
                                                       Direction uvDirection) {
     if (colliderType == ColliderType::Cube) {
@@ -576,6 +629,7 @@ void Free(std::vector<T>& list) {
 size_t ChunkMeshCreator::CountScratchBytes() const {
     size_t bytes =
         CapacityBytes(cells) + CapacityBytes(vertexCorners) + CapacityBytes(verticeList) +
+        CapacityBytes(solidColliderCorners) + CapacityBytes(triggerColliderCorners) +
         CapacityBytes(uvList) + CapacityBytes(lightList) +
         CapacityBytes(solidColliderVerticesList) + CapacityBytes(solidColliderFacesList) +
         CapacityBytes(triggerColliderVerticesList) + CapacityBytes(triggerColliderFacesList) +
@@ -594,6 +648,8 @@ size_t ChunkMeshCreator::CountScratchBytes() const {
 void ChunkMeshCreator::TrimScratch() {
     Free(cells);
     lightBox.Release();
+    Free(solidColliderCorners);
+    Free(triggerColliderCorners);
     Free(vertexCorners);
     Free(verticeList);
     Free(uvList);

@@ -165,6 +165,13 @@ private:
     void AddFlippedUVS(const Block& block, int32_t textureIndex);
     void GenerateColliderFace(std::vector<glm::vec3>& vertices, std::vector<uint32_t>& faces,
                               uint32_t& count);
+    // A cube face's collider: the face just made, towards `side` of the
+    // cell, with the corners it shares with the faces made before it.
+    void AddCubeFaceColliderAndUVS(const Block& block, Direction side, int32_t x, int32_t y,
+                                   int32_t z, Direction uvDirection);
+    void GenerateCubeColliderFace(Direction side, int32_t x, int32_t y, int32_t z,
+                                  std::vector<glm::vec3>& vertices, std::vector<uint32_t>& faces,
+                                  std::vector<uint32_t>& corners, uint32_t& count);
     void AddColliderAndUVSFourTriangles(const Block& block, ColliderType colliderType,
                                         Direction uvDirection);
     void AddUVSFourTriangles(const Block& block, Direction direction);
@@ -247,6 +254,15 @@ private:
     std::vector<glm::vec3> triggerColliderVerticesList;
     std::vector<uint32_t> triggerColliderFacesList;
     uint32_t triggerFaceCount = 0;
+    // Per cube corner of the section (x 0...W, rows minY + 1...maxY + 1,
+    // z 0...W): 1 + the collider vertex made there this pass, 0 for none.
+    // Cube faces share their corners, so the colliders keep about a quarter
+    // of the vertices the faces have.
+    std::vector<uint32_t> solidColliderCorners;
+    std::vector<uint32_t> triggerColliderCorners;
+    int32_t cornersWidth = 0;
+    // Per side, the step from a cell's own corner slot to each face corner's.
+    std::array<std::array<int32_t, 4>, 6> colliderCornerSteps{};
     // Packed by the pass: the render mesh's normals and tangents per vertex
     // and, for a builder that moves them on hand-over, the render mesh and
     // the colliders cut to their exact size.

@@ -83,7 +83,7 @@ TEST_F(BuilderFixture, PooledBuilderCalculatesAndHandsOverEverySection) {
             EXPECT_TRUE(std::isfinite(part.render.tangents[v].x));
             EXPECT_FLOAT_EQ(glm::length(part.render.normals[v]), 1.0f);
         }
-        EXPECT_EQ(part.solidCollider.VertexCount(), 24u);
+        EXPECT_EQ(part.solidCollider.VertexCount(), 8u);  // the corners its faces share
         EXPECT_EQ(part.solidCollider.IndexCount(), 36u);
         EXPECT_TRUE(part.triggerCollider.Empty());
     }
@@ -160,7 +160,10 @@ TEST(ChunkMeshBuilderScratchTest,
             const auto& section = *sections.GetSection(0);
             if (pass == 0) {
                 vertices = section.solidCollider.VertexCount();
-                EXPECT_GT(vertices, 4096u * 4);
+                // Faces of every stone block; their corners, shared, are
+                // the corners of the section.
+                EXPECT_GT(section.solidCollider.IndexCount(), 4096u * 6);
+                EXPECT_LE(vertices, 17u * 17u * 17u);
             }
             EXPECT_EQ(section.solidCollider.VertexCount(), vertices);
             // Physics reads positions and triangles only, cube corners on
@@ -188,7 +191,7 @@ TEST_F(BuilderFixture, APooledBuilderHandsAPassOverOnceAndTheMeshesKeepIt) {
     EXPECT_FALSE(creator.BuildMesh(section.render, section.solidCollider, section.triggerCollider));
     EXPECT_EQ(section.render.VertexCount(), 24u);
     EXPECT_EQ(section.render.normals.size(), 24u);
-    EXPECT_EQ(section.solidCollider.VertexCount(), 24u);
+    EXPECT_EQ(section.solidCollider.VertexCount(), 8u);
     EXPECT_EQ(section.solidCollider.IndexCount(), 36u);
 }
 

@@ -62,22 +62,24 @@ TEST(ChunkMeshCreatorTest, FacesBetweenTransparencyKinds) {
         size_t solidColliderVertices;
         size_t triggerColliderVertices;
     };
+    // Collider faces share the cube corners they meet at: a lone cube's
+    // collider has its eight, two side by side twelve.
     const Case cases[] = {
-        {"stone alone", BlockType::Stone, BlockType::Air, 24, 24, 0},
-        {"stone beside stone", BlockType::Stone, BlockType::Stone, 40, 40, 0},
+        {"stone alone", BlockType::Stone, BlockType::Air, 24, 8, 0},
+        {"stone beside stone", BlockType::Stone, BlockType::Stone, 40, 12, 0},
         // Transparent faces are drawn twice, once per winding; only the
         // outward copy collides.
-        {"water alone", BlockType::Water, BlockType::Air, 48, 0, 24},
-        {"water beside water", BlockType::Water, BlockType::Water, 80, 0, 40},
-        {"leaves alone", BlockType::OakLeaves, BlockType::Air, 24, 24, 0},
+        {"water alone", BlockType::Water, BlockType::Air, 48, 0, 8},
+        {"water beside water", BlockType::Water, BlockType::Water, 80, 0, 12},
+        {"leaves alone", BlockType::OakLeaves, BlockType::Air, 24, 8, 0},
         // Semi-transparent neighbours both draw the shared face.
-        {"leaves beside leaves", BlockType::OakLeaves, BlockType::OakLeaves, 48, 48, 0},
-        {"stone beside leaves", BlockType::Stone, BlockType::OakLeaves, 44, 44, 0},
-        {"stone beside water", BlockType::Stone, BlockType::Water, 64, 24, 20},
-        {"leaves beside water", BlockType::OakLeaves, BlockType::Water, 64, 24, 20},
+        {"leaves beside leaves", BlockType::OakLeaves, BlockType::OakLeaves, 48, 12, 0},
+        {"stone beside leaves", BlockType::Stone, BlockType::OakLeaves, 44, 12, 0},
+        {"stone beside water", BlockType::Stone, BlockType::Water, 64, 8, 8},
+        {"leaves beside water", BlockType::OakLeaves, BlockType::Water, 64, 8, 8},
         // Player-placed water: the stone always shows its face towards it;
         // the water is a five-vertex surface.
-        {"stone beside placed water", BlockType::Stone, BlockType::PlayerPlacedWater, 29, 24, 5},
+        {"stone beside placed water", BlockType::Stone, BlockType::PlayerPlacedWater, 29, 8, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
