@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <mutex>
 
 #include "../tests/support/TinyWorld.h"
 #include "engine/Log.h"
@@ -99,6 +100,28 @@ void BM_SectionMesh(benchmark::State& state) {
     state.counters["vertices"] = static_cast<double>(creator.Vertices().size());
 }
 BENCHMARK(BM_SectionMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A pooled builder's whole round on the worker and the main thread: both
+// sections calculated, handed over and the builder left idle, as the pool
+// lends it out again and again. idleBytes is what it keeps between rounds.
+void BM_PooledBuilderRound(benchmark::State& state) {
+    TerrainWorld terrain;
+    Delvemark::ChunkMeshBuilder builder(*terrain.world.manager, false, terrain.world.Services());
+    {
+        std::lock_guard<std::recursive_mutex> lock(Delvemark::ChunkManager::ChunkBuilderThreadLock);
+        builder.Initialise(*terrain.centre, false);
+    }
+    for (auto _ : state) {
+        builder.PrimeInstantBuild(-1);
+        if (!builder.CalculateMesh() || !builder.BuildMesh()) {
+            state.SkipWithError("the round failed");
+            break;
+        }
+    }
+    state.counters["idleBytes"] = static_cast<double>(builder.ScratchBytes());
+    terrain.centre->ClearMeshBuilderData();  // before the builder goes
+}
+BENCHMARK(BM_PooledBuilderRound)->Unit(benchmark::kMicrosecond);
 
 void BM_LightPass(benchmark::State& state) {
     TerrainWorld terrain;

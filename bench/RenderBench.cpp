@@ -87,8 +87,8 @@ struct MeshedTerrain {
                                                     world.Services());
                 creator.chunk = chunk.get();
                 auto mesh = std::make_shared<Engine::Mesh>();
-                Engine::Mesh solid;
-                Engine::Mesh trigger;
+                Engine::ColliderMesh solid;
+                Engine::ColliderMesh trigger;
                 if (creator.CalculateMesh() && creator.BuildMesh(*mesh, solid, trigger)) {
                     meshes.push_back(mesh);
                     origins.emplace_back(chunk->indexX, chunk->indexY, chunk->indexZ);

@@ -112,8 +112,9 @@ const NaturalChunk* FeatureGenerator::Natural(ChunkPlace place) {
 FeatureList& FeatureGenerator::FeaturesOf(ChunkPlace place, ChunkPlace forChunk) {
     const uint64_t key = place.Key();
     auto found = features.find(key);
-    if (found != features.end() && found->second.spent &&
-        found->second.TargetOf(forChunk) != nullptr) {
+    const FeatureList::Target* target =
+        found != features.end() ? found->second.TargetOf(forChunk) : nullptr;
+    if (target != nullptr && target->taken) {
         features.erase(found);
         found = features.end();
     }

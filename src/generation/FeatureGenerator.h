@@ -49,9 +49,9 @@ public:
     // The chunk at `place` as its terrain and the carvers make it; kept a while.
     const NaturalChunk* Natural(ChunkPlace place) override;
     // What the decorator of the chunk at `place` makes, grouped by target
-    // chunk, for generating the chunk at `forChunk`: a spent list is worked
-    // out again when `forChunk` is one of its targets (that chunk generates
-    // once more).
+    // chunk, for generating the chunk at `forChunk`: a list is worked out
+    // again when `forChunk` is a target that already took its writes (that
+    // chunk generates once more).
     FeatureList& FeaturesOf(ChunkPlace place, ChunkPlace forChunk);
 
     GenerationContext& context;

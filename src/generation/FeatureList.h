@@ -68,7 +68,8 @@ struct FeatureList {
         int32_t size;
     };
     // The writes landing in one chunk: writes[begin, end). `taken` once that
-    // chunk has generated with them.
+    // chunk has generated with them, and its writes were let go (begin ==
+    // end).
     struct Target {
         ChunkPlace place;
         uint32_t begin = 0, end = 0;
@@ -83,7 +84,8 @@ struct FeatureList {
     uint64_t lastUse = 0;
     // Every target has taken its writes, so they were let go; the targets
     // (which chunks it writes into) and the herds stay, so that a chunk it
-    // never wrote into needs nothing worked out again.
+    // never wrote into needs nothing worked out again. A list is worked out
+    // afresh for a target that generates again once it took its writes.
     bool spent = false;
 
     const Target* TargetOf(ChunkPlace place) const {
@@ -97,9 +99,27 @@ struct FeatureList {
     Target* TargetOf(ChunkPlace place) {
         return const_cast<Target*>(std::as_const(*this).TargetOf(place));
     }
-    // Marks `target` taken; lets the writes go once every target has them.
+    // Marks `target` taken and lets its writes go: a list of the surface
+    // row waits long for its last target (a chunk below the rows streamed,
+    // say), and the writes of those that generated would wait with it. The
+    // placements go once every target has its writes.
     void Taken(Target& target) {
         target.taken = true;
+        const uint32_t removed = target.end - target.begin;
+        if (removed > 0) {
+            std::vector<Write> kept;
+            kept.reserve(writes.size() - removed);
+            kept.insert(kept.end(), writes.begin(), writes.begin() + target.begin);
+            kept.insert(kept.end(), writes.begin() + target.end, writes.end());
+            writes.swap(kept);
+            for (Target& other : targets) {
+                if (other.begin >= target.end) {
+                    other.begin -= removed;
+                    other.end -= removed;
+                }
+            }
+            target.end = target.begin;
+        }
         for (const Target& other : targets) {
             if (!other.taken) {
                 return;

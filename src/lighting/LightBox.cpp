@@ -27,6 +27,14 @@ void LightBox::Fill(const NeighbourChunks& table, int32_t minY, int32_t maxY) {
     });
 }
 
+void LightBox::Release() {
+    std::vector<int16_t>().swap(levels);
+    std::vector<float>().swap(cornerBrightness);
+    std::vector<uint32_t>().swap(cornerStamp);
+    // Fresh corner marks start at zero again.
+    stamp = 0;
+}
+
 bool LightBox::TryGetLightOutside(int32_t x, int32_t y, int32_t z, int32_t& light) const {
     return neighbours->TryGetLight(x, y, z, light);
 }

@@ -16,6 +16,8 @@ class LightBox {
 public:
     // Cells x -1...W, z -1...W and rows minY...maxY of the centre chunk.
     void Fill(const NeighbourChunks& neighbours, int32_t minY, int32_t maxY);
+    // Frees the storage; the next Fill makes it again.
+    void Release();
     // Bytes the box holds (its capacity).
     size_t HeldBytes() const {
         return levels.capacity() * sizeof(int16_t) + cornerBrightness.capacity() * sizeof(float) +

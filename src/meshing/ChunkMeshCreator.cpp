@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/MeshData.h"
@@ -26,33 +27,6 @@ int32_t SectionHeight(const ChunkManager& manager) {
 constexpr int32_t StepX[6] = {0, 0, 1, -1, 0, 0};
 constexpr int32_t StepY[6] = {1, -1, 0, 0, 0, 0};
 constexpr int32_t StepZ[6] = {0, 0, 0, 0, 1, -1};
-
-// Physics reads positions and triangles only, so a collider keeps no
-// normals, and it is built at its exact size: a section that shrank would
-// otherwise keep the storage of its biggest mesh for as long as it lives.
-void FillCollider(Engine::Mesh& collider, const std::vector<glm::vec3>& vertices,
-                  const std::vector<uint32_t>& faces) {
-    collider.Clear();
-    collider.SetSubMeshCount(1);
-    collider.positions = std::vector<glm::vec3>(vertices.begin(), vertices.end());
-    collider.subMeshes[0] = std::vector<uint32_t>(faces.begin(), faces.end());
-    std::vector<glm::vec3>().swap(collider.normals);
-    collider.MarkChanged();
-}
-
-// The same with arrays already cut to size: they are moved in, and what the
-// collider held before goes.
-void MoveIntoCollider(Engine::Mesh& collider, std::vector<glm::vec3>& vertices,
-                      std::vector<uint32_t>& faces) {
-    collider.Clear();
-    collider.SetSubMeshCount(1);
-    collider.positions.swap(vertices);
-    collider.subMeshes[0].swap(faces);
-    std::vector<glm::vec3>().swap(collider.normals);
-    std::vector<glm::vec3>().swap(vertices);
-    std::vector<uint32_t>().swap(faces);
-    collider.MarkChanged();
-}
 
 template <typename T>
 void CopyToSize(const std::vector<T>& from, std::vector<T>& to) {
@@ -152,6 +126,20 @@ void ChunkMeshCreator::ClearMeshLists() {
     faceCount = 0;
     solidFaceCount = 0;
     triggerFaceCount = 0;
+    cornersWidth = width + 1;
+    const size_t corners = static_cast<size_t>(cornersWidth) * static_cast<size_t>(cornersWidth) *
+                           static_cast<size_t>(std::max(0, maxY - minY + 1));
+    solidColliderCorners.assign(corners, 0);
+    triggerColliderCorners.assign(corners, 0);
+    for (size_t side = 0; side < 6; side++) {
+        for (size_t k = 0; k < 4; k++) {
+            const glm::vec3& corner = MeshTables::faceCorners[side][k];
+            colliderCornerSteps[side][k] =
+                (corner.x > 0.0f ? 1 : 0) +
+                cornersWidth *
+                    ((corner.z > 0.0f ? 1 : 0) + cornersWidth * (corner.y > 0.0f ? 1 : 0));
+        }
+    }
 }
 
 // The light box does not depend on the faces, so it is filled first and the
@@ -262,10 +250,8 @@ void ChunkMeshCreator::PackForMove() {
     for (size_t i = 0; i < faceList.size(); i++) {
         CopyToSize(faceList[i], packedFaces[i]);
     }
-    CopyToSize(solidColliderVerticesList, solidColliderVertices);
-    CopyToSize(solidColliderFacesList, solidColliderFaces);
-    CopyToSize(triggerColliderVerticesList, triggerColliderVertices);
-    CopyToSize(triggerColliderFacesList, triggerColliderFaces);
+    packedSolidCollider.Assign(solidColliderVerticesList, solidColliderFacesList);
+    packedTriggerCollider.Assign(triggerColliderVerticesList, triggerColliderFacesList);
     // A pooled builder waits, idle, for most of its life: its working lists
     // would hold as much again as the meshes it made. The next pass starts
     // them at this one's size.
@@ -434,7 +420,7 @@ void ChunkMeshCreator::CreateCubeBlock(const Block& block, int32_t x, int32_t y,
             continue;
         }
         CreateFace(side, x, y, z, false);
-        AddColliderAndUVS(block, block.colliderType, uvDirection);
+        AddCubeFaceColliderAndUVS(block, side, x, y, z, uvDirection);
         if (transparent) {
             CreateFlippedFace(block, side, x, y, z, uvDirection);
         }
@@ -547,6 +533,45 @@ void ChunkMeshCreator::GenerateColliderFace(std::vector<glm::vec3>& vertices,
     count += 4;
 }
 
+void ChunkMeshCreator::AddCubeFaceColliderAndUVS(const Block& block, Direction side, int32_t x,
+                                                 int32_t y, int32_t z, Direction uvDirection) {
+    if (block.colliderType == ColliderType::Cube) {
+        if (block.colliderIsTrigger) {
+            GenerateCubeColliderFace(side, x, y, z, triggerColliderVerticesList,
+                                     triggerColliderFacesList, triggerColliderCorners,
+                                     triggerFaceCount);
+        } else {
+            GenerateCubeColliderFace(side, x, y, z, solidColliderVerticesList,
+                                     solidColliderFacesList, solidColliderCorners, solidFaceCount);
+        }
+    }
+    AddUVS(block, uvDirection);
+    CheckVertexLimit(0);
+}
+
+void ChunkMeshCreator::GenerateCubeColliderFace(Direction side, int32_t x, int32_t y, int32_t z,
+                                                std::vector<glm::vec3>& vertices,
+                                                std::vector<uint32_t>& faces,
+                                                std::vector<uint32_t>& corners, uint32_t& count) {
+    // A corner has one position whichever face makes it, so sharing it
+    // changes no face; the collider keeps about a quarter of the vertices.
+    const size_t own =
+        static_cast<size_t>(x + cornersWidth * (z + cornersWidth * (y - (minY + 1))));
+    const auto& steps = colliderCornerSteps[static_cast<size_t>(side)];
+    const size_t made = verticeList.size() - 4;
+    uint32_t at[4];
+    for (size_t k = 0; k < 4; k++) {
+        const size_t slot = own + static_cast<size_t>(steps[k]);
+        if (corners[slot] == 0) {
+            vertices.push_back(verticeList[made + k]);
+            corners[slot] = static_cast<uint32_t>(vertices.size());
+        }
+        at[k] = corners[slot] - 1;
+    }
+    faces.insert(faces.end(), {at[0], at[1], at[3], at[1], at[2], at[3]});
+    count = static_cast<uint32_t>(vertices.size());
+}
+
 void ChunkMeshCreator::AddColliderAndUVSFourTriangles(const Block& block, ColliderType colliderType,
                                                       Direction uvDirection) {
     if (colliderType == ColliderType::Cube) {
@@ -595,10 +620,8 @@ size_t CapacityBytes(const std::vector<T>& list) {
 }
 
 template <typename T>
-void FreeIfLong(std::vector<T>& list) {
-    if (list.capacity() > ChunkMeshCreator::ScratchKeepLimit) {
-        std::vector<T>().swap(list);
-    }
+void Free(std::vector<T>& list) {
+    std::vector<T>().swap(list);
 }
 
 }  // namespace
@@ -606,14 +629,13 @@ void FreeIfLong(std::vector<T>& list) {
 size_t ChunkMeshCreator::CountScratchBytes() const {
     size_t bytes =
         CapacityBytes(cells) + CapacityBytes(vertexCorners) + CapacityBytes(verticeList) +
+        CapacityBytes(solidColliderCorners) + CapacityBytes(triggerColliderCorners) +
         CapacityBytes(uvList) + CapacityBytes(lightList) +
         CapacityBytes(solidColliderVerticesList) + CapacityBytes(solidColliderFacesList) +
         CapacityBytes(triggerColliderVerticesList) + CapacityBytes(triggerColliderFacesList) +
         CapacityBytes(normalList) + CapacityBytes(tangentList) + CapacityBytes(packedVertices) +
-        CapacityBytes(packedUVs) + CapacityBytes(packedLight) +
-        CapacityBytes(solidColliderVertices) + CapacityBytes(solidColliderFaces) +
-        CapacityBytes(triggerColliderVertices) + CapacityBytes(triggerColliderFaces) +
-        lightBox.HeldBytes() + renderShading.HeldBytes();
+        CapacityBytes(packedUVs) + CapacityBytes(packedLight) + packedSolidCollider.HeldBytes() +
+        packedTriggerCollider.HeldBytes() + lightBox.HeldBytes() + renderShading.HeldBytes();
     for (const auto& list : faceList) {
         bytes += CapacityBytes(list);
     }
@@ -624,20 +646,24 @@ size_t ChunkMeshCreator::CountScratchBytes() const {
 }
 
 void ChunkMeshCreator::TrimScratch() {
-    FreeIfLong(vertexCorners);
-    FreeIfLong(verticeList);
-    FreeIfLong(uvList);
-    FreeIfLong(lightList);
+    Free(cells);
+    lightBox.Release();
+    Free(solidColliderCorners);
+    Free(triggerColliderCorners);
+    Free(vertexCorners);
+    Free(verticeList);
+    Free(uvList);
+    Free(lightList);
     for (auto& list : faceList) {
-        FreeIfLong(list);
+        Free(list);
     }
-    FreeIfLong(solidColliderVerticesList);
-    FreeIfLong(solidColliderFacesList);
-    FreeIfLong(triggerColliderVerticesList);
-    FreeIfLong(triggerColliderFacesList);
-    FreeIfLong(normalList);
-    FreeIfLong(tangentList);
-    renderShading.TrimLists(ScratchKeepLimit);
+    Free(solidColliderVerticesList);
+    Free(solidColliderFacesList);
+    Free(triggerColliderVerticesList);
+    Free(triggerColliderFacesList);
+    Free(normalList);
+    Free(tangentList);
+    renderShading.TrimLists(0);
     // The arrays no longer hold a pass to hand over.
     packed = false;
     scratchBytes.store(CountScratchBytes(), std::memory_order_relaxed);
@@ -676,8 +702,8 @@ bool ChunkMeshCreator::BuildMesh() {
     return BuildMesh(section->render, section->solidCollider, section->triggerCollider);
 }
 
-bool ChunkMeshCreator::BuildMesh(Engine::Mesh& render, Engine::Mesh& solidCollider,
-                                 Engine::Mesh& triggerCollider) {
+bool ChunkMeshCreator::BuildMesh(Engine::Mesh& render, Engine::ColliderMesh& solidCollider,
+                                 Engine::ColliderMesh& triggerCollider) {
     if (!packed) {
         return false;
     }
@@ -711,8 +737,8 @@ void ChunkMeshCreator::FinishRenderMesh(Engine::Mesh& render) const {
     render.MarkChanged();
 }
 
-void ChunkMeshCreator::MoveInto(Engine::Mesh& render, Engine::Mesh& solidCollider,
-                                Engine::Mesh& triggerCollider) {
+void ChunkMeshCreator::MoveInto(Engine::Mesh& render, Engine::ColliderMesh& solidCollider,
+                                Engine::ColliderMesh& triggerCollider) {
     // A pooled builder serves another chunk next: the arrays it packed
     // become the meshes' own, so the main thread copies nothing, and what
     // the meshes held before goes.
@@ -729,8 +755,8 @@ void ChunkMeshCreator::MoveInto(Engine::Mesh& render, Engine::Mesh& solidCollide
     render.normals.swap(normalList);
     render.tangents.swap(tangentList);
     FinishRenderMesh(render);
-    MoveIntoCollider(solidCollider, solidColliderVertices, solidColliderFaces);
-    MoveIntoCollider(triggerCollider, triggerColliderVertices, triggerColliderFaces);
+    solidCollider.Replace(std::move(packedSolidCollider));
+    triggerCollider.Replace(std::move(packedTriggerCollider));
     std::vector<glm::vec3>().swap(packedVertices);
     std::vector<glm::vec3>().swap(packedUVs);
     std::vector<glm::vec2>().swap(packedLight);
@@ -741,8 +767,8 @@ void ChunkMeshCreator::MoveInto(Engine::Mesh& render, Engine::Mesh& solidCollide
     packed = false;
 }
 
-void ChunkMeshCreator::CopyInto(Engine::Mesh& render, Engine::Mesh& solidCollider,
-                                Engine::Mesh& triggerCollider) const {
+void ChunkMeshCreator::CopyInto(Engine::Mesh& render, Engine::ColliderMesh& solidCollider,
+                                Engine::ColliderMesh& triggerCollider) const {
     // The instant builder keeps its warm lists for the next edit, and
     // repeating a hand-over gives the same meshes.
     render.Clear();
@@ -758,8 +784,10 @@ void ChunkMeshCreator::CopyInto(Engine::Mesh& render, Engine::Mesh& solidCollide
     render.normals.assign(normalList.begin(), normalList.end());
     render.tangents.assign(tangentList.begin(), tangentList.end());
     FinishRenderMesh(render);
-    FillCollider(solidCollider, solidColliderVerticesList, solidColliderFacesList);
-    FillCollider(triggerCollider, triggerColliderVerticesList, triggerColliderFacesList);
+    // Physics reads positions and triangles only; the compact form is made
+    // at its exact size, so a section that shrank keeps no slack.
+    solidCollider.Assign(solidColliderVerticesList, solidColliderFacesList);
+    triggerCollider.Assign(triggerColliderVerticesList, triggerColliderFacesList);
 }
 
 }  // namespace Delvemark

@@ -16,6 +16,8 @@
 #include "world/BlockType.h"
 #include "world/Direction.h"
 
+#include "engine/physics/ColliderMesh.h"
+
 namespace Engine {
 struct Mesh;
 }
@@ -55,10 +57,6 @@ public:
     static constexpr int32_t SkippedStartingBlocks = 4;
     // Vertex count past which a section would not fit 16-bit indices.
     static constexpr size_t VertexLimit = 65520;
-    // A pooled creator keeps, after its hand-over, only lists no longer than
-    // this many entries: a hundred builders each holding the lists of the
-    // biggest section they ever met would outweigh the meshes themselves.
-    static constexpr size_t ScratchKeepLimit = 4096;
     // Number of chunk materials = sub-meshes of every render mesh. Set once
     // at start-up before any builder exists.
     static std::atomic<int32_t> materialCount;
@@ -81,8 +79,8 @@ public:
     // A pooled builder's creator moves its arrays into the meshes (it serves
     // another chunk next, so a second hand-over fails); the instant builder's
     // and a creator without a builder copy them and may hand over again.
-    bool BuildMesh(Engine::Mesh& render, Engine::Mesh& solidCollider,
-                   Engine::Mesh& triggerCollider);
+    bool BuildMesh(Engine::Mesh& render, Engine::ColliderMesh& solidCollider,
+                   Engine::ColliderMesh& triggerCollider);
 
     // Whether the face of a block of transparency `own` towards `direction`
     // is visible. Coordinates are chunk-local and may leave the chunk by one.
@@ -111,8 +109,11 @@ public:
     // Bytes of this creator's working storage after its last pass or trim;
     // any thread may ask while another calculates.
     size_t ScratchBytes() const { return scratchBytes.load(std::memory_order_relaxed); }
-    // After the hand-over (the arrays are no longer needed): frees every
-    // list longer than ScratchKeepLimit entries.
+    // After a pooled builder's hand-over (the arrays are no longer needed):
+    // frees every list and box. Up to a hundred pooled builders wait at
+    // once, most of them idle; each keeping its working storage would
+    // outweigh the meshes themselves, and a pass makes it again for the
+    // price of a few allocations (it starts its lists at the last pass's size).
     void TrimScratch();
 
 private:
@@ -125,9 +126,10 @@ private:
     void PackForMove();
     void ReserveLastPassSizes();
     // The hand-over's two ways (main thread).
-    void MoveInto(Engine::Mesh& render, Engine::Mesh& solidCollider, Engine::Mesh& triggerCollider);
-    void CopyInto(Engine::Mesh& render, Engine::Mesh& solidCollider,
-                  Engine::Mesh& triggerCollider) const;
+    void MoveInto(Engine::Mesh& render, Engine::ColliderMesh& solidCollider,
+                  Engine::ColliderMesh& triggerCollider);
+    void CopyInto(Engine::Mesh& render, Engine::ColliderMesh& solidCollider,
+                  Engine::ColliderMesh& triggerCollider) const;
     void FinishRenderMesh(Engine::Mesh& render) const;
     // The steps of one pass.
     void ClearMeshLists();
@@ -163,6 +165,13 @@ private:
     void AddFlippedUVS(const Block& block, int32_t textureIndex);
     void GenerateColliderFace(std::vector<glm::vec3>& vertices, std::vector<uint32_t>& faces,
                               uint32_t& count);
+    // A cube face's collider: the face just made, towards `side` of the
+    // cell, with the corners it shares with the faces made before it.
+    void AddCubeFaceColliderAndUVS(const Block& block, Direction side, int32_t x, int32_t y,
+                                   int32_t z, Direction uvDirection);
+    void GenerateCubeColliderFace(Direction side, int32_t x, int32_t y, int32_t z,
+                                  std::vector<glm::vec3>& vertices, std::vector<uint32_t>& faces,
+                                  std::vector<uint32_t>& corners, uint32_t& count);
     void AddColliderAndUVSFourTriangles(const Block& block, ColliderType colliderType,
                                         Direction uvDirection);
     void AddUVSFourTriangles(const Block& block, Direction direction);
@@ -245,6 +254,15 @@ private:
     std::vector<glm::vec3> triggerColliderVerticesList;
     std::vector<uint32_t> triggerColliderFacesList;
     uint32_t triggerFaceCount = 0;
+    // Per cube corner of the section (x 0...W, rows minY + 1...maxY + 1,
+    // z 0...W): 1 + the collider vertex made there this pass, 0 for none.
+    // Cube faces share their corners, so the colliders keep about a quarter
+    // of the vertices the faces have.
+    std::vector<uint32_t> solidColliderCorners;
+    std::vector<uint32_t> triggerColliderCorners;
+    int32_t cornersWidth = 0;
+    // Per side, the step from a cell's own corner slot to each face corner's.
+    std::array<std::array<int32_t, 4>, 6> colliderCornerSteps{};
     // Packed by the pass: the render mesh's normals and tangents per vertex
     // and, for a builder that moves them on hand-over, the render mesh and
     // the colliders cut to their exact size.
@@ -261,10 +279,10 @@ private:
         std::vector<size_t> indices;  // per material
     };
     PassSizes lastPass;
-    std::vector<glm::vec3> solidColliderVertices;
-    std::vector<uint32_t> solidColliderFaces;
-    std::vector<glm::vec3> triggerColliderVertices;
-    std::vector<uint32_t> triggerColliderFaces;
+    // The colliders in the compact form physics reads, made here so that
+    // the main thread only moves them.
+    Engine::ColliderMesh packedSolidCollider;
+    Engine::ColliderMesh packedTriggerCollider;
     bool packed = false;
     bool lightComputed = false;
     std::atomic<size_t> scratchBytes{0};

@@ -16,8 +16,6 @@ ChunkSections::ChunkSections(Chunk& chunk, int32_t sectionCount, int32_t materia
         // Only drawn: nothing reads a section's render mesh back once the
         // renderer holds it.
         section.render.keepData = false;
-        section.solidCollider.SetSubMeshCount(1);
-        section.triggerCollider.SetSubMeshCount(1);
         section.meshCollider.chunk = &chunk;
         section.meshCollider.layer = Engine::PhysicsLayers::World;
         section.triggerMeshCollider.chunk = &chunk;
@@ -37,7 +35,8 @@ size_t ChunkSections::RenderMeshBytes() const {
 size_t ChunkSections::ColliderMeshBytes() const {
     size_t bytes = 0;
     for (const Section& section : sections) {
-        bytes += section.solidCollider.HeldBytes() + section.triggerCollider.HeldBytes();
+        bytes += section.solidCollider.HeldBytes() + section.triggerCollider.HeldBytes() +
+                 section.meshCollider.HeldBytes() + section.triggerMeshCollider.HeldBytes();
     }
     return bytes;
 }

@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/MeshData.h"
+#include "engine/physics/ColliderMesh.h"
 #include "meshing/ChunkMeshCollider.h"
 #include "world/ChunkServices.h"
 
@@ -22,8 +23,8 @@ class ChunkSections : public ChunkSceneSide {
 public:
     struct Section {
         Engine::Mesh render;
-        Engine::Mesh solidCollider;    // physics layer "World"
-        Engine::Mesh triggerCollider;  // physics layer "Triggers"
+        Engine::ColliderMesh solidCollider;    // physics layer "World"
+        Engine::ColliderMesh triggerCollider;  // physics layer "Triggers"
         // Physics reads the two collider meshes in place through these.
         ChunkMeshCollider meshCollider;
         ChunkMeshCollider triggerMeshCollider;
@@ -38,7 +39,8 @@ public:
     float fadeDuration = 0.6f;
 
     Section* GetSection(int32_t index);
-    // Bytes the sections' meshes hold on the CPU.
+    // Bytes the sections' meshes hold on the CPU; the colliders' count
+    // includes the cell index physics keeps of each.
     size_t RenderMeshBytes() const;
     size_t ColliderMeshBytes() const;
 

@@ -83,8 +83,8 @@ TEST_F(BuilderFixture, PooledBuilderCalculatesAndHandsOverEverySection) {
             EXPECT_TRUE(std::isfinite(part.render.tangents[v].x));
             EXPECT_FLOAT_EQ(glm::length(part.render.normals[v]), 1.0f);
         }
-        EXPECT_EQ(part.solidCollider.VertexCount(), 24u);
-        EXPECT_EQ(part.solidCollider.subMeshes[0].size(), 36u);
+        EXPECT_EQ(part.solidCollider.VertexCount(), 8u);  // the corners its faces share
+        EXPECT_EQ(part.solidCollider.IndexCount(), 36u);
         EXPECT_TRUE(part.triggerCollider.Empty());
     }
 }
@@ -130,7 +130,7 @@ TEST_F(BuilderFixture, InstantBuilderWithNothingMarkedStillFlagsTheBuild) {
 // A checkerboard of stone in a 16 x 16 x 16 section: every block shows all
 // its faces, far more vertices than a creator keeps room for.
 TEST(ChunkMeshBuilderScratchTest,
-     PooledBuildersLetGoOfLongListsAfterTheHandOverTheInstantOneKeepsThem) {
+     PooledBuildersLetGoOfTheirListsAfterTheHandOverTheInstantOneKeepsThem) {
     for (const bool instant : {false, true}) {
         SCOPED_TRACE(instant ? "instant builder" : "pooled builder");
         TinyWorld world(16, 16, 1);
@@ -153,18 +153,24 @@ TEST(ChunkMeshBuilderScratchTest,
             if (instant) {
                 EXPECT_EQ(builder.ScratchBytes(), warm);
             } else {
-                // What stays is the fixed cell and light boxes, not the lists.
-                EXPECT_LT(builder.ScratchBytes(), warm / 4);
+                // An idle pooled builder keeps next to nothing.
+                EXPECT_LT(builder.ScratchBytes(), 1024u);
+                EXPECT_GT(warm, 100000u);
             }
             const auto& section = *sections.GetSection(0);
             if (pass == 0) {
                 vertices = section.solidCollider.VertexCount();
-                EXPECT_GT(vertices, 4096u * 4);
+                // Faces of every stone block; their corners, shared, are
+                // the corners of the section.
+                EXPECT_GT(section.solidCollider.IndexCount(), 4096u * 6);
+                EXPECT_LE(vertices, 17u * 17u * 17u);
             }
             EXPECT_EQ(section.solidCollider.VertexCount(), vertices);
-            // Physics reads positions and triangles only.
-            EXPECT_TRUE(section.solidCollider.normals.empty());
-            EXPECT_EQ(section.solidCollider.positions.capacity(), vertices);
+            // Physics reads positions and triangles only, cube corners on
+            // the grid: 6 bytes a vertex and 2 an index, and no slack.
+            EXPECT_EQ(section.solidCollider.OffGridCount(), 0u);
+            EXPECT_EQ(section.solidCollider.HeldBytes(),
+                      vertices * 6 + section.solidCollider.IndexCount() * 2);
         }
         chunk->ClearMeshBuilderData();  // before the builder goes out of scope
     }
@@ -185,8 +191,8 @@ TEST_F(BuilderFixture, APooledBuilderHandsAPassOverOnceAndTheMeshesKeepIt) {
     EXPECT_FALSE(creator.BuildMesh(section.render, section.solidCollider, section.triggerCollider));
     EXPECT_EQ(section.render.VertexCount(), 24u);
     EXPECT_EQ(section.render.normals.size(), 24u);
-    EXPECT_EQ(section.solidCollider.VertexCount(), 24u);
-    EXPECT_EQ(section.solidCollider.subMeshes[0].size(), 36u);
+    EXPECT_EQ(section.solidCollider.VertexCount(), 8u);
+    EXPECT_EQ(section.solidCollider.IndexCount(), 36u);
 }
 
 TEST_F(BuilderFixture, PassesKeepApart) {

@@ -62,22 +62,24 @@ TEST(ChunkMeshCreatorTest, FacesBetweenTransparencyKinds) {
         size_t solidColliderVertices;
         size_t triggerColliderVertices;
     };
+    // Collider faces share the cube corners they meet at: a lone cube's
+    // collider has its eight, two side by side twelve.
     const Case cases[] = {
-        {"stone alone", BlockType::Stone, BlockType::Air, 24, 24, 0},
-        {"stone beside stone", BlockType::Stone, BlockType::Stone, 40, 40, 0},
+        {"stone alone", BlockType::Stone, BlockType::Air, 24, 8, 0},
+        {"stone beside stone", BlockType::Stone, BlockType::Stone, 40, 12, 0},
         // Transparent faces are drawn twice, once per winding; only the
         // outward copy collides.
-        {"water alone", BlockType::Water, BlockType::Air, 48, 0, 24},
-        {"water beside water", BlockType::Water, BlockType::Water, 80, 0, 40},
-        {"leaves alone", BlockType::OakLeaves, BlockType::Air, 24, 24, 0},
+        {"water alone", BlockType::Water, BlockType::Air, 48, 0, 8},
+        {"water beside water", BlockType::Water, BlockType::Water, 80, 0, 12},
+        {"leaves alone", BlockType::OakLeaves, BlockType::Air, 24, 8, 0},
         // Semi-transparent neighbours both draw the shared face.
-        {"leaves beside leaves", BlockType::OakLeaves, BlockType::OakLeaves, 48, 48, 0},
-        {"stone beside leaves", BlockType::Stone, BlockType::OakLeaves, 44, 44, 0},
-        {"stone beside water", BlockType::Stone, BlockType::Water, 64, 24, 20},
-        {"leaves beside water", BlockType::OakLeaves, BlockType::Water, 64, 24, 20},
+        {"leaves beside leaves", BlockType::OakLeaves, BlockType::OakLeaves, 48, 12, 0},
+        {"stone beside leaves", BlockType::Stone, BlockType::OakLeaves, 44, 12, 0},
+        {"stone beside water", BlockType::Stone, BlockType::Water, 64, 8, 8},
+        {"leaves beside water", BlockType::OakLeaves, BlockType::Water, 64, 8, 8},
         // Player-placed water: the stone always shows its face towards it;
         // the water is a five-vertex surface.
-        {"stone beside placed water", BlockType::Stone, BlockType::PlayerPlacedWater, 29, 24, 5},
+        {"stone beside placed water", BlockType::Stone, BlockType::PlayerPlacedWater, 29, 8, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -449,7 +451,8 @@ TEST(ChunkMeshCreatorTest, CheckerboardPast65535VerticesStaysWhole) {
     EXPECT_EQ(highest, vertices - 1);
     EXPECT_EQ(capture.CountContaining("*** SHIT ***"), 1u);
 
-    Engine::Mesh render, solid, trigger;
+    Engine::Mesh render;
+    Engine::ColliderMesh solid, trigger;
     ASSERT_TRUE(creator->BuildMesh(render, solid, trigger));
     EXPECT_EQ(render.VertexCount(), vertices);
     EXPECT_EQ(render.RequiredIndexFormat(), Engine::IndexFormat::UInt32);
@@ -462,7 +465,8 @@ TEST(ChunkMeshCreatorTest, DisabledLightingHandsOverNoLight) {
     });
     auto creator = Mesh(world, *chunk);
     ASSERT_EQ(creator->LightLevels().size(), 24u);
-    Engine::Mesh render, solid, trigger;
+    Engine::Mesh render;
+    Engine::ColliderMesh solid, trigger;
     ASSERT_TRUE(creator->BuildMesh(render, solid, trigger));
     EXPECT_EQ(render.uv1.size(), 24u);
 
@@ -537,12 +541,10 @@ TEST(ChunkMeshCreatorTest, ShadingMadeAlongTheWayEqualsTheEnginesRuleOverTheWhol
     for (int32_t section : {0, 1}) {
         SCOPED_TRACE(section);
         auto creator = Mesh(world, *chunk, section);
-        Engine::Mesh render, solid, trigger;
+        Engine::Mesh render;
+        Engine::ColliderMesh solid, trigger;
         ASSERT_TRUE(creator->BuildMesh(render, solid, trigger));
         ASSERT_FALSE(render.positions.empty());
-        // Colliders carry no normals: physics reads positions and triangles.
-        EXPECT_TRUE(solid.normals.empty());
-        EXPECT_TRUE(trigger.normals.empty());
         Engine::Mesh expected = render;
         expected.RecalculateNormals();
         expected.RecalculateTangents();
@@ -554,7 +556,7 @@ TEST(ChunkMeshCreatorTest, ShadingMadeAlongTheWayEqualsTheEnginesRuleOverTheWhol
         for (size_t i = 0; i < expected.tangents.size(); i++) {
             EXPECT_EQ(render.tangents[i], expected.tangents[i]) << "vertex " << i;
         }
-        EXPECT_FALSE(trigger.positions.empty()) << "the water's trigger collider";
+        EXPECT_FALSE(trigger.Empty()) << "the water's trigger collider";
     }
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u) << "shaded along the way, not afterwards";
 }
@@ -567,7 +569,8 @@ TEST(ChunkMeshCreatorTest, GeneratingChunkIsNeverMeshed) {
     creator.chunk = chunk.get();
     EXPECT_FALSE(creator.CalculateMesh());
     EXPECT_TRUE(creator.Vertices().empty());
-    Engine::Mesh render, solid, trigger;
+    Engine::Mesh render;
+    Engine::ColliderMesh solid, trigger;
     EXPECT_FALSE(creator.BuildMesh(render, solid, trigger));
 }
 
@@ -575,8 +578,10 @@ TEST(ChunkMeshCreatorTest, EmptySectionHandsOverEmptyMeshes) {
     TinyWorld world;
     auto chunk = world.AirChunk(Index(0, 0, 0));
     auto creator = Mesh(world, *chunk);
-    Engine::Mesh render, solid, trigger;
+    Engine::Mesh render;
+    Engine::ColliderMesh solid, trigger;
     render.positions.resize(3);
+    solid.Assign(std::vector<glm::vec3>(3), {0, 1, 2});
     ASSERT_TRUE(creator->BuildMesh(render, solid, trigger));
     EXPECT_TRUE(render.Empty());
     EXPECT_EQ(render.subMeshes.size(), 3u);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/geometric.hpp>
 
 #include "engine/Log.h"
 #include "engine/MeshData.h"
 #include "engine/physics/CellWalk.h"
+#include "engine/physics/ColliderMesh.h"
 
 namespace Engine {
 namespace {
@@ -16,6 +18,62 @@ namespace {
 constexpr int64_t MaxGridCells = int64_t{1} << 21;
 constexpr float CellTolerance = 1e-4f;
 constexpr float FlatTolerance = 1e-5f;
+
+// The two storages a mesh collider reads, behind the same few calls.
+class MeshGeometry {
+public:
+    static constexpr bool Compact = false;
+    explicit MeshGeometry(const Mesh& mesh) : mesh(mesh) {}
+    uint64_t Revision() const { return mesh.revision; }
+    size_t VertexCount() const { return mesh.positions.size(); }
+    size_t TotalIndexCount() const { return mesh.IndexCount(); }
+    size_t SubMeshCount() const { return mesh.subMeshes.size(); }
+    size_t IndexCount(size_t subMesh) const { return mesh.subMeshes[subMesh].size(); }
+    uint32_t Index(size_t subMesh, size_t at) const { return mesh.subMeshes[subMesh][at]; }
+    const glm::vec3& Position(uint32_t vertex) const { return mesh.positions[vertex]; }
+
+private:
+    const Mesh& mesh;
+};
+
+class CompactGeometry {
+public:
+    static constexpr bool Compact = true;
+    explicit CompactGeometry(const ColliderMesh& mesh) : mesh(mesh) {}
+    const ColliderMesh& Mesh() const { return mesh; }
+    uint64_t Revision() const { return mesh.revision; }
+    size_t VertexCount() const { return mesh.VertexCount(); }
+    size_t TotalIndexCount() const { return mesh.IndexCount(); }
+    size_t SubMeshCount() const { return 1; }
+    size_t IndexCount(size_t) const { return mesh.IndexCount(); }
+    uint32_t Index(size_t, size_t at) const { return mesh.Index(at); }
+    glm::vec3 Position(uint32_t vertex) const { return mesh.Position(vertex); }
+
+private:
+    const ColliderMesh& mesh;
+};
+
+// A compact mesh with its positions read out once, for building the index,
+// which looks at every corner several times.
+class DecodedGeometry {
+public:
+    DecodedGeometry(const ColliderMesh& mesh, std::vector<glm::vec3>& positions)
+        : mesh(mesh), positions(positions) {
+        positions.resize(mesh.VertexCount());
+        for (size_t v = 0; v < positions.size(); ++v) {
+            positions[v] = mesh.Position(v);
+        }
+    }
+    size_t VertexCount() const { return positions.size(); }
+    size_t SubMeshCount() const { return 1; }
+    size_t IndexCount(size_t) const { return mesh.IndexCount(); }
+    uint32_t Index(size_t, size_t at) const { return mesh.Index(at); }
+    const glm::vec3& Position(uint32_t vertex) const { return positions[vertex]; }
+
+private:
+    const ColliderMesh& mesh;
+    const std::vector<glm::vec3>& positions;
+};
 
 // Finite and small enough for whole-number cells.
 bool InRange(const glm::vec3& v) {
@@ -27,9 +85,12 @@ bool InRange(const glm::vec3& v) {
     return true;
 }
 
-bool TriangleInRange(const std::vector<uint32_t>& indices, size_t first, size_t vertexCount) {
-    return indices[first] < vertexCount && indices[first + 1] < vertexCount &&
-           indices[first + 2] < vertexCount;
+template <typename Geometry>
+bool TriangleInRange(const Geometry& geometry, size_t subMesh, size_t first) {
+    const size_t vertexCount = geometry.VertexCount();
+    return geometry.Index(subMesh, first) < vertexCount &&
+           geometry.Index(subMesh, first + 1) < vertexCount &&
+           geometry.Index(subMesh, first + 2) < vertexCount;
 }
 
 // Cells a span of mesh space touches. A flat span on a cell boundary (a cube
@@ -45,15 +106,30 @@ void CellSpan(float low, float high, int& first, int& last) {
     }
 }
 
+// What IsRectangle finds out about a rectangle.
+struct RectangleShape {
+    glm::vec3 points[6];
+    glm::vec3 low;
+    glm::vec3 high;
+    uint8_t axis = 0;
+    bool facesPositive = false;
+};
+
 // Whether six indices make one axis-aligned rectangle of two triangles that
-// share its diagonal; sets the normal's axis.
-bool IsRectangle(const std::vector<glm::vec3>& positions, const std::vector<uint32_t>& indices,
-                 size_t first, uint8_t& axisOut) {
-    glm::vec3 low = positions[indices[first]];
-    glm::vec3 high = low;
+// share its diagonal; fills in its shape.
+template <typename Geometry>
+bool IsRectangle(const Geometry& geometry, size_t subMesh, size_t first, RectangleShape& shape) {
+    glm::vec3(&points)[6] = shape.points;
+    for (size_t k = 0; k < 6; ++k) {
+        points[k] = geometry.Position(geometry.Index(subMesh, first + k));
+    }
+    glm::vec3& low = shape.low;
+    glm::vec3& high = shape.high;
+    low = points[0];
+    high = low;
     for (size_t k = 1; k < 6; ++k) {
-        low = glm::min(low, positions[indices[first + k]]);
-        high = glm::max(high, positions[indices[first + k]]);
+        low = glm::min(low, points[k]);
+        high = glm::max(high, points[k]);
     }
     int axis = -1;
     for (int a = 0; a < 3; ++a) {
@@ -83,7 +159,7 @@ bool IsRectangle(const std::vector<glm::vec3>& positions, const std::vector<uint
     };
     int corners[6];
     for (size_t k = 0; k < 6; ++k) {
-        if (!cornerOf(positions[indices[first + k]], corners[k])) {
+        if (!cornerOf(points[k], corners[k])) {
             return false;
         }
     }
@@ -105,18 +181,42 @@ bool IsRectangle(const std::vector<glm::vec3>& positions, const std::vector<uint
     }
     // Both triangles must face the same way.
     const auto facing = [&](size_t at) {
-        const glm::vec3& a = positions[indices[at]];
-        const glm::vec3 n =
-            glm::cross(positions[indices[at + 1]] - a, positions[indices[at + 2]] - a);
+        const glm::vec3 n = glm::cross(points[at + 1] - points[at], points[at + 2] - points[at]);
         return n[axis];
     };
-    const float one = facing(first);
-    const float other = facing(first + 3);
+    const float one = facing(0);
+    const float other = facing(3);
     if (one == 0.0f || (one > 0.0f) != (other > 0.0f)) {
         return false;
     }
-    axisOut = static_cast<uint8_t>(axis);
+    shape.axis = static_cast<uint8_t>(axis);
+    shape.facesPositive = one > 0.0f;
     return true;
+}
+
+bool SameBits(const glm::vec3& one, const glm::vec3& other) {
+    return std::memcmp(&one, &other, sizeof(glm::vec3)) == 0;
+}
+
+void SetUpRectangle(const RectangleShape& shape, MeshCollider::Primitive& primitive) {
+    primitive.rectangle = 1;
+    primitive.axis = shape.axis & 3u;
+    primitive.facesPositive = shape.facesPositive ? 1 : 0;
+    const glm::vec3(&corners)[6] = shape.points;
+    // The two triangles share the rectangle's diagonal, two corners of the
+    // first; taken only when they give the very bounds all six give.
+    static constexpr uint8_t pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    for (const auto& pair : pairs) {
+        const glm::vec3& one = corners[pair[0]];
+        const glm::vec3& other = corners[pair[1]];
+        if (SameBits(glm::min(one, other), shape.low) &&
+            SameBits(glm::max(one, other), shape.high)) {
+            primitive.spannedByTwo = 1;
+            primitive.spanFirst = pair[0] & 7u;
+            primitive.spanSecond = pair[1] & 7u;
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -138,45 +238,66 @@ size_t MeshCollider::IndexedRectangleCount() const {
                                              [](const Primitive& p) { return p.rectangle != 0; }));
 }
 
-void MeshCollider::Refresh(const Mesh& mesh) {
-    const size_t indexCount = mesh.IndexCount();
-    if (indexed && mesh.revision == indexedRevision && mesh.positions.size() == indexedVertices &&
-        indexCount == indexedIndices) {
+size_t MeshCollider::HeldBytes() const {
+    return primitives.capacity() * sizeof(Primitive) + cellStart.capacity() * sizeof(uint32_t) +
+           cellEntries.capacity() * sizeof(uint32_t) + stamps.capacity() * sizeof(QueryStamp);
+}
+
+template <typename Geometry>
+inline void MeshCollider::Refresh(const Geometry& geometry) {
+    if (indexed && indexedCompact == Geometry::Compact && geometry.Revision() == indexedRevision &&
+        geometry.VertexCount() == indexedVertices && geometry.TotalIndexCount() == indexedIndices) {
         return;
     }
-    BuildIndex(mesh);
+    Reindex(geometry);
+}
+
+// Kept out of line: Refresh runs for every cell a ray passes, and should stay
+// a few compares there.
+template <typename Geometry>
+[[gnu::noinline]] void MeshCollider::Reindex(const Geometry& geometry) {
+    const size_t indexCount = geometry.TotalIndexCount();
+    if constexpr (Geometry::Compact) {
+        std::vector<glm::vec3> positions;
+        BuildIndex(DecodedGeometry(geometry.Mesh(), positions));
+    } else {
+        BuildIndex(geometry);
+    }
     indexed = true;
-    indexedRevision = mesh.revision;
-    indexedVertices = mesh.positions.size();
+    indexedCompact = Geometry::Compact;
+    indexedRevision = geometry.Revision();
+    indexedVertices = geometry.VertexCount();
     indexedIndices = indexCount;
 }
 
-void MeshCollider::BuildIndex(const Mesh& mesh) {
+template <typename Geometry>
+void MeshCollider::BuildIndex(const Geometry& geometry) {
     primitives.clear();
     cellStart.clear();
     cellEntries.clear();
     singleList = false;
-    const std::vector<glm::vec3>& positions = mesh.positions;
-    const size_t vertexCount = positions.size();
-    for (size_t subMesh = 0; subMesh < mesh.subMeshes.size() && subMesh <= 0xFFFF; ++subMesh) {
-        const std::vector<uint32_t>& indices = mesh.subMeshes[subMesh];
+    for (size_t subMesh = 0; subMesh < geometry.SubMeshCount() && subMesh <= 0xFFFF; ++subMesh) {
+        const size_t indexCount = geometry.IndexCount(subMesh);
         size_t at = 0;
-        while (at + 2 < indices.size()) {
+        while (at + 2 < indexCount) {
             Primitive primitive;
             primitive.first = static_cast<uint32_t>(at);
             primitive.subMesh = static_cast<uint16_t>(subMesh);
-            if (at + 5 < indices.size() && TriangleInRange(indices, at, vertexCount) &&
-                TriangleInRange(indices, at + 3, vertexCount) &&
-                IsRectangle(positions, indices, at, primitive.axis)) {
-                primitive.rectangle = 1;
+            RectangleShape shape;
+            if (at + 5 < indexCount && TriangleInRange(geometry, subMesh, at) &&
+                TriangleInRange(geometry, subMesh, at + 3) &&
+                IsRectangle(geometry, subMesh, at, shape)) {
+                SetUpRectangle(shape, primitive);
                 primitives.push_back(primitive);
                 at += 6;
                 continue;
             }
-            if (TriangleInRange(indices, at, vertexCount)) {
+            if (TriangleInRange(geometry, subMesh, at)) {
                 ColliderFace face;
-                if (ColliderFace::MakeTriangle(positions[indices[at]], positions[indices[at + 1]],
-                                               positions[indices[at + 2]], this, face)) {
+                if (ColliderFace::MakeTriangle(geometry.Position(geometry.Index(subMesh, at)),
+                                               geometry.Position(geometry.Index(subMesh, at + 1)),
+                                               geometry.Position(geometry.Index(subMesh, at + 2)),
+                                               this, face)) {
                     primitives.push_back(primitive);
                 }
             }
@@ -197,7 +318,7 @@ void MeshCollider::BuildIndex(const Mesh& mesh) {
     glm::ivec3 gridHigh(INT32_MIN);
     bool finite = true;
     for (size_t p = 0; p < primitives.size(); ++p) {
-        const Bounds bounds = MakeFace(mesh, primitives[p], glm::vec3(0.0f)).GetBounds();
+        const Bounds bounds = MakeFace(geometry, primitives[p], glm::vec3(0.0f)).GetBounds();
         if (!InRange(bounds.min) || !InRange(bounds.max)) {
             finite = false;
             break;
@@ -253,28 +374,35 @@ void MeshCollider::BuildIndex(const Mesh& mesh) {
     }
 }
 
-ColliderFace MeshCollider::MakeFace(const Mesh& mesh, const Primitive& primitive,
+template <typename Geometry>
+ColliderFace MeshCollider::MakeFace(const Geometry& geometry, const Primitive& primitive,
                                     const glm::vec3& origin) const {
-    const std::vector<uint32_t>& indices = mesh.subMeshes[primitive.subMesh];
-    const std::vector<glm::vec3>& positions = mesh.positions;
+    const auto corner = [&](uint32_t k) {
+        return geometry.Position(geometry.Index(primitive.subMesh, primitive.first + k));
+    };
     if (primitive.rectangle != 0) {
-        glm::vec3 low = positions[indices[primitive.first]];
-        glm::vec3 high = low;
-        for (uint32_t k = 1; k < 6; ++k) {
-            low = glm::min(low, positions[indices[primitive.first + k]]);
-            high = glm::max(high, positions[indices[primitive.first + k]]);
+        glm::vec3 low;
+        glm::vec3 high;
+        if (primitive.spannedByTwo != 0) {
+            const glm::vec3 one = corner(primitive.spanFirst);
+            const glm::vec3 other = corner(primitive.spanSecond);
+            low = glm::min(one, other);
+            high = glm::max(one, other);
+        } else {
+            low = corner(0);
+            high = low;
+            for (uint32_t k = 1; k < 6; ++k) {
+                const glm::vec3 p = corner(k);
+                low = glm::min(low, p);
+                high = glm::max(high, p);
+            }
         }
-        const glm::vec3& a = positions[indices[primitive.first]];
-        const float facing =
-            glm::cross(positions[indices[primitive.first + 1]] - a,
-                       positions[indices[primitive.first + 2]] - a)[primitive.axis];
-        return ColliderFace::Rectangle(primitive.axis, facing > 0.0f, low + origin, high + origin,
-                                       this);
+        return ColliderFace::Rectangle(primitive.axis, primitive.facesPositive != 0, low + origin,
+                                       high + origin, this);
     }
     ColliderFace face;
-    ColliderFace::MakeTriangle(positions[indices[primitive.first]] + origin,
-                               positions[indices[primitive.first + 1]] + origin,
-                               positions[indices[primitive.first + 2]] + origin, this, face);
+    ColliderFace::MakeTriangle(corner(0) + origin, corner(1) + origin, corner(2) + origin, this,
+                               face);
     return face;
 }
 
@@ -305,9 +433,11 @@ size_t MeshCollider::CellSlot(const glm::ivec3& cell) const {
                 static_cast<size_t>(cellCount.z) * static_cast<size_t>(local.y));
 }
 
-void MeshCollider::GatherFaces(const Mesh& mesh, const glm::vec3& origin, const Bounds& bounds,
-                               QueryStamp stamp, std::vector<ColliderFace>& faces) {
-    Refresh(mesh);
+template <typename Geometry>
+void MeshCollider::GatherFacesOf(const Geometry& geometry, const glm::vec3& origin,
+                                 const Bounds& bounds, QueryStamp stamp,
+                                 std::vector<ColliderFace>& faces) {
+    Refresh(geometry);
     if (primitives.empty()) {
         return;
     }
@@ -339,7 +469,7 @@ void MeshCollider::GatherFaces(const Mesh& mesh, const glm::vec3& origin, const 
                     if (!TakeStamp(p, stamp)) {
                         continue;
                     }
-                    const ColliderFace face = MakeFace(mesh, primitives[p], origin);
+                    const ColliderFace face = MakeFace(geometry, primitives[p], origin);
                     if (face.GetBounds().Intersects(bounds)) {
                         faces.push_back(face);
                     }
@@ -349,10 +479,11 @@ void MeshCollider::GatherFaces(const Mesh& mesh, const glm::vec3& origin, const 
     }
 }
 
-bool MeshCollider::RaycastCell(const Mesh& mesh, const glm::vec3& origin,
-                               const glm::ivec3& localCell, const Ray& ray, float maxDistance,
-                               QueryStamp stamp, RaycastHit& hit) {
-    Refresh(mesh);
+template <typename Geometry>
+bool MeshCollider::RaycastCellOf(const Geometry& geometry, const glm::vec3& origin,
+                                 const glm::ivec3& localCell, const Ray& ray, float maxDistance,
+                                 QueryStamp stamp, RaycastHit& hit) {
+    Refresh(geometry);
     if (primitives.empty() || (!singleList && !CellInGrid(localCell))) {
         return false;
     }
@@ -363,20 +494,21 @@ bool MeshCollider::RaycastCell(const Mesh& mesh, const glm::vec3& origin,
         if (!TakeStamp(p, stamp)) {
             continue;
         }
-        const ColliderFace face = MakeFace(mesh, primitives[p], origin);
+        const ColliderFace face = MakeFace(geometry, primitives[p], origin);
         improved = TakeNearerHit(face, ray, maxDistance, this, hit) || improved;
     }
     return improved;
 }
 
-bool MeshCollider::Raycast(const Mesh& mesh, const glm::vec3& origin, const Ray& ray,
-                           float maxDistance, QueryStamp stamp, RaycastHit& hit) {
-    Refresh(mesh);
+template <typename Geometry>
+bool MeshCollider::RaycastOf(const Geometry& geometry, const glm::vec3& origin, const Ray& ray,
+                             float maxDistance, QueryStamp stamp, RaycastHit& hit) {
+    Refresh(geometry);
     if (primitives.empty()) {
         return false;
     }
     if (singleList) {
-        return RaycastCell(mesh, origin, glm::ivec3(0), ray, maxDistance, stamp, hit);
+        return RaycastCellOf(geometry, origin, glm::ivec3(0), ray, maxDistance, stamp, hit);
     }
     // Walk the mesh's own cells, starting where the ray enters its grid.
     const glm::vec3 gridLow = glm::vec3(cellMin) - 0.5f + origin;
@@ -407,12 +539,45 @@ bool MeshCollider::Raycast(const Mesh& mesh, const glm::vec3& origin, const Ray&
     Ray local{ray.origin - origin + ray.direction * start, ray.direction};
     bool improved = false;
     for (CellWalk walk(local, leave - start + 0.5f); !walk.Done(); walk.Next()) {
-        improved |= RaycastCell(mesh, origin, walk.Cell(), ray, maxDistance, stamp, hit);
+        improved |= RaycastCellOf(geometry, origin, walk.Cell(), ray, maxDistance, stamp, hit);
         if (hit.distance <= start + walk.Exit()) {
             break;
         }
     }
     return improved;
+}
+
+void MeshCollider::GatherFaces(const Mesh& mesh, const glm::vec3& origin, const Bounds& bounds,
+                               QueryStamp stamp, std::vector<ColliderFace>& faces) {
+    GatherFacesOf(MeshGeometry(mesh), origin, bounds, stamp, faces);
+}
+
+void MeshCollider::GatherFaces(const ColliderMesh& mesh, const glm::vec3& origin,
+                               const Bounds& bounds, QueryStamp stamp,
+                               std::vector<ColliderFace>& faces) {
+    GatherFacesOf(CompactGeometry(mesh), origin, bounds, stamp, faces);
+}
+
+bool MeshCollider::RaycastCell(const Mesh& mesh, const glm::vec3& origin,
+                               const glm::ivec3& localCell, const Ray& ray, float maxDistance,
+                               QueryStamp stamp, RaycastHit& hit) {
+    return RaycastCellOf(MeshGeometry(mesh), origin, localCell, ray, maxDistance, stamp, hit);
+}
+
+bool MeshCollider::RaycastCell(const ColliderMesh& mesh, const glm::vec3& origin,
+                               const glm::ivec3& localCell, const Ray& ray, float maxDistance,
+                               QueryStamp stamp, RaycastHit& hit) {
+    return RaycastCellOf(CompactGeometry(mesh), origin, localCell, ray, maxDistance, stamp, hit);
+}
+
+bool MeshCollider::Raycast(const Mesh& mesh, const glm::vec3& origin, const Ray& ray,
+                           float maxDistance, QueryStamp stamp, RaycastHit& hit) {
+    return RaycastOf(MeshGeometry(mesh), origin, ray, maxDistance, stamp, hit);
+}
+
+bool MeshCollider::Raycast(const ColliderMesh& mesh, const glm::vec3& origin, const Ray& ray,
+                           float maxDistance, QueryStamp stamp, RaycastHit& hit) {
+    return RaycastOf(CompactGeometry(mesh), origin, ray, maxDistance, stamp, hit);
 }
 
 }  // namespace Engine
