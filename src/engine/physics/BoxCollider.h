@@ -30,6 +30,9 @@ public:
     Transform* AttachedTransform() const override;
     Bounds WorldBounds() const override;
     void AppendFaces(const Bounds& bounds, std::vector<ColliderFace>& faces) const override;
+    // Worked out in the box's own space (a slab test), with the result its
+    // faces would give: the front face the ray enters by, none from inside.
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
     bool OverlapsCapsule(const glm::vec3& start, const glm::vec3& end, float radius) const override;
 
 private:
