@@ -120,9 +120,30 @@ void BoxCollider::AppendFaces(const Bounds& bounds, std::vector<ColliderFace>& f
     }
 }
 
+bool BoxCollider::PassesWide(const glm::mat4& toWorld, const Ray& ray, float reach) const {
+    // Every point of the box lies within |half| times the matrix's size (its
+    // Frobenius norm) of the centre; a little more covers the faces' seams.
+    constexpr float Margin = 1e-3f;
+    const glm::vec3 half = glm::abs(size) * 0.5f;
+    const float spread = glm::dot(toWorld[0], toWorld[0]) - toWorld[0][3] * toWorld[0][3] +
+                         glm::dot(toWorld[1], toWorld[1]) - toWorld[1][3] * toWorld[1][3] +
+                         glm::dot(toWorld[2], toWorld[2]) - toWorld[2][3] * toWorld[2][3];
+    const float radius = std::sqrt(glm::dot(half, half) * spread) + Margin;
+    const glm::vec3 middle = glm::vec3(toWorld * glm::vec4(center, 1.0f));
+    const glm::vec3 toMiddle = middle - ray.origin;
+    const float along = std::clamp(glm::dot(toMiddle, ray.direction), 0.0f, reach);
+    const glm::vec3 miss = toMiddle - ray.direction * along;
+    // Not finite (a box scaled past floats): no answer here, the full test decides.
+    return glm::dot(miss, miss) > radius * radius && std::isfinite(radius);
+}
+
 bool BoxCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const {
     const glm::mat4 toWorld = transform().localToWorldMatrix();
     const glm::mat3 linear(toWorld);
+    const float reach = std::min(maxDistance, hit.distance);
+    if (PassesWide(toWorld, ray, reach)) {
+        return false;
+    }
     const float determinant = glm::determinant(linear);
     if (!(std::abs(determinant) > 1e-12f) || !std::isfinite(determinant)) {
         // Flattened to a plane or a line: only its faces say what is hit.
@@ -134,7 +155,6 @@ bool BoxCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) co
     const glm::vec3 origin = toLocal * (ray.origin - glm::vec3(toWorld[3])) - center;
     const glm::vec3 direction = toLocal * ray.direction;
     const glm::vec3 half = glm::abs(size) * 0.5f;
-    const float reach = std::min(maxDistance, hit.distance);
     float nearest = INFINITY;
     int enteredAxis = -1;
     float enteredSide = 0.0f;

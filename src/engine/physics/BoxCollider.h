@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/Component.h"
@@ -41,6 +42,9 @@ private:
     // The object's rotation turns the box onto the world axes (whole quarter
     // turns), so it is a world-aligned box.
     bool WorldAligned() const;
+    // The ray stays clear of a ball round the box within reach, so it cannot
+    // meet the box.
+    bool PassesWide(const glm::mat4& toWorld, const Ray& ray, float reach) const;
 
     PhysicsScene* scene = nullptr;
 };
