@@ -227,6 +227,71 @@ void BM_LightDrainIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_LightDrainIdle)->Unit(benchmark::kMicrosecond);
 
+// A lava pool filling a chunk's upper rows (16 x 16 x 4 blocks, six lights
+// each), carried out in one frame, then drained away again the next.
+// Items are commands.
+void BM_LavaChunkDrain(benchmark::State& state) {
+    Engine::Runtime runtime;
+    Engine::FixedClock clock(1.0 / 60.0);
+    Engine::FrameLoop loop(clock);
+    Engine::GameObject& object = Engine::GameObject::Create("Block Lights");
+    auto& spawner = object.AddComponent<ObjectSpawningManager>();
+    FlatWorld world(&spawner);
+    spawner.chunks = world.manager.get();
+    bool lava = false;
+    size_t commands = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        loop.RunFrame();  // the end of frame removes the lights taken away
+        lava = !lava;
+        for (int32_t y = Ground + 1; y <= Ground + 4; y++) {
+            for (int32_t z = 0; z < Width; z++) {
+                for (int32_t x = 0; x < Width; x++) {
+                    world.Set(x, y, z, lava ? BlockType::Lava : BlockType::Air);
+                }
+            }
+        }
+        state.ResumeTiming();
+        commands += spawner.Drain(std::nullopt);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(commands));
+    state.counters["lights"] = static_cast<double>(spawner.LightCount());
+}
+BENCHMARK(BM_LavaChunkDrain)->Unit(benchmark::kMillisecond);
+
+// A frame's commands after a chunk's worth of full blocks is written (a
+// tree, a structure, a loaded chunk) while ten torches burn in the next
+// chunk. Items are commands.
+void BM_FullBlocksNearTorchesDrain(benchmark::State& state) {
+    Engine::Runtime runtime;
+    Engine::GameObject& object = Engine::GameObject::Create("Block Lights");
+    auto& spawner = object.AddComponent<ObjectSpawningManager>();
+    FlatWorld world(&spawner);
+    spawner.chunks = world.manager.get();
+    for (int32_t i = 0; i < 10; i++) {
+        world.Set(Width + 1 + i, Ground + 1, 8, BlockType::Torch);
+    }
+    spawner.Drain(std::nullopt);
+    bool stone = false;
+    size_t commands = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        stone = !stone;
+        for (int32_t y = Ground + 1; y < Width; y++) {
+            for (int32_t z = 0; z < Width; z++) {
+                for (int32_t x = 0; x < Width; x++) {
+                    world.Set(x, y, z, stone ? BlockType::Stone : BlockType::Air);
+                }
+            }
+        }
+        state.ResumeTiming();
+        commands += spawner.Drain(std::nullopt);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(commands));
+    state.counters["lights"] = static_cast<double>(spawner.LightCount());
+}
+BENCHMARK(BM_FullBlocksNearTorchesDrain)->Unit(benchmark::kMicrosecond);
+
 // The look's ray of one frame over a herd field of 200 animals, each with
 // its box on the creatures' layer, passing over most and ending on one.
 void BM_LookRayAmongAnimals(benchmark::State& state) {

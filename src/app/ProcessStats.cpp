@@ -18,12 +18,24 @@ uint64_t ResidentBytes() {
     return residentPages * static_cast<uint64_t>(pageSize > 0 ? pageSize : 4096);
 }
 
-double ProcessCpuSeconds() {
+namespace {
+
+double CpuClockSeconds(clockid_t clock) {
     timespec used{};
-    if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0) {
+    if (::clock_gettime(clock, &used) != 0) {
         return 0.0;
     }
     return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+double ProcessCpuSeconds() {
+    return CpuClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+double ThreadCpuSeconds() {
+    return CpuClockSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 }  // namespace Delvemark::App

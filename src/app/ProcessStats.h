@@ -8,5 +8,7 @@ namespace Delvemark::App {
 uint64_t ResidentBytes();
 // CPU time used by every thread of the process so far, user and system.
 double ProcessCpuSeconds();
+// CPU time used so far by the calling thread.
+double ThreadCpuSeconds();
 
 }  // namespace Delvemark::App

@@ -15,6 +15,11 @@ std::vector<RenderedChunkSections*>& LiveSections() {
     return live;
 }
 
+std::vector<RenderedChunkSections*>& FadingSections() {
+    static std::vector<RenderedChunkSections*> fading;
+    return fading;
+}
+
 std::vector<Engine::Mesh*> RenderMeshes(std::vector<ChunkSections::Section>& sections) {
     std::vector<Engine::Mesh*> meshes;
     meshes.reserve(sections.size());
@@ -39,12 +44,32 @@ RenderedChunkSections::RenderedChunkSections(
 
 RenderedChunkSections::~RenderedChunkSections() {
     std::erase(LiveSections(), this);
+    if (inFading) {
+        std::erase(FadingSections(), this);
+    }
     renderers.reset();
 }
 
 void RenderedChunkSections::DestroyResources() {
     renderers.reset();
     ChunkSections::DestroyResources();
+}
+
+void RenderedChunkSections::StartFadeIn() {
+    ChunkSections::StartFadeIn();
+    WatchFade();
+}
+
+void RenderedChunkSections::JumpFadeInToEnd() {
+    ChunkSections::JumpFadeInToEnd();
+    WatchFade();
+}
+
+void RenderedChunkSections::WatchFade() {
+    if (FadeRunning() && !inFading) {
+        inFading = true;
+        FadingSections().push_back(this);
+    }
 }
 
 void RenderedChunkSections::FinishedFading() {
@@ -72,6 +97,20 @@ const std::vector<RenderedChunkSections*>& RenderedChunkSections::Live() {
     return LiveSections();
 }
 
+const std::vector<RenderedChunkSections*>& RenderedChunkSections::Fading() {
+    return FadingSections();
+}
+
+void RenderedChunkSections::ForgetFinishedFades() {
+    std::erase_if(FadingSections(), [](RenderedChunkSections* sections) {
+        if (sections->FadeRunning()) {
+            return false;
+        }
+        sections->inFading = false;
+        return true;
+    });
+}
+
 std::function<std::unique_ptr<ChunkSceneSide>(Chunk&)> MakeRenderedSceneSides(
     int32_t sectionCount, std::vector<std::shared_ptr<Engine::Material>> chunkMaterials) {
     return [sectionCount, materials = std::move(chunkMaterials)](Chunk& chunk) {
@@ -82,11 +121,12 @@ std::function<std::unique_ptr<ChunkSceneSide>(Chunk&)> MakeRenderedSceneSides(
 void ChunkFadeDriver::Update() {
     // A finished fade tells its chunk, which may touch other chunks' sides;
     // walk a copy.
-    const std::vector<RenderedChunkSections*> live = RenderedChunkSections::Live();
+    const std::vector<RenderedChunkSections*> fading = RenderedChunkSections::Fading();
     const float deltaTime = Engine::Time::deltaTime();
-    for (RenderedChunkSections* sections : live) {
+    for (RenderedChunkSections* sections : fading) {
         sections->Update(deltaTime);
     }
+    RenderedChunkSections::ForgetFinishedFades();
 }
 
 }  // namespace Delvemark::App

@@ -21,19 +21,30 @@ public:
 
     // The renderers go before the meshes they draw are emptied.
     void DestroyResources() override;
+    void StartFadeIn() override;
+    void JumpFadeInToEnd() override;
     void FinishedFading() override;
 
     // Every frame: the fade advances, and slot 0 of the renderers follows it.
     void Update(float deltaTime);
     ChunkSectionRenderers* Renderers() const { return renderers.get(); }
 
-    // Every live one, for the per-frame update (main thread).
+    // Every live one (main thread).
     static const std::vector<RenderedChunkSections*>& Live();
+    // The live ones whose fade was started and may still be running: the
+    // only ones a frame has to advance. A chunk waiting for its fade shows
+    // the same hidden picture until the fade starts, and one whose fade is
+    // over shows its opaque picture until it goes (main thread).
+    static const std::vector<RenderedChunkSections*>& Fading();
+    // Drops the ones whose fade is over from Fading().
+    static void ForgetFinishedFades();
 
 private:
     void FollowFade();
+    void WatchFade();
 
     std::unique_ptr<ChunkSectionRenderers> renderers;
+    bool inFading = false;
 };
 
 // The chunk services' `createSceneSide` for a windowed game.

@@ -51,6 +51,14 @@ nlohmann::json MemoryJson(const ChunkMemory& memory, double (*scale)(size_t, siz
     };
 }
 
+nlohmann::json ThreadsJson(const std::vector<std::pair<std::string, double>>& threads) {
+    nlohmann::json json = nlohmann::json::object();
+    for (const auto& [name, seconds] : threads) {
+        json[name] = seconds;
+    }
+    return json;
+}
+
 double TotalMiB(size_t bytes, size_t /*chunks*/) {
     return MiB(bytes);
 }
@@ -59,6 +67,20 @@ double TotalMiB(size_t bytes, size_t /*chunks*/) {
 
 double WalkSample::CpuMsPerChunkShown() const {
     return counters.shown > 0 ? 1000.0 * cpuSeconds / static_cast<double>(counters.shown) : 0.0;
+}
+
+double WalkSample::PipelineCpuMsPerChunk() const {
+    if (counters.generated == 0) {
+        return 0.0;
+    }
+    double seconds = mainThread.creationSeconds + mainThread.buildQueueSeconds +
+                     mainThread.handOverSeconds + mainThread.unloadingSeconds;
+    for (const auto& [name, threadSeconds] : threadCpuSeconds) {
+        if (name != MainThreadName) {
+            seconds += threadSeconds;
+        }
+    }
+    return 1000.0 * seconds / static_cast<double>(counters.generated);
 }
 
 std::string StatusLine(const WalkSample& sample) {
@@ -99,10 +121,11 @@ std::string Summary(const WalkReport& report) {
         MiB(m.builderScratch), MiB(m.generationCaches));
     const MainThreadTimes& t = f.mainThread;
     text += fmt::format(
-        "CPU {:.2f} s, {:.3f} ms per chunk shown; main thread (s): creation {:.2f}, build queue "
-        "{:.2f}, hand-over {:.2f}, unloading {:.2f}\n",
-        f.cpuSeconds, f.CpuMsPerChunkShown(), t.creationSeconds, t.buildQueueSeconds,
-        t.handOverSeconds, t.unloadingSeconds);
+        "CPU {:.2f} s, {:.3f} ms per chunk shown, the pipeline's {:.3f} ms per chunk generated; "
+        "main thread (s): creation {:.2f}, build queue {:.2f}, hand-over {:.2f}, unloading "
+        "{:.2f}\n",
+        f.cpuSeconds, f.CpuMsPerChunkShown(), f.PipelineCpuMsPerChunk(), t.creationSeconds,
+        t.buildQueueSeconds, t.handOverSeconds, t.unloadingSeconds);
     return text;
 }
 
@@ -120,6 +143,7 @@ nlohmann::json ToJson(const WalkSample& sample) {
         {"entrySeconds", OrNull(sample.entrySeconds)},
         {"viewCompleteSeconds", OrNull(sample.viewCompleteSeconds)},
         {"longestFrameMs", sample.longestFrameMs},
+        {"longestFrameCpuMs", sample.longestFrameCpuMs},
         {"longestFrameMainThreadMs", MainThreadMsJson(sample.longestFrameTimes)},
         {"openingFrameMs", sample.openingFrameMs},
         {"residentMiB", sample.residentMiB},
@@ -129,6 +153,8 @@ nlohmann::json ToJson(const WalkSample& sample) {
         {"expansionSweeps", sample.expansionSweeps},
         {"cpuSeconds", sample.cpuSeconds},
         {"cpuMsPerChunkShown", sample.CpuMsPerChunkShown()},
+        {"pipelineCpuMsPerChunk", sample.PipelineCpuMsPerChunk()},
+        {"threadCpuSeconds", ThreadsJson(sample.threadCpuSeconds)},
         {"mainThreadSeconds", MainThreadJson(sample.mainThread)},
         {"memoryMiB", MemoryJson(sample.memory, TotalMiB)},
         {"memoryPerChunkKiB", MemoryJson(sample.memory, KiBPerChunk)},

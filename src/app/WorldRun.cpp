@@ -39,6 +39,7 @@
 #include "persistence/Saving.h"
 #include "persistence/WorldSlots.h"
 #include "world/ChunkManager.h"
+#include "world/Threading.h"
 #include "world/WorldStreaming.h"
 
 namespace Delvemark::App {
@@ -97,6 +98,7 @@ private:
 struct WalkWatch {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     double longestFrameMs = 0.0;
+    double longestFrameCpuMs = 0.0;
     // The pipeline's share of the longest frame, by kind.
     MainThreadTimes longestFrameTimes;
     double openingFrameMs = 0.0;
@@ -104,6 +106,7 @@ struct WalkWatch {
     std::optional<double> viewCompleteSeconds;
     double lastViewCheck = -1.0;
     const double startCpuSeconds = ProcessCpuSeconds();
+    const double startMainThreadCpuSeconds = ThreadCpuSeconds();
     double lastCpuSeconds = startCpuSeconds;
     double lastSampleWall = 0.0;
     WalkSample last;
@@ -120,6 +123,7 @@ WalkSample TakeSample(const WorldSession& session, WalkWatch& watch) {
     sample.entrySeconds = session.SecondsToEntry();
     sample.viewCompleteSeconds = watch.viewCompleteSeconds;
     sample.longestFrameMs = watch.longestFrameMs;
+    sample.longestFrameCpuMs = watch.longestFrameCpuMs;
     sample.longestFrameTimes = watch.longestFrameTimes;
     sample.openingFrameMs = watch.openingFrameMs;
     sample.residentMiB = static_cast<double>(ResidentBytes()) / (1024.0 * 1024.0);
@@ -135,6 +139,13 @@ WalkSample TakeSample(const WorldSession& session, WalkWatch& watch) {
         sample.playerPosition = session.player->Position();
         if (const auto* walk = session.player->gameObject().GetComponent<ScriptedWalk>()) {
             sample.distanceWalked = walk->DistanceWalked();
+        }
+    }
+    sample.threadCpuSeconds.emplace_back(MainThreadName,
+                                         ThreadCpuSeconds() - watch.startMainThreadCpuSeconds);
+    if (const BrennixFramework::Threading* threads = session.Threads()) {
+        for (const auto& entry : threads->CpuSecondsByName()) {
+            sample.threadCpuSeconds.push_back(entry);
         }
     }
     if (const WorldStreaming* streaming = session.Streaming()) {
@@ -301,8 +312,10 @@ int RunWalk(const WorldRunOptions& options, std::ostream& out) {
     while (!walkStopSignalled.load()) {
         const MainThreadTimes timesBefore = PipelineTimes();
         const auto frameStart = std::chrono::steady_clock::now();
+        const double frameCpuStart = ThreadCpuSeconds();
         const bool running = loop.RunFrame();
         const double frameMs = Milliseconds(std::chrono::steady_clock::now() - frameStart);
+        const double frameCpuMs = 1000.0 * (ThreadCpuSeconds() - frameCpuStart);
         if (!running) {
             break;
         }
@@ -319,6 +332,7 @@ int RunWalk(const WorldRunOptions& options, std::ostream& out) {
             watch.openingFrameMs = frameMs;
         } else if (frameMs > watch.longestFrameMs) {
             watch.longestFrameMs = frameMs;
+            watch.longestFrameCpuMs = frameCpuMs;
             watch.longestFrameTimes = TimesBetween(timesBefore, PipelineTimes());
         }
         CheckView(*session, watch);

@@ -147,7 +147,15 @@ void Animal::Step(float deltaTime) {
         return;
     }
     const ChunkManager* chunks = surroundings != nullptr ? surroundings->chunks : nullptr;
-    const std::shared_ptr<Chunk> chunk = chunks ? chunks->GetChunkAtPosition(position) : nullptr;
+    if (!frameChunks.Uses(chunks)) {
+        frameChunks = ChunkLookupCache(chunks);
+    }
+    Behave(deltaTime);
+    frameChunks.Clear();
+}
+
+void Animal::Behave(float deltaTime) {
+    const Chunk* chunk = frameChunks.ChunkAt(position);
     currentChunk = chunk ? Index(chunk->indexX, chunk->indexY, chunk->indexZ) : Index::Invalid;
 
     const glm::vec3 player = surroundings != nullptr && surroundings->playerPosition
@@ -191,19 +199,18 @@ void Animal::Step(float deltaTime) {
     }
 }
 
-BlockType Animal::BlockAt(const glm::vec3& at) const {
-    const ChunkManager* chunks = surroundings != nullptr ? surroundings->chunks : nullptr;
-    if (chunks == nullptr) {
+BlockType Animal::BlockAt(const glm::vec3& at) {
+    if (surroundings == nullptr || surroundings->chunks == nullptr) {
         return BlockType::Air;
     }
-    const std::shared_ptr<Chunk> chunk = chunks->GetChunkAtPosition(at);
-    if (!chunk) {
+    const Chunk* chunk = frameChunks.ChunkAt(at);
+    if (chunk == nullptr) {
         return BlockType::Uncalculated;
     }
     return chunk->GetBlockType(chunk->PositionToBlockIndex(at));
 }
 
-bool Animal::IsSolid(const glm::vec3& at) const {
+bool Animal::IsSolid(const glm::vec3& at) {
     const BlockType type = BlockAt(at);
     const Block& block = BlockDatabase::Find(type);
     // Unloaded ground holds an animal up rather than letting it fall away.
@@ -212,9 +219,8 @@ bool Animal::IsSolid(const glm::vec3& at) const {
 }
 
 void Animal::LookAhead() {
-    const ChunkManager* chunks = surroundings != nullptr ? surroundings->chunks : nullptr;
-    const std::shared_ptr<Chunk> chunk = chunks ? chunks->GetChunkAtPosition(position) : nullptr;
-    if (!chunk) {
+    const Chunk* chunk = frameChunks.ChunkAt(position);
+    if (chunk == nullptr) {
         return;
     }
     // The cell the feet are in, y relative to the chunk.

@@ -10,6 +10,7 @@
 #include "framework/Random.h"
 #include "generation/AnimalTypes.h"
 #include "world/BlockType.h"
+#include "world/ChunkLookupCache.h"
 #include "world/Direction.h"
 #include "world/Index.h"
 #include "world/ItemEnums.h"
@@ -120,9 +121,14 @@ private:
     // the sideways part.
     void Move(const glm::vec3& offset, float deltaTime);
     void FindGround(float deltaTime, bool rising);
-    BlockType BlockAt(const glm::vec3& at) const;
-    bool IsSolid(const glm::vec3& at) const;
+    void Behave(float deltaTime);
+    BlockType BlockAt(const glm::vec3& at);
+    bool IsSolid(const glm::vec3& at);
     void LookAhead();
+    // A frame's block reads mostly fall into the chunk the animal stands in,
+    // and so do the next frame's: it is held for the frame and looked for
+    // again only when the animal leaves it or it leaves the table.
+    ChunkLookupCache frameChunks{nullptr};
     float stateTimeLeft = 0.0f;
     // The feet's height when last on the ground.
     float groundHeight = -1e9f;

@@ -9,6 +9,7 @@
 #include "lighting/NeighbourChunks.h"
 #include "world/BlockDatabase.h"
 #include "world/Chunk.h"
+#include "world/ColumnChunks.h"
 
 namespace Delvemark {
 namespace {
@@ -72,9 +73,10 @@ void LightingManager::PopulateInitialLightLevels(Chunk& chunk) {
     const int32_t width = chunk.Width();
     const int32_t height = chunk.Height();
     const int32_t squaredWidth = chunk.SquaredWidth();
+    ColumnChunks column(chunk);
     for (int32_t x = 0; x < width; x++) {
         for (int32_t z = 0; z < width; z++) {
-            const int32_t ground = chunk.GetGroundPosition(x, z);
+            const int32_t ground = chunk.GetGroundPosition(x, z, column);
             for (int32_t y = 0; y < height; y++) {
                 const int32_t raw = x + z * width + y * squaredWidth;
                 const int32_t type = static_cast<int32_t>(chunk.GetBlockTypeSimple(raw));
@@ -139,9 +141,10 @@ void LightingManager::FillSkyLight(Chunk& chunk, const BlockDatabase& database,
     target.assign(static_cast<size_t>(chunk.BlockCount()), 0);
     cellKinds.resize(static_cast<size_t>(chunk.BlockCount()));
     const auto maxLight = static_cast<uint8_t>(LightLevels::MaxLight);
+    ColumnChunks column(chunk);
     for (int32_t z = 0; z < width; z++) {
         for (int32_t x = 0; x < width; x++) {
-            const int32_t ground = chunk.GetGroundPosition(x, z);
+            const int32_t ground = chunk.GetGroundPosition(x, z, column);
             for (int32_t y = 0; y < height; y++) {
                 const int32_t raw = x + z * width + y * squaredWidth;
                 const auto type = static_cast<uint32_t>(chunk.GetBlockTypeSimple(raw));

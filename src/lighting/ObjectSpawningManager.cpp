@@ -34,9 +34,9 @@ bool Inside(const Index& at, const Index& origin, const Index& size) {
 
 // ---- writers: queue only
 
-void ObjectSpawningManager::Queue(Command command) {
+void ObjectSpawningManager::Queue(const Command& command) {
     std::lock_guard guard(queueLock);
-    queued.push_back(std::move(command));
+    queued.push_back(command);
 }
 
 void ObjectSpawningManager::AddLight(const BlockInfo& blockInfo, const Block& block) {
@@ -95,31 +95,56 @@ void ObjectSpawningManager::Update() {
 
 size_t ObjectSpawningManager::PendingCommands() const {
     std::lock_guard guard(queueLock);
-    return queued.size() + backlog.size();
+    return queued.size() + backlog.size() - nextCommand;
+}
+
+void ObjectSpawningManager::TakeQueued() {
+    std::lock_guard guard(queueLock);
+    if (queued.empty()) {
+        return;
+    }
+    if (nextCommand == backlog.size()) {
+        backlog.clear();
+        nextCommand = 0;
+        backlog.swap(queued);
+        return;
+    }
+    // Commands are still waiting: the new ones go behind them. The ones run
+    // are dropped only once they are most of the list, so a long backlog is
+    // not moved every frame.
+    if (nextCommand > backlog.size() / 2) {
+        backlog.erase(backlog.begin(), backlog.begin() + static_cast<std::ptrdiff_t>(nextCommand));
+        nextCommand = 0;
+    }
+    backlog.insert(backlog.end(), queued.begin(), queued.end());
+    queued.clear();
 }
 
 size_t ObjectSpawningManager::Drain(std::optional<double> budgetSeconds) {
-    {
-        std::lock_guard guard(queueLock);
-        backlog.insert(backlog.end(), std::make_move_iterator(queued.begin()),
-                       std::make_move_iterator(queued.end()));
-        queued.clear();
+    TakeQueued();
+    if (!drainChunks.Uses(chunks)) {
+        drainChunks = ChunkLookupCache(chunks);
     }
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     size_t done = 0;
-    while (!backlog.empty()) {
+    while (nextCommand < backlog.size()) {
         // The clock is read every few commands: reading it costs as much as
         // most of them.
         if (budgetSeconds && done % 16 == 15 &&
             std::chrono::duration<double>(Clock::now() - start).count() > *budgetSeconds) {
             break;
         }
-        const Command command = std::move(backlog.front());
-        backlog.pop_front();
-        Run(command);
+        Run(backlog[nextCommand]);
+        nextCommand += 1;
         done += 1;
     }
+    if (nextCommand == backlog.size()) {
+        backlog.clear();
+        nextCommand = 0;
+    }
+    // Chunks may leave the table once the drain is over.
+    drainChunks.Clear();
     return done;
 }
 
@@ -132,11 +157,13 @@ void ObjectSpawningManager::Run(const Command& command) {
             SpawnAttachedObject(command);
             return;
         case CommandKind::DestroyLight: {
-            RemoveLights(command.world);
-            // The neighbours' lights facing the freed cell come on.
-            for (Direction d : SixDirections) {
-                SwitchLight(command.world.GetAdjacentIndex(d),
-                            static_cast<int32_t>(BlockInfo::InverseDirection(d)), true);
+            if (MayHaveLightsAround(command.world)) {
+                RemoveLights(command.world);
+                // The neighbours' lights facing the freed cell come on.
+                for (Direction d : SixDirections) {
+                    SwitchLight(command.world.GetAdjacentIndex(d),
+                                static_cast<int32_t>(BlockInfo::InverseDirection(d)), true);
+                }
             }
             ForgetPositionIfEmpty(command.world);
             return;
@@ -169,28 +196,26 @@ void ObjectSpawningManager::Run(const Command& command) {
     }
 }
 
-glm::vec3 ObjectSpawningManager::ChunkOrigin(const Index& world) const {
+Index ObjectSpawningManager::ChunkFirstCell(const Index& world) const {
     if (chunks == nullptr) {
-        return glm::vec3(0.0f);
+        return Index(0, 0, 0);
     }
     using BrennixFramework::BrenMaths;
     const int32_t w = chunks->chunkWidth;
     const int32_t h = chunks->chunkHeight;
-    return ToVector(Index(BrenMaths::FloorDivide(world.x, w) * w,
-                          BrenMaths::FloorDivide(world.y, h) * h,
-                          BrenMaths::FloorDivide(world.z, w) * w));
+    return Index(BrenMaths::FloorDivide(world.x, w) * w, BrenMaths::FloorDivide(world.y, h) * h,
+                 BrenMaths::FloorDivide(world.z, w) * w);
 }
 
-BlockType ObjectSpawningManager::BlockAt(const Index& world) const {
+glm::vec3 ObjectSpawningManager::ChunkOrigin(const Index& world) const {
+    return ToVector(ChunkFirstCell(world));
+}
+
+BlockType ObjectSpawningManager::BlockAt(ChunkLookupCache& reads, const Index& world) const {
     if (chunks == nullptr) {
         return BlockType::Air;
     }
-    const std::shared_ptr<Chunk> chunk = chunks->GetChunkAtPosition(ToVector(world));
-    if (!chunk) {
-        return BlockType::Uncalculated;
-    }
-    return chunk->GetBlockType(
-        Index(world.x - chunk->indexX, world.y - chunk->indexY, world.z - chunk->indexZ));
+    return reads.TypeAtBlock(world);
 }
 
 Engine::Light& ObjectSpawningManager::NewLight(const Block& block, const glm::vec3& position,
@@ -221,13 +246,13 @@ void ObjectSpawningManager::SpawnLights(const Command& command) {
         lights.reserve(8);
         for (Direction d : SixDirections) {
             const Index neighbour = command.world.GetAdjacentIndex(d);
-            lights.push_back(
-                &NewLight(block, ToVector(neighbour), BlockAt(neighbour) == BlockType::Air));
+            lights.push_back(&NewLight(block, ToVector(neighbour),
+                                       BlockAt(drainChunks, neighbour) == BlockType::Air));
         }
     }
-    const int64_t key = command.world.HashIndex();
-    lightData[key] = std::move(lights);
-    positions[key] = command.world;
+    lightData[command.world.HashIndex()] = std::move(lights);
+    RememberPosition(command.world);
+    CountLightSource(command.world, 1);
 }
 
 void ObjectSpawningManager::SpawnAttachedObject(const Command& command) {
@@ -239,9 +264,8 @@ void ObjectSpawningManager::SpawnAttachedObject(const Command& command) {
     }
     object->transform().SetParent(&transform());
     object->transform().SetPosition(ToVector(command.world) + command.offset);
-    const int64_t key = command.world.HashIndex();
-    objectData[key] = object;
-    positions[key] = command.world;
+    objectData[command.world.HashIndex()] = object;
+    RememberPosition(command.world);
 }
 
 void ObjectSpawningManager::RemoveLights(const Index& world) {
@@ -253,6 +277,7 @@ void ObjectSpawningManager::RemoveLights(const Index& world) {
         Engine::Destroy(light->gameObject());
     }
     lightData.erase(found);
+    CountLightSource(world, -1);
 }
 
 void ObjectSpawningManager::RemoveObject(const Index& world) {
@@ -275,16 +300,70 @@ void ObjectSpawningManager::SwitchLight(const Index& world, int32_t light, bool 
     lights[n]->SetEnabled(on);
 }
 
-void ObjectSpawningManager::ForgetPositionIfEmpty(const Index& world) {
-    const int64_t key = world.HashIndex();
-    if (!lightData.contains(key) && !objectData.contains(key)) {
-        positions.erase(key);
+void ObjectSpawningManager::RememberPosition(const Index& world) {
+    entriesByChunk[ChunkKey(world)].positions.insert_or_assign(world.HashIndex(), world);
+}
+
+void ObjectSpawningManager::CountLightSource(const Index& world, int change) {
+    litCheckValid = false;
+    if (change > 0) {
+        entriesByChunk[ChunkKey(world)].lightSources += 1;
+        return;
+    }
+    // Never adds an entry: Forget walks the entries while it removes lights.
+    const auto found = entriesByChunk.find(ChunkKey(world));
+    if (found != entriesByChunk.end() && found->second.lightSources > 0) {
+        found->second.lightSources -= 1;
     }
 }
 
-bool ObjectSpawningManager::DisableLightIteration(const Index& worldIndex) const {
+void ObjectSpawningManager::ForgetPositionIfEmpty(const Index& world) {
+    if (entriesByChunk.empty()) {
+        return;
+    }
+    const auto chunk = entriesByChunk.find(ChunkKey(world));
+    if (chunk == entriesByChunk.end()) {
+        return;
+    }
+    const int64_t key = world.HashIndex();
+    if (lightData.contains(key) || objectData.contains(key)) {
+        return;
+    }
+    chunk->second.positions.erase(key);
+    if (chunk->second.positions.empty() && chunk->second.lightSources == 0) {
+        entriesByChunk.erase(chunk);
+    }
+}
+
+bool ObjectSpawningManager::MayHaveLightsAround(const Index& world) {
+    if (lightData.empty()) {
+        return false;
+    }
+    if (chunks == nullptr) {
+        return true;
+    }
+    const Index first = ChunkFirstCell(world);
+    const int32_t w = chunks->chunkWidth;
+    const int32_t h = chunks->chunkHeight;
+    const int32_t x = world.x - first.x, y = world.y - first.y, z = world.z - first.z;
+    // Next to a face of its chunk a neighbour lies in the next chunk.
+    if (x < 1 || x > w - 2 || y < 1 || y > h - 2 || z < 1 || z > w - 2) {
+        return true;
+    }
+    const int64_t key = first.HashIndex();
+    if (litCheckValid && litCheckChunk == key) {
+        return litCheckAnswer;
+    }
+    const auto found = entriesByChunk.find(key);
+    litCheckChunk = key;
+    litCheckAnswer = found != entriesByChunk.end() && found->second.lightSources > 0;
+    litCheckValid = true;
+    return litCheckAnswer;
+}
+
+bool ObjectSpawningManager::Enclosed(ChunkLookupCache& reads, const Index& world) const {
     for (Direction d : SixDirections) {
-        const BlockType type = BlockAt(worldIndex.GetAdjacentIndex(d));
+        const BlockType type = BlockAt(reads, world.GetAdjacentIndex(d));
         if (type == BlockType::Air || BlockDatabase::Find(type).customMesh) {
             return false;
         }
@@ -292,11 +371,19 @@ bool ObjectSpawningManager::DisableLightIteration(const Index& worldIndex) const
     return true;
 }
 
+bool ObjectSpawningManager::DisableLightIteration(const Index& worldIndex) const {
+    ChunkLookupCache reads(chunks);
+    return Enclosed(reads, worldIndex);
+}
+
 void ObjectSpawningManager::Enclose(const Index& world) {
+    if (!MayHaveLightsAround(world)) {
+        return;
+    }
     for (Direction d : SixDirections) {
         const Index neighbour = world.GetAdjacentIndex(d);
         const auto found = lightData.find(neighbour.HashIndex());
-        if (found == lightData.end() || !DisableLightIteration(neighbour)) {
+        if (found == lightData.end() || !Enclosed(drainChunks, neighbour)) {
             continue;
         }
         const int32_t facing =
@@ -306,14 +393,30 @@ void ObjectSpawningManager::Enclose(const Index& world) {
 }
 
 void ObjectSpawningManager::Forget(const Index& origin, const Index& size) {
-    for (auto entry = positions.begin(); entry != positions.end();) {
-        if (!Inside(entry->second, origin, size)) {
-            ++entry;
-            continue;
+    const bool oneChunk =
+        chunks != nullptr && ChunkFirstCell(origin) == origin &&
+        size == Index(chunks->chunkWidth, chunks->chunkHeight, chunks->chunkWidth);
+    const auto forgetInside = [&](ChunkEntries& entries) {
+        for (auto entry = entries.positions.begin(); entry != entries.positions.end();) {
+            if (!Inside(entry->second, origin, size)) {
+                ++entry;
+                continue;
+            }
+            RemoveLights(entry->second);
+            RemoveObject(entry->second);
+            entry = entries.positions.erase(entry);
         }
-        RemoveLights(entry->second);
-        RemoveObject(entry->second);
-        entry = positions.erase(entry);
+        return entries.positions.empty() && entries.lightSources == 0;
+    };
+    if (oneChunk) {
+        const auto chunk = entriesByChunk.find(origin.HashIndex());
+        if (chunk != entriesByChunk.end() && forgetInside(chunk->second)) {
+            entriesByChunk.erase(chunk);
+        }
+        return;
+    }
+    for (auto chunk = entriesByChunk.begin(); chunk != entriesByChunk.end();) {
+        chunk = forgetInside(chunk->second) ? entriesByChunk.erase(chunk) : std::next(chunk);
     }
 }
 

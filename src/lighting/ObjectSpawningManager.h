@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "engine/SingletonComponent.h"
 #include "meshing/MeshingServices.h"
 #include "world/BlockType.h"
+#include "world/ChunkLookupCache.h"
 #include "world/ChunkServices.h"
 #include "world/Index.h"
 
@@ -97,7 +97,8 @@ private:
         Index extent;
     };
 
-    void Queue(Command command);
+    void Queue(const Command& command);
+    void TakeQueued();
     void Run(const Command& command);
     void SpawnLights(const Command& command);
     void SpawnAttachedObject(const Command& command);
@@ -106,17 +107,43 @@ private:
     void SwitchLight(const Index& world, int32_t light, bool on);
     void Enclose(const Index& world);
     void Forget(const Index& origin, const Index& size);
+    void RememberPosition(const Index& world);
     void ForgetPositionIfEmpty(const Index& world);
+    // False when no light-giving block can be at the cell or beside it:
+    // most written blocks are far from any light, and this answers for them
+    // with one look at their chunk instead of one per neighbour.
+    bool MayHaveLightsAround(const Index& world);
+    Index ChunkFirstCell(const Index& world) const;
+    int64_t ChunkKey(const Index& world) const { return ChunkFirstCell(world).HashIndex(); }
     glm::vec3 ChunkOrigin(const Index& world) const;
-    BlockType BlockAt(const Index& world) const;
+    BlockType BlockAt(ChunkLookupCache& reads, const Index& world) const;
+    bool Enclosed(ChunkLookupCache& reads, const Index& world) const;
+    void CountLightSource(const Index& world, int change);
     Engine::Light& NewLight(const Block& block, const glm::vec3& position, bool on);
 
     mutable std::mutex queueLock;
     std::vector<Command> queued;  // writers append here, under queueLock
-    std::deque<Command> backlog;  // main thread: taken from `queued`, not yet run
+    // Main thread: taken from `queued`; the commands before `nextCommand`
+    // have run. Taken whole (a swap) when everything before has run, so
+    // neither list allocates once both have grown to a frame's commands.
+    std::vector<Command> backlog;
+    size_t nextCommand = 0;
+    // Main thread, during a drain: the chunks the light commands read.
+    ChunkLookupCache drainChunks{nullptr};
     std::unordered_map<int64_t, std::vector<Engine::Light*>> lightData;
     std::unordered_map<int64_t, Engine::GameObject*> objectData;
-    std::unordered_map<int64_t, Index> positions;  // the world position of each key
+    // Per chunk (by the key of its first cell): the world position of each
+    // entry key with lights or an object, so that an unloading chunk visits
+    // only its own entries, and how many of them have lights.
+    struct ChunkEntries {
+        std::unordered_map<int64_t, Index> positions;
+        size_t lightSources = 0;
+    };
+    std::unordered_map<int64_t, ChunkEntries> entriesByChunk;
+    // MayHaveLightsAround's last answer, while no light source came or went.
+    int64_t litCheckChunk = 0;
+    bool litCheckValid = false;
+    bool litCheckAnswer = false;
 };
 
 }  // namespace Delvemark

@@ -56,6 +56,8 @@ public:
     // fading variant, at this opacity.
     bool UsesFadingMaterial() const { return hasFadeIn; }
     float FadeOpacity() const { return opacity; }
+    // A fade started and not yet complete: only then does UpdateFade change anything.
+    bool FadeRunning() const { return fading; }
 
 private:
     bool hasFadeIn = true;

@@ -9,6 +9,7 @@
 #include "world/BlockInfo.h"
 #include "world/ChunkManager.h"
 #include "world/ChunkMeshManager.h"
+#include "world/ColumnChunks.h"
 
 namespace Delvemark {
 
@@ -345,6 +346,11 @@ bool Chunk::CheckForBlockType(const Index& index, BlockType blockType, glm::vec3
 }
 
 int32_t Chunk::GetGroundPosition(int32_t x, int32_t z) {
+    ColumnChunks column(*this);
+    return GetGroundPosition(x, z, column);
+}
+
+int32_t Chunk::GetGroundPosition(int32_t x, int32_t z, ColumnChunks& column) {
     if (x < 0 || x >= width || z < 0 || z >= width) {
         return -1;
     }
@@ -352,12 +358,17 @@ int32_t Chunk::GetGroundPosition(int32_t x, int32_t z) {
     if (stored > 0) {
         return stored;
     }
-    const int32_t ground = CalculateGroundPosition(x, z);
+    const int32_t ground = GroundBelowTop(x, z, column);
     heightMap->Set(x, z, ground);
     return ground;
 }
 
 int32_t Chunk::CalculateGroundPosition(int32_t x, int32_t z) const {
+    ColumnChunks column(*this);
+    return GroundBelowTop(x, z, column);
+}
+
+int32_t Chunk::GroundBelowTop(int32_t x, int32_t z, ColumnChunks& column) const {
     const TerrainGeneration& terrain = *manager.services.terrain;
     int32_t n = terrain.SeaLevel() + terrain.MaxTerrainHeight();
     // Walks down one chunk of the column at a time instead of looking every
@@ -366,18 +377,13 @@ int32_t Chunk::CalculateGroundPosition(int32_t x, int32_t z) const {
         const int32_t localY = n - indexY;
         const int32_t steps = localY >= 0 ? localY / height : -((-localY - 1) / height) - 1;
         const int32_t row = localY - steps * height;
-        std::shared_ptr<Chunk> held;
-        const Chunk* column = this;
-        if (steps != 0) {
-            held = manager.GetChunk(regionIndex, chunkIndex.x, chunkIndex.y + steps, chunkIndex.z);
-            column = held.get();
-        }
-        if (column == nullptr) {
+        const Chunk* rowChunk = column.AtStep(steps);
+        if (rowChunk == nullptr) {
             n -= row + 1;
             continue;
         }
         for (int32_t r = row; r >= 0 && n >= 1; r--, n--) {
-            if (!IsEmptyBlockType(column->GetBlockTypeSimple(x, r, z))) {
+            if (!IsEmptyBlockType(rowChunk->GetBlockTypeSimple(x, r, z))) {
                 return n;
             }
         }
@@ -386,9 +392,10 @@ int32_t Chunk::CalculateGroundPosition(int32_t x, int32_t z) const {
 }
 
 void Chunk::CalculateHeightMap() {
+    ColumnChunks column(*this);
     for (int32_t z = 0; z < width; z++) {
         for (int32_t x = 0; x < width; x++) {
-            MaxBlockHeight(GetGroundPosition(x, z) + 1);
+            MaxBlockHeight(GetGroundPosition(x, z, column) + 1);
         }
     }
 }

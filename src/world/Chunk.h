@@ -35,6 +35,7 @@ class Biome;
 class Block;
 class ChunkManager;
 class ChunkMeshManager;
+class ColumnChunks;
 class PlayerPresence;
 
 // One W x H x W box of the world: its per-block data, its place in the world,
@@ -243,6 +244,9 @@ public:
     bool CheckForBlockType(const Index& index, BlockType blockType, glm::vec3& offset) const;
     // World y of the column's ground (cached in the column's height record), -1 for none.
     int32_t GetGroundPosition(int32_t x, int32_t z);
+    // The same, for a pass over many columns: `column` keeps the chunks
+    // above and below that the first columns looked up.
+    int32_t GetGroundPosition(int32_t x, int32_t z, ColumnChunks& column);
     int32_t CalculateGroundPosition(int32_t x, int32_t z) const;
     glm::vec4 GetTopBlockColor(int32_t x, int32_t z);
     int32_t UnderwaterPosition(int32_t x, int32_t z) const;
@@ -285,6 +289,8 @@ public:
     size_t MemoryUsage() const;
 
 private:
+    // The highest non-empty cell of column x,z from the terrain's top down, -1 for none.
+    int32_t GroundBelowTop(int32_t x, int32_t z, ColumnChunks& column) const;
     // Logs a refused value (a type outside 0...LastRealBlockType); out-of-range cells are ignored.
     static void RefuseRawWrite(BlockType data) { ChunkWrites::RefuseBadBlock(data); }
     void StoreType(int32_t rawIndex, BlockType data) {

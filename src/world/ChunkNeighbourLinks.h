@@ -30,6 +30,12 @@ public:
         return true;
     }
 
+    // True exactly while the chunk is in the table.
+    bool IsLinked() const {
+        std::lock_guard guard(lock);
+        return linked;
+    }
+
     // ---- the chunk table, under its write lock
     void Set(Direction direction, std::shared_ptr<Chunk> neighbour) {
         std::lock_guard guard(lock);

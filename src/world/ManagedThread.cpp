@@ -1,5 +1,6 @@
 #include "world/ManagedThread.h"
 
+#include <pthread.h>
 #include <exception>
 #include <utility>
 
@@ -16,7 +17,23 @@ ManagedThread::~ManagedThread() {
     Join();
 }
 
+namespace {
+
+double ClockSeconds(clockid_t clock) {
+    timespec now{};
+    if (clock_gettime(clock, &now) != 0) {
+        return 0.0;
+    }
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
 void ManagedThread::RunBody(std::stop_token stop, const ThreadBody& body) {
+    {
+        std::lock_guard lock(mutex);
+        clockRunning = pthread_getcpuclockid(pthread_self(), &cpuClock) == 0;
+    }
     try {
         body(stop);
     } catch (const std::exception& failure) {
@@ -26,9 +43,18 @@ void ManagedThread::RunBody(std::stop_token stop, const ThreadBody& body) {
     }
     {
         std::lock_guard lock(mutex);
+        finalCpuSeconds = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+        clockRunning = false;
         ended = true;
     }
     endedSignal.notify_all();
+}
+
+double ManagedThread::CpuSeconds() const {
+    // While the mutex is held with the clock running, the body has not
+    // returned, so the thread and its clock still exist.
+    std::lock_guard lock(mutex);
+    return clockRunning ? ClockSeconds(cpuClock) : finalCpuSeconds;
 }
 
 void ManagedThread::RequestStop() {

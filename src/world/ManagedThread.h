@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include <time.h>
+
 namespace BrennixFramework {
 
 // A thread body. The token is the thread's cooperative stop signal: bodies
@@ -35,6 +37,8 @@ public:
     // Waits for the body to return. Does nothing when called on the thread itself.
     void Join();
     bool IsCurrentThread() const;
+    // The CPU time the thread has used so far (all of it once it has ended).
+    double CpuSeconds() const;
 
 private:
     void RunBody(std::stop_token stop, const ThreadBody& body);
@@ -44,6 +48,11 @@ private:
     std::mutex joinMutex;  // two threads joining at once would race on the handle
     std::condition_variable endedSignal;
     bool ended = false;
+    // The thread's CPU clock while its body runs (under mutex), and what it
+    // read when the body returned: a clock of an ended thread reads nothing.
+    bool clockRunning = false;
+    clockid_t cpuClock{};
+    double finalCpuSeconds = 0.0;
     // Last member: it starts after everything above exists and is joined
     // before any of it goes away.
     std::jthread thread;

@@ -1,5 +1,6 @@
 #include "world/Threading.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/Log.h"
@@ -45,6 +46,22 @@ std::shared_ptr<ManagedThread> Threading::StartSingleThread(ThreadBody targetMet
     std::lock_guard lock(threadLock);
     startedThreads.push_back(thread);
     return thread;
+}
+
+std::vector<std::pair<std::string, double>> Threading::CpuSecondsByName() const {
+    std::vector<std::pair<std::string, double>> byName;
+    std::lock_guard lock(threadLock);
+    for (const std::shared_ptr<ManagedThread>& thread : startedThreads) {
+        const auto same = std::find_if(byName.begin(), byName.end(), [&](const auto& entry) {
+            return entry.first == thread->Name();
+        });
+        if (same != byName.end()) {
+            same->second += thread->CpuSeconds();
+        } else {
+            byName.emplace_back(thread->Name(), thread->CpuSeconds());
+        }
+    }
+    return byName;
 }
 
 bool Threading::SleepOrAbortIfAppInactive(std::stop_token stop) {

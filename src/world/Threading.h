@@ -9,6 +9,7 @@
 #include <mutex>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "world/ManagedThread.h"
@@ -72,6 +73,8 @@ public:
     void QueueLog(std::string text);
     size_t QueuedLogCount() const;
     size_t StartedThreadCount() const;
+    // CPU seconds used by the started threads, summed by thread name.
+    std::vector<std::pair<std::string, double>> CpuSecondsByName() const;
 
     // Written on the main thread, read by workers.
     std::atomic<bool> appRunning{true};

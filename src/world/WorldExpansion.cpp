@@ -158,6 +158,9 @@ bool WorldStreaming::ExpandWorldSweep(std::stop_token stop) {
         const PlayerPose pose = LastKnownPose();
         glm::vec3 player = PlayerPositionInChunks();
         const int32_t range = manager.MaxSpawnRange();
+        // A margin of two columns: the side neighbours of the fans' edges.
+        sweepChecks.Reset(static_cast<int32_t>(std::floor(player.x)),
+                          static_cast<int32_t>(std::floor(player.z)), range + 2);
         glm::vec3 forward = pose.forward;
         glm::vec3 side = pose.right;
         const int32_t half = range / 2;
@@ -259,7 +262,7 @@ WorldStreaming::PhaseResult WorldStreaming::RunPhase(const Phase& phase, glm::ve
             const glm::vec3 along = phase.side * static_cast<float>(i);
             const Index left(base + along);
             const Index right(base - along);
-            const bool urgent = IsChunkNearby(left) || (phase.offset == 0 && i < 2);
+            const bool urgent = IsChunkNearby(left, player) || (phase.offset == 0 && i < 2);
             const int32_t priority = urgent ? 0 : std::min(count + phase.offset, range - 1);
             for (const Index& centre : {left, right}) {
                 asked = CheckChunk(centre, player, priority, &sweepPriorities) || asked;
@@ -306,9 +309,12 @@ void WorldStreaming::FillMissingColumns(const glm::vec3& player, const glm::vec3
             const bool ahead = dx * heading.x + dz * heading.y >= halfAngleCosine * distance;
             const Index index(
                 glm::vec3(static_cast<float>(x), ahead ? viewRow : sideRow, static_cast<float>(z)));
+            if (index.y < 0 || sweepChecks.WasChecked(index, range - 1)) {
+                continue;  // a fan met it: it exists or is asked for
+            }
             Index chunkIndex = index;
             const Index region = manager.ChunkIndexToRegion(Index(0, 0, 0), chunkIndex);
-            if (index.y >= 0 && !manager.GetChunk(region, chunkIndex)) {
+            if (!manager.GetChunk(region, chunkIndex)) {
                 asked = CheckChunk(index, player, range - 1, &sweepPriorities) || asked;
             }
         }
@@ -349,6 +355,9 @@ bool WorldStreaming::CheckChunk(const Index& index, const glm::vec3& playerPosit
     }
     if (!ColumnInReach(index.x, index.z, playerPositionAsChunkIndex, manager.MaxSpawnRange())) {
         return false;
+    }
+    if (sweep != nullptr && sweepChecks.CheckedAlready(index, priority)) {
+        return false;  // met earlier in this sweep, as urgent or more
     }
     Index chunkIndex = index;
     const Index region = manager.ChunkIndexToRegion(Index(0, 0, 0), chunkIndex);

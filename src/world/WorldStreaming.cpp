@@ -127,7 +127,10 @@ bool WorldStreaming::CanSpawnIntoWorld() const {
 }
 
 bool WorldStreaming::IsChunkNearby(const Index& chunkIndex) const {
-    const glm::vec3 player = PlayerPositionInChunks();
+    return IsChunkNearby(chunkIndex, PlayerPositionInChunks());
+}
+
+bool WorldStreaming::IsChunkNearby(const Index& chunkIndex, const glm::vec3& player) const {
     const auto size = static_cast<float>(manager.startingAreaSize);
     return std::abs(static_cast<float>(chunkIndex.x) - player.x) < size &&
            std::abs(static_cast<float>(chunkIndex.z) - player.z) < size;

@@ -22,6 +22,7 @@
 #include "world/ChunkWorkers.h"
 #include "world/Index.h"
 #include "world/MainThreadTimes.h"
+#include "world/SweepChecks.h"
 #include "world/Threading.h"
 #include "world/WorkSignal.h"
 
@@ -93,6 +94,8 @@ public:
     bool CanSpawnIntoWorld() const;
     // Within startingAreaSize chunks of the player on x and on z.
     bool IsChunkNearby(const Index& chunkIndex) const;
+    // The same from `player` in chunk units: a sweep measures from one place.
+    bool IsChunkNearby(const Index& chunkIndex, const glm::vec3& player) const;
 
     // ---- the world-expansion thread
     // Started when the player enters the world.
@@ -247,6 +250,7 @@ private:
 
     // Expansion thread only.
     SweepPriorities sweepPriorities;
+    SweepChecks sweepChecks;  // of the running sweep
 
     std::shared_ptr<BrennixFramework::ManagedThread> expansionThread;
     WorkSignal expansionSignal;

@@ -120,6 +120,43 @@ TEST_F(ChunkRenderingTest, SectionsGetOneRendererEachAtTheChunkOriginFollowingTh
     EXPECT_TRUE(RenderedChunkSections::Live().empty());
 }
 
+// The driver advances the fades that run, and only those: a chunk still
+// waiting for its fade stays hidden, one whose fade is over stays opaque,
+// and a chunk that goes halfway through its fade is not visited again.
+TEST_F(ChunkRenderingTest, TheFadeDriverAdvancesOnlyTheFadesThatRun) {
+    const auto sceneOf = [](Delvemark::Chunk& chunk) {
+        return dynamic_cast<RenderedChunkSections*>(chunk.sceneSide.get());
+    };
+    const std::shared_ptr<Delvemark::Chunk> waiting = world.AirChunk(Index(1, 0, 0));
+    const std::shared_ptr<Delvemark::Chunk> leaving = world.AirChunk(Index(0, 0, 1));
+    ASSERT_NE(sceneOf(*waiting), nullptr);
+    Engine::GameObject::Create("Fades").AddComponent<Delvemark::App::ChunkFadeDriver>();
+    Engine::FixedClock clock{sections->fadeDuration / 4};
+    Engine::FrameLoop loop{clock, nullptr};
+    loop.RunFrame();  // the first frame takes no time
+    sections->StartFadeIn();
+    sceneOf(*leaving)->StartFadeIn();
+    EXPECT_EQ(RenderedChunkSections::Fading().size(), 2u);
+    loop.RunFrame();
+    EXPECT_NEAR(sections->Renderers()->Renderers()[0]->materials[0]->GetFloat("_Opacity"), 0.25f,
+                1e-5f);
+    leaving->sceneSide.reset();
+    EXPECT_EQ(RenderedChunkSections::Fading().size(), 1u);
+    for (int frame = 0; frame < 4; frame++) {
+        loop.RunFrame();
+    }
+    EXPECT_FALSE(sections->Renderers()->IsFading());
+    EXPECT_TRUE(RenderedChunkSections::Fading().empty());
+
+    RenderedChunkSections& still = *sceneOf(*waiting);
+    EXPECT_TRUE(still.Renderers()->IsFading());
+    EXPECT_FLOAT_EQ(still.Renderers()->Renderers()[0]->materials[0]->GetFloat("_Opacity"), 0.0f);
+    still.JumpFadeInToEnd();
+    loop.RunFrame();
+    EXPECT_FALSE(still.Renderers()->IsFading());
+    EXPECT_TRUE(RenderedChunkSections::Fading().empty());
+}
+
 // From blocks to pixels: the mesh builder's section meshes, the renderers and
 // the GL pass together show the floor once the chunk has faded in.
 TEST_F(ChunkRenderingTest, AMeshedChunkAppearsOnScreenWhenItHasFadedIn) {

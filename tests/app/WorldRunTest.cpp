@@ -101,6 +101,10 @@ TEST(WorldRunTest, TheHeadlessWalkReportsItsFiguresAsOneJsonObject) {
     EXPECT_GT(report["residentMiB"].get<double>(), 1.0);
     EXPECT_GT(report["cpuSeconds"].get<double>(), 0.0);
     EXPECT_GT(report["cpuMsPerChunkShown"].get<double>(), 0.0);
+    EXPECT_GT(report["pipelineCpuMsPerChunk"].get<double>(), 0.0);
+    for (const char* thread : {"main", "generation", "lighting", "mesh calculation"}) {
+        EXPECT_GT(report["threadCpuSeconds"][thread].get<double>(), 0.0) << thread;
+    }
     for (const char* kind : {"creation", "buildQueue", "handOver", "unloading"}) {
         EXPECT_GE(report["mainThreadSeconds"][kind].get<double>(), 0.0) << kind;
     }

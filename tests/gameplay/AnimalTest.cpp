@@ -198,6 +198,22 @@ TEST_F(AnimalWorld, AnUnloadedChunkIsNoLongerFoundUnderAnAnimal) {
     EXPECT_EQ(animal.currentChunk, Index::Invalid);
 }
 
+// A worker may still hold a chunk the main thread has unloaded: the animal
+// standing in it must not go on reading it.
+TEST_F(AnimalWorld, AChunkUnloadedUnderAnAnimalIsNotReadWhileAWorkerStillHoldsIt) {
+    Animal animal = MakeAnimal({1.0f, Feet, 1.0f});
+    animal.Step(Frame);
+    std::shared_ptr<Chunk> held = manager->GetChunk(Index(0, 0, 0), Index(0, 0, 0));
+    held->FlagToRemove();
+    ASSERT_TRUE(held->CustomUpdate());
+    animal.Step(Frame);
+    EXPECT_EQ(animal.currentChunk, Index::Invalid);
+    // Loaded again: the new chunk is the one found.
+    Generated(0, 0, 0);
+    animal.Step(Frame);
+    EXPECT_EQ(animal.currentChunk, Index(0, 0, 0));
+}
+
 class HerdTest : public TestSupport::EngineFixture {
 protected:
     HerdTest() {

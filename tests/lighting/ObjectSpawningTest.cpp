@@ -93,6 +93,22 @@ TEST_F(ObjectSpawningTest, ATorchGoesDarkOnlyOnceWalledInOnAllSides) {
     EXPECT_EQ(Switches(torch), std::vector<bool>{true});
 }
 
+// The commands of one frame see the lights made earlier in the same frame,
+// also in a chunk that had none when the frame began.
+TEST_F(ObjectSpawningTest, WallsBuiltInTheFrameTheirTorchIsLitStillEncloseIt) {
+    world->Set(12, 3, 12, BlockType::Torch);  // in another chunk
+    Settle();
+    world->Set(5, 5, 5, BlockType::Stone);
+    world->Set(4, 4, 4, BlockType::Torch);
+    for (const Index& wall :
+         {Index(4, 5, 4), Index(3, 4, 4), Index(5, 4, 4), Index(4, 4, 3), Index(4, 4, 5)}) {
+        world->Set(wall.x, wall.y, wall.z, BlockType::Stone);
+    }
+    Settle();
+    EXPECT_EQ(Switches(Index(4, 4, 4)), std::vector<bool>{false});
+    EXPECT_EQ(Switches(Index(12, 3, 12)), std::vector<bool>{true});
+}
+
 TEST_F(ObjectSpawningTest, AFurnaceTurnedLitAndUnlitLeavesNoLightBehind) {
     const Index at(4, 4, 4);
     for (int round = 0; round < 3; round++) {

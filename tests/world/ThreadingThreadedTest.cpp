@@ -157,3 +157,32 @@ TEST(ThreadingThreadedTest, ResetStopsTheQueueWorkersOnly) {
 }
 
 }  // namespace
+
+// The CPU time of each thread adds up by name, and a thread that has ended
+// keeps what it used.
+TEST(ThreadingThreadedTest, ThreadsReportTheirCpuTimeByNameAlsoAfterTheyEnd) {
+    Threading threading;
+    const auto busy = [](std::stop_token) {
+        const auto start = std::chrono::steady_clock::now();
+        volatile uint64_t sum = 0;
+        while (std::chrono::steady_clock::now() - start < 30ms) {
+            sum = sum + 1;
+        }
+    };
+    auto first = threading.StartSingleThread(busy, ThreadPriority::Normal, false, "busy");
+    auto second = threading.StartSingleThread(busy, ThreadPriority::Normal, false, "busy");
+    auto idle =
+        threading.StartSingleThread([](std::stop_token) {}, ThreadPriority::Normal, false, "idle");
+    first->Join();
+    second->Join();
+    idle->Join();
+    const double used = first->CpuSeconds();
+    EXPECT_GT(used, 0.0);
+    EXPECT_EQ(first->CpuSeconds(), used) << "an ended thread's time no longer moves";
+    const auto byName = threading.CpuSecondsByName();
+    ASSERT_EQ(byName.size(), 2u);
+    EXPECT_EQ(byName[0].first, "busy");
+    EXPECT_DOUBLE_EQ(byName[0].second, first->CpuSeconds() + second->CpuSeconds());
+    EXPECT_EQ(byName[1].first, "idle");
+    EXPECT_LT(byName[1].second, used);
+}
