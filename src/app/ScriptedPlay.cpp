@@ -438,6 +438,14 @@ void ScriptPlayer::End(const ScriptStep& step, Engine::InputState& input) {
     }
 }
 
+bool ScriptPlayer::WaitingForWorld() const {
+    if (!inStep || next >= script.steps.size()) {
+        return false;
+    }
+    const ScriptVerb verb = script.steps[next].verb;
+    return verb == ScriptVerb::Teleport || verb == ScriptVerb::Await;
+}
+
 void ScriptPlayer::Fail(const ScriptStep& step, const std::string& why) {
     Engine::Log::Error(fmt::format("Play script line {}: {}", step.line, why));
     stepFailed = true;
@@ -586,7 +594,7 @@ int RunScriptedPlay(const AppOptions& options, const WorldRunOptions& world,
             gaveUp = true;
             break;
         }
-        if (!settling.Settled()) {
+        if (!settling.Settled() || player.WaitingForWorld()) {
             std::this_thread::sleep_until(
                 frameStart + std::chrono::duration_cast<std::chrono::nanoseconds>(
                                  std::chrono::duration<double>(FrameSeconds / MostTimesRealTime)));

@@ -63,6 +63,10 @@ public:
     bool Finished() const { return finished; }
     bool ScreenshotFailed() const { return screenshotFailed; }
     bool StepFailed() const { return stepFailed; }
+    // A step is holding until the world (or the menu) is ready. Its limit is
+    // counted in frames, and the workers that get the world ready run in real
+    // time, so such frames must not run faster than the world is made.
+    bool WaitingForWorld() const;
     // Game seconds since the script began.
     double ScriptSeconds() const;
 

@@ -6,15 +6,62 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "engine/RoutineHandle.h"
 
 namespace Engine {
 
+class Component;
 class GameObject;
 class Routine;
 class Scene;
 class Transform;
+
+// The per-frame and per-step calls a component class has, so the scene visits
+// only the components that do something in a pass: thousands of chunk and
+// renderer components have none of them.
+enum class FrameCall : uint8_t { FixedUpdate = 0, Update = 1, LateUpdate = 2 };
+inline constexpr int FrameCallCount = 3;
+using FrameCallSet = uint8_t;
+inline constexpr FrameCallSet EveryFrameCall = 0b111;
+
+constexpr FrameCallSet FrameCallBit(FrameCall call) {
+    return static_cast<FrameCallSet>(1u << static_cast<unsigned>(call));
+}
+
+namespace FrameCallDetail {
+// A class keeps Component's own do-nothing call when naming it gives exactly
+// Component's member. Anything else (an override, an overload, a hidden one)
+// counts as having the call, so a doubtful case is still called.
+template <class T>
+constexpr bool KeepsFixedUpdate = requires {
+    requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+};
+template <class T>
+constexpr bool KeepsUpdate = requires {
+    requires std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+};
+template <class T>
+constexpr bool KeepsLateUpdate = requires {
+    requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+};
+}  // namespace FrameCallDetail
+
+template <class T>
+constexpr FrameCallSet FrameCallsOf() {
+    FrameCallSet calls = 0;
+    if (!FrameCallDetail::KeepsFixedUpdate<T>) {
+        calls |= FrameCallBit(FrameCall::FixedUpdate);
+    }
+    if (!FrameCallDetail::KeepsUpdate<T>) {
+        calls |= FrameCallBit(FrameCall::Update);
+    }
+    if (!FrameCallDetail::KeepsLateUpdate<T>) {
+        calls |= FrameCallBit(FrameCall::LateUpdate);
+    }
+    return calls;
+}
 
 // Behaviour attached to a scene object. The engine calls, for components of
 // active objects:
@@ -30,8 +77,10 @@ class Transform;
 class Component {
 public:
     Component() = default;
-    // Copies keep the enabled flag only; a copy belongs to no object yet.
-    Component(const Component& other) : enabledFlag(other.enabledFlag) {}
+    // Copies keep the enabled flag (and, being of the same class, the frame
+    // calls) only; a copy belongs to no object yet.
+    Component(const Component& other)
+        : enabledFlag(other.enabledFlag), frameCalls(other.frameCalls) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
@@ -58,6 +107,8 @@ public:
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
     bool HasStarted() const { return started; }
+    // Which of FixedUpdate, Update and LateUpdate the scene calls.
+    FrameCallSet FrameCalls() const { return frameCalls; }
     bool IsDestroyed() const { return destroyed; }
     // The class name, for log lines.
     std::string TypeName() const;
@@ -85,7 +136,12 @@ private:
     bool started = false;
     bool destroyed = false;
     bool ownsRoutines = false;
+    // Every call until the class is known (GameObject::AddComponent), so a
+    // component made some other way is never left out.
+    FrameCallSet frameCalls = EveryFrameCall;
     size_t registryIndex = 0;  // slot in the scene's component list
+    // Slots in the scene's per-call lists, for the calls in frameCalls.
+    size_t frameCallIndex[FrameCallCount] = {0, 0, 0};
 };
 
 // Gives a component a Clone made by its copy constructor:

@@ -104,6 +104,7 @@ std::shared_ptr<GameObject> GameObject::DetachFromOwner() {
             siblings.erase(found);
         }
         parentObject = nullptr;
+        transformPart.Moved();
     } else if (owningScene) {
         self = owningScene->RemoveRoot(*this);
     } else {
@@ -114,6 +115,7 @@ std::shared_ptr<GameObject> GameObject::DetachFromOwner() {
 
 void GameObject::PlaceUnder(GameObject* newParent, Scene* scene, std::shared_ptr<GameObject> self) {
     parentObject = newParent;
+    transformPart.Moved();
     SetSceneRecursive(scene);
     if (newParent) {
         newParent->childObjects.push_back(std::move(self));

@@ -55,6 +55,7 @@ public:
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& result = *component;
+        static_cast<Component&>(result).frameCalls = FrameCallsOf<T>();
         Attach(std::move(component));
         return result;
     }

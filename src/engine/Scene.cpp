@@ -78,13 +78,14 @@ bool Scene::IsFindable(const Component& component) {
 }
 
 template <class Call>
-void Scene::ForEachRunning(const char* what, Call call) {
+void Scene::ForEachRunning(FrameCall frameCall, const char* what, Call call) {
     ++iterating;
+    const std::vector<Component*>& callers = frameCallers[static_cast<size_t>(frameCall)];
     // Components woken during this pass have not started; they are left for
     // the next frame, so the count is taken once.
-    const size_t count = components.size();
+    const size_t count = callers.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* component = components[i];
+        Component* component = callers[i];
         if (component && component->started && component->isActiveAndEnabled()) {
             Guarded(*component, what, [&] { call(*component); });
         }
@@ -129,15 +130,17 @@ void Scene::StartPending() {
 }
 
 void Scene::FixedUpdate() {
-    ForEachRunning("FixedUpdate", [](Component& component) { component.FixedUpdate(); });
+    ForEachRunning(FrameCall::FixedUpdate, "FixedUpdate",
+                   [](Component& component) { component.FixedUpdate(); });
 }
 
 void Scene::Update() {
-    ForEachRunning("Update", [](Component& component) { component.Update(); });
+    ForEachRunning(FrameCall::Update, "Update", [](Component& component) { component.Update(); });
 }
 
 void Scene::LateUpdate() {
-    ForEachRunning("LateUpdate", [](Component& component) { component.LateUpdate(); });
+    ForEachRunning(FrameCall::LateUpdate, "LateUpdate",
+                   [](Component& component) { component.LateUpdate(); });
 }
 
 void Scene::SendApplicationPause(bool paused) {
@@ -206,6 +209,9 @@ void Scene::DestroyAll() {
     waitingToStart.clear();
     roots.clear();
     components.clear();
+    for (std::vector<Component*>& callers : frameCallers) {
+        callers.clear();
+    }
 }
 
 void Scene::AddRoot(std::shared_ptr<GameObject> object) {
@@ -227,6 +233,12 @@ void Scene::Wake(Component& component) {
     component.awoken = true;
     component.registryIndex = components.size();
     components.push_back(&component);
+    for (int call = 0; call < FrameCallCount; ++call) {
+        if (component.frameCalls & FrameCallBit(static_cast<FrameCall>(call))) {
+            component.frameCallIndex[call] = frameCallers[call].size();
+            frameCallers[call].push_back(&component);
+        }
+    }
     waitingToStart.push_back(&component);
     Guarded(component, "Awake", [&] { component.Awake(); });
     if (component.enabledFlag && !component.destroyed && component.owner->activeInHierarchy()) {
@@ -256,6 +268,15 @@ void Scene::RetireComponent(Component& component) {
             components[component.registryIndex] == &component) {
             components[component.registryIndex] = nullptr;
             hasGaps = true;
+        }
+        for (int call = 0; call < FrameCallCount; ++call) {
+            std::vector<Component*>& callers = frameCallers[call];
+            const size_t slot = component.frameCallIndex[call];
+            if ((component.frameCalls & FrameCallBit(static_cast<FrameCall>(call))) &&
+                slot < callers.size() && callers[slot] == &component) {
+                callers[slot] = nullptr;
+                hasGaps = true;
+            }
         }
     }
     component.destroyed = true;
@@ -308,6 +329,13 @@ void Scene::Compact() {
     std::erase(components, nullptr);
     for (size_t i = 0; i < components.size(); ++i) {
         components[i]->registryIndex = i;
+    }
+    for (int call = 0; call < FrameCallCount; ++call) {
+        std::vector<Component*>& callers = frameCallers[call];
+        std::erase(callers, nullptr);
+        for (size_t i = 0; i < callers.size(); ++i) {
+            callers[i]->frameCallIndex[call] = i;
+        }
     }
     hasGaps = false;
 }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/Component.h"
+
 namespace Engine {
 
-class Component;
 class GameObject;
 
 // The objects of one loaded scene and the list of their awake components, in
@@ -74,7 +76,7 @@ private:
 
     static bool IsFindable(const Component& component);
     template <class Call>
-    void ForEachRunning(const char* what, Call call);
+    void ForEachRunning(FrameCall frameCall, const char* what, Call call);
     template <class Call>
     void ForEachAwake(const char* what, Call call);
 
@@ -94,6 +96,8 @@ private:
     std::string sceneName;
     std::vector<std::shared_ptr<GameObject>> roots;
     std::vector<Component*> components;
+    // The awake components that have each frame call, in the order they woke.
+    std::array<std::vector<Component*>, FrameCallCount> frameCallers;
     std::vector<Component*> waitingToStart;
     std::vector<PendingDestroy> destroyQueue;
     bool hasGaps = false;

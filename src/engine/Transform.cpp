@@ -9,6 +9,17 @@ namespace Engine {
 
 void Transform::SetLocalRotation(const glm::quat& rotation) {
     localRotationValue = glm::normalize(rotation);
+    Moved();
+}
+
+void Transform::Moved() {
+    if (worldMatrixStale) {
+        return;
+    }
+    worldMatrixStale = true;
+    for (const auto& child : owner->children()) {
+        child->transform().Moved();
+    }
 }
 
 glm::vec3 Transform::localEulerAngles() const {
@@ -17,6 +28,7 @@ glm::vec3 Transform::localEulerAngles() const {
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     localRotationValue = MathHelpers::Euler(degrees);
+    Moved();
 }
 
 glm::vec3 Transform::position() const {
@@ -29,6 +41,7 @@ void Transform::SetPosition(const glm::vec3& position) {
     const Transform* parentTransform = parent();
     localPositionValue =
         parentTransform ? parentTransform->InverseTransformPoint(position) : position;
+    Moved();
 }
 
 glm::quat Transform::rotation() const {
@@ -40,6 +53,7 @@ void Transform::SetRotation(const glm::quat& rotation) {
     const Transform* parentTransform = parent();
     localRotationValue = glm::normalize(
         parentTransform ? glm::inverse(parentTransform->rotation()) * rotation : rotation);
+    Moved();
 }
 
 glm::vec3 Transform::eulerAngles() const {
@@ -76,8 +90,13 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    const Transform* parentTransform = parent();
-    return parentTransform ? parentTransform->localToWorldMatrix() * localMatrix() : localMatrix();
+    if (worldMatrixStale) {
+        const Transform* parentTransform = parent();
+        worldMatrix =
+            parentTransform ? parentTransform->localToWorldMatrix() * localMatrix() : localMatrix();
+        worldMatrixStale = false;
+    }
+    return worldMatrix;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
@@ -102,6 +121,7 @@ glm::vec3 Transform::InverseTransformDirection(const glm::vec3& direction) const
 
 void Transform::Rotate(const glm::vec3& degrees) {
     localRotationValue = glm::normalize(localRotationValue * MathHelpers::Euler(degrees));
+    Moved();
 }
 
 void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
@@ -130,6 +150,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                 localScaleValue[axis] = worldScale[axis] / parentScale[axis];
             }
         }
+        Moved();
     }
 }
 

@@ -13,7 +13,9 @@ class GameObject;
 
 // Position, rotation and scale of a scene object, relative to its parent.
 // Every object has exactly one; the hierarchy itself is owned by GameObject.
-// World values are computed from the parent chain on each call.
+// World values come from the parent chain; the world matrix is kept until
+// this transform, an ancestor or the parent changes, since most objects stand
+// still for many frames. Main thread only, reads included.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner(&owner) {}
@@ -23,11 +25,17 @@ public:
     GameObject& gameObject() const { return *owner; }
 
     const glm::vec3& localPosition() const { return localPositionValue; }
-    void SetLocalPosition(const glm::vec3& position) { localPositionValue = position; }
+    void SetLocalPosition(const glm::vec3& position) {
+        localPositionValue = position;
+        Moved();
+    }
     const glm::quat& localRotation() const { return localRotationValue; }
     void SetLocalRotation(const glm::quat& rotation);
     const glm::vec3& localScale() const { return localScaleValue; }
-    void SetLocalScale(const glm::vec3& scale) { localScaleValue = scale; }
+    void SetLocalScale(const glm::vec3& scale) {
+        localScaleValue = scale;
+        Moved();
+    }
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -74,10 +82,17 @@ public:
 private:
     friend class GameObject;
 
+    // The world matrix of this transform and all below it must be worked out
+    // again. A stale transform's descendants are all stale (a matrix is only
+    // worked out after its parent's), so the walk stops at the first one.
+    void Moved();
+
     GameObject* owner;
     glm::vec3 localPositionValue{0.0f};
     glm::quat localRotationValue{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScaleValue{1.0f};
+    mutable glm::mat4 worldMatrix{1.0f};
+    mutable bool worldMatrixStale = true;
 };
 
 }  // namespace Engine

@@ -15,8 +15,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using TestSupport::Recorder;
 
-class ComponentLifecycleTest : public TestSupport::EngineFixture {
-};
+class ComponentLifecycleTest : public TestSupport::EngineFixture {};
 
 TEST_F(ComponentLifecycleTest, StartComesBeforeTheFirstStepAndUpdate) {
     Engine::GameObject& object = Engine::GameObject::Create("Thing");
@@ -227,6 +226,159 @@ TEST_F(ComponentLifecycleTest, FindsObjectsAndComponents) {
     EXPECT_EQ(child.GetComponentInParent<Recorder>(), &recorder);
     EXPECT_EQ(root.transform().Find("Child"), &child.transform());
     EXPECT_EQ(scene.GetRootGameObjects().size(), 1u);
+}
+
+// Classes that keep some of Component's do-nothing calls.
+struct UpdatesOnly : Engine::CloneableComponent<UpdatesOnly> {
+    explicit UpdatesOnly(std::vector<std::string>& calls, std::string tag)
+        : calls(&calls), tag(std::move(tag)) {}
+    void Update() override { calls->push_back(tag + ".Update"); }
+    std::vector<std::string>* calls;
+    std::string tag;
+};
+struct LateOnly : Engine::CloneableComponent<LateOnly> {
+    explicit LateOnly(std::vector<std::string>& calls, std::string tag)
+        : calls(&calls), tag(std::move(tag)) {}
+    void LateUpdate() override { calls->push_back(tag + ".LateUpdate"); }
+    std::vector<std::string>* calls;
+    std::string tag;
+};
+struct Quiet : Engine::Component {
+    void Start() override {}
+};
+struct InheritsUpdate : Engine::CloneableComponent<InheritsUpdate, UpdatesOnly> {
+    using CloneableComponent::CloneableComponent;
+};
+class HidesItsStep : public Engine::Component {
+private:
+    void FixedUpdate() override {}
+};
+struct OverloadsUpdate : Engine::Component {
+    void Update() override {}
+    void Update(int /*times*/) {}
+};
+
+TEST(FrameCallsTest, AClassHasTheCallsItOrABaseOverrides) {
+    using Engine::FrameCall;
+    using Engine::FrameCallBit;
+    const auto bit = [](FrameCall call) { return FrameCallBit(call); };
+    EXPECT_EQ(Engine::FrameCallsOf<Engine::Component>(), 0);
+    EXPECT_EQ(Engine::FrameCallsOf<Quiet>(), 0);
+    EXPECT_EQ(Engine::FrameCallsOf<UpdatesOnly>(), bit(FrameCall::Update));
+    EXPECT_EQ(Engine::FrameCallsOf<InheritsUpdate>(), bit(FrameCall::Update));
+    EXPECT_EQ(Engine::FrameCallsOf<LateOnly>(), bit(FrameCall::LateUpdate));
+    EXPECT_EQ(Engine::FrameCallsOf<HidesItsStep>(), bit(FrameCall::FixedUpdate));
+    EXPECT_EQ(Engine::FrameCallsOf<OverloadsUpdate>(), bit(FrameCall::Update));
+    EXPECT_EQ(Engine::FrameCallsOf<Recorder>(), Engine::EveryFrameCall);
+}
+
+TEST_F(ComponentLifecycleTest, EachPassCallsItsComponentsInTheOrderTheyWoke) {
+    Engine::GameObject& first = Engine::GameObject::Create("First");
+    Engine::GameObject& second = Engine::GameObject::Create("Second");
+    first.AddComponent<UpdatesOnly>(calls, "u1");
+    first.AddComponent<Quiet>();
+    second.AddComponent<LateOnly>(calls, "l1");
+    first.AddComponent<Recorder>(calls, "all");
+    second.AddComponent<InheritsUpdate>(calls, "u2");
+    RunFrames(1);
+    calls.clear();
+    RunFrames(1);
+    EXPECT_THAT(calls, ElementsAre("all.FixedUpdate", "u1.Update", "all.Update", "u2.Update",
+                                   "l1.LateUpdate", "all.LateUpdate"));
+
+    // A copy keeps its class's calls; a destroyed one leaves every pass.
+    Engine::Instantiate(second);
+    Engine::Destroy(first);
+    RunFrames(1);
+    calls.clear();
+    RunFrames(1);
+    EXPECT_THAT(calls, ElementsAre("u2.Update", "u2.Update", "l1.LateUpdate", "l1.LateUpdate"));
+}
+
+TEST_F(ComponentLifecycleTest, AComponentDestroyedDuringAPassIsNotCalledAfterwards) {
+    struct Destroyer : Engine::Component {
+        Engine::Component* victim = nullptr;
+        void Update() override {
+            if (victim) {
+                Engine::DestroyImmediate(victim->gameObject());
+                victim = nullptr;
+            }
+        }
+    };
+    Destroyer& destroyer = Engine::GameObject::Create("Destroyer").AddComponent<Destroyer>();
+    Engine::GameObject& doomed = Engine::GameObject::Create("Doomed");
+    doomed.AddComponent<UpdatesOnly>(calls, "doomed");
+    Engine::GameObject::Create("Kept").AddComponent<UpdatesOnly>(calls, "kept");
+    RunFrames(1);
+    calls.clear();
+    destroyer.victim = doomed.GetComponent<UpdatesOnly>();
+    RunFrames(2);
+    EXPECT_THAT(calls, ElementsAre("kept.Update", "kept.Update"));
+}
+
+// Whether a child is updated follows every change of its own and its
+// ancestors' activity, and of its parent.
+TEST_F(ComponentLifecycleTest, ActivityInTheHierarchyFollowsParentsAndReparenting) {
+    struct Case {
+        const char* what;
+        void (*change)(Engine::GameObject& parent, Engine::GameObject& other,
+                       Engine::GameObject& child);
+        bool updated;
+    };
+    const Case cases[] = {
+        {"parent deactivated", [](auto& parent, auto&, auto&) { parent.SetActive(false); }, false},
+        {"parent reactivated",
+         [](auto& parent, auto&, auto&) {
+             parent.SetActive(false);
+             parent.SetActive(true);
+         },
+         true},
+        {"moved under an inactive object",
+         [](auto&, auto& other, auto& child) {
+             other.SetActive(false);
+             child.transform().SetParent(&other.transform());
+         },
+         false},
+        {"moved from an inactive parent to the root",
+         [](auto& parent, auto&, auto& child) {
+             parent.SetActive(false);
+             child.transform().SetParent(nullptr);
+         },
+         true},
+        {"inactive new parent reactivated",
+         [](auto&, auto& other, auto& child) {
+             other.SetActive(false);
+             child.transform().SetParent(&other.transform());
+             other.SetActive(true);
+         },
+         true},
+        {"grandparent deactivated",
+         [](auto& parent, auto& other, auto&) {
+             parent.transform().SetParent(&other.transform());
+             other.SetActive(false);
+         },
+         false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Engine::GameObject& parent = Engine::GameObject::Create("Parent");
+        Engine::GameObject& other = Engine::GameObject::Create("Other");
+        Engine::GameObject& child = Engine::GameObject::Create("Child", &parent.transform());
+        child.AddComponent<UpdatesOnly>(calls, "child");
+        const std::weak_ptr<Engine::GameObject> childAlive = child.weak_from_this();
+        RunFrames(1);
+        calls.clear();
+        test.change(parent, other, child);
+        RunFrames(1);
+        EXPECT_EQ(child.activeInHierarchy(), test.updated);
+        EXPECT_EQ(calls.size(), test.updated ? 1u : 0u);
+        Engine::DestroyImmediate(parent);
+        Engine::DestroyImmediate(other);
+        if (const auto left = childAlive.lock()) {
+            Engine::DestroyImmediate(*left);
+        }
+        calls.clear();
+    }
 }
 
 }  // namespace

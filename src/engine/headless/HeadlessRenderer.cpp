@@ -8,9 +8,18 @@ namespace Engine {
 void HeadlessRenderer::RenderFrame(const Camera* camera, int width, int height) {
     const Color clear = camera ? camera->backgroundColor : Color(0.0f, 0.0f, 0.0f, 1.0f);
     // Like a window's back buffer, the frame has no transparency.
-    frame = Image::Filled(width, height, Color(clear.r, clear.g, clear.b, 1.0f));
+    lastClear = Color(clear.r, clear.g, clear.b, 1.0f);
+    lastWidth = width;
+    lastHeight = height;
     ++framesRendered;
     TakeMeshes();
+}
+
+Image HeadlessRenderer::ReadPixels() {
+    if (framesRendered == 0) {
+        return Image{};
+    }
+    return Image::Filled(lastWidth, lastHeight, lastClear);
 }
 
 void HeadlessRenderer::TakeMeshes() {

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/Color.h"
+#include "engine/Image.h"
 #include "engine/Renderer.h"
 
 namespace Engine {
@@ -17,7 +19,7 @@ public:
     HeadlessRenderer(int width = 1280, int height = 720) : frameWidth(width), frameHeight(height) {}
 
     void RenderFrame(const Camera* camera, int width, int height) override;
-    Image ReadPixels() override { return frame; }
+    Image ReadPixels() override;
     int width() const override { return frameWidth; }
     int height() const override { return frameHeight; }
     int FramesRendered() const { return framesRendered; }
@@ -32,7 +34,12 @@ private:
     int frameHeight;
     int framesRendered = 0;
     size_t renderersDrawn = 0;
-    Image frame;
+    // The last frame, kept as what fills it: painting every pixel of every
+    // frame costs a walk more than anything else here, and only a
+    // screenshot looks at them.
+    int lastWidth = 0;
+    int lastHeight = 0;
+    Color lastClear{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 }  // namespace Engine

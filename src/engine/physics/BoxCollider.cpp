@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
 
 #include "engine/Transform.h"
 #include "engine/physics/PhysicsScene.h"
@@ -116,6 +118,82 @@ void BoxCollider::AppendFaces(const Bounds& bounds, std::vector<ColliderFace>& f
             }
         }
     }
+}
+
+bool BoxCollider::PassesWide(const glm::mat4& toWorld, const Ray& ray, float reach) const {
+    // Every point of the box lies within |half| times the matrix's size (its
+    // Frobenius norm) of the centre; a little more covers the faces' seams.
+    constexpr float Margin = 1e-3f;
+    const glm::vec3 half = glm::abs(size) * 0.5f;
+    const float spread = glm::dot(toWorld[0], toWorld[0]) - toWorld[0][3] * toWorld[0][3] +
+                         glm::dot(toWorld[1], toWorld[1]) - toWorld[1][3] * toWorld[1][3] +
+                         glm::dot(toWorld[2], toWorld[2]) - toWorld[2][3] * toWorld[2][3];
+    const float radius = std::sqrt(glm::dot(half, half) * spread) + Margin;
+    const glm::vec3 middle = glm::vec3(toWorld * glm::vec4(center, 1.0f));
+    const glm::vec3 toMiddle = middle - ray.origin;
+    const float along = std::clamp(glm::dot(toMiddle, ray.direction), 0.0f, reach);
+    const glm::vec3 miss = toMiddle - ray.direction * along;
+    // Not finite (a box scaled past floats): no answer here, the full test decides.
+    return glm::dot(miss, miss) > radius * radius && std::isfinite(radius);
+}
+
+bool BoxCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const {
+    const glm::mat4 toWorld = transform().localToWorldMatrix();
+    const glm::mat3 linear(toWorld);
+    const float reach = std::min(maxDistance, hit.distance);
+    if (PassesWide(toWorld, ray, reach)) {
+        return false;
+    }
+    const float determinant = glm::determinant(linear);
+    if (!(std::abs(determinant) > 1e-12f) || !std::isfinite(determinant)) {
+        // Flattened to a plane or a line: only its faces say what is hit.
+        return ObjectCollider::Raycast(ray, maxDistance, hit);
+    }
+    const glm::mat3 toLocal = glm::inverse(linear);
+    // An affine map keeps the ray's parameter, so distances along the local
+    // ray are world distances.
+    const glm::vec3 origin = toLocal * (ray.origin - glm::vec3(toWorld[3])) - center;
+    const glm::vec3 direction = toLocal * ray.direction;
+    const glm::vec3 half = glm::abs(size) * 0.5f;
+    float nearest = INFINITY;
+    int enteredAxis = -1;
+    float enteredSide = 0.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float along = direction[axis];
+        if (along == 0.0f) {
+            continue;
+        }
+        // The face that looks against the ray is the one it can enter by.
+        const float side = along > 0.0f ? -1.0f : 1.0f;
+        const float distance = (side * half[axis] - origin[axis]) / along;
+        if (!(distance >= 0.0f && distance <= reach) || !(distance < nearest)) {
+            continue;
+        }
+        bool within = true;
+        for (int other = 0; other < 3 && within; ++other) {
+            if (other == axis) {
+                continue;
+            }
+            // The faces' seam allowance is a world length.
+            const float slack = ColliderFace::EdgeTolerance / glm::length(linear[other]);
+            within = std::abs(origin[other] + direction[other] * distance) <= half[other] + slack;
+        }
+        if (within) {
+            nearest = distance;
+            enteredAxis = axis;
+            enteredSide = side;
+        }
+    }
+    if (enteredAxis < 0 || !(nearest < hit.distance)) {
+        return false;
+    }
+    glm::vec3 localNormal(0.0f);
+    localNormal[enteredAxis] = enteredSide;
+    hit.distance = nearest;
+    hit.point = ray.GetPoint(nearest);
+    hit.normal = glm::normalize(glm::transpose(toLocal) * localNormal);
+    hit.collider = this;
+    return true;
 }
 
 bool BoxCollider::OverlapsCapsule(const glm::vec3& start, const glm::vec3& end,

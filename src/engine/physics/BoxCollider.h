@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/Component.h"
@@ -30,6 +31,9 @@ public:
     Transform* AttachedTransform() const override;
     Bounds WorldBounds() const override;
     void AppendFaces(const Bounds& bounds, std::vector<ColliderFace>& faces) const override;
+    // Worked out in the box's own space (a slab test), with the result its
+    // faces would give: the front face the ray enters by, none from inside.
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
     bool OverlapsCapsule(const glm::vec3& start, const glm::vec3& end, float radius) const override;
 
 private:
@@ -38,6 +42,9 @@ private:
     // The object's rotation turns the box onto the world axes (whole quarter
     // turns), so it is a world-aligned box.
     bool WorldAligned() const;
+    // The ray stays clear of a ball round the box within reach, so it cannot
+    // meet the box.
+    bool PassesWide(const glm::mat4& toWorld, const Ray& ray, float reach) const;
 
     PhysicsScene* scene = nullptr;
 };

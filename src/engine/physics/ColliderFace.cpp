@@ -9,9 +9,7 @@
 namespace Engine {
 namespace {
 
-// Seams between neighbouring faces must not let a ray or a capsule slip
-// through, so faces reach this far past their edges.
-constexpr float EdgeTolerance = 1e-5f;
+constexpr float EdgeTolerance = ColliderFace::EdgeTolerance;
 
 glm::vec3 NearestOnTriangle(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b,
                             const glm::vec3& c) {

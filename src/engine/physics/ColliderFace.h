@@ -17,6 +17,10 @@ class Collider;
 struct ColliderFace {
     enum class Shape : uint8_t { Rectangle, Triangle };
 
+    // Seams between neighbouring faces must not let a ray or a capsule slip
+    // through, so faces reach this far past their edges.
+    static constexpr float EdgeTolerance = 1e-5f;
+
     Shape shape = Shape::Triangle;
     // Rectangles: the axis the normal lies along (x 0, y 1, z 2).
     uint8_t axis = 1;

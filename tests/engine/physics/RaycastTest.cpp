@@ -225,6 +225,100 @@ TEST_F(RaycastTest, HitsTheNearestFrontFaceOnTheLayersAsked) {
     EXPECT_EQ(hit.transform(), &box->transform());
 }
 
+// A box worked out in its own space must answer as its faces do, however it
+// is placed, turned, scaled or parented.
+TEST_F(RaycastTest, ABoxGivesTheHitsItsFacesGive) {
+    struct Placement {
+        const char* name;
+        glm::vec3 position;
+        glm::vec3 degrees;
+        glm::vec3 scale;
+        bool underTurnedParent;
+    };
+    const Placement placements[] = {
+        {"on the axes", {0, 1.5f, 2}, {0, 0, 0}, {1, 1, 1}, false},
+        {"turned about y", {3, 1, -2}, {0, 30, 0}, {1, 1, 1}, false},
+        {"quarter turn, scaled", {-1, 2, 1}, {0, 90, 0}, {2, 2, 2}, false},
+        {"turned every way, stretched", {1, -1, 4}, {20, -35, 50}, {1.5f, 0.5f, 2}, false},
+        {"mirrored", {0, 0, 0}, {0, 45, 0}, {-1, 1, 1}, false},
+        {"under a turned parent", {0.5f, 1, 0}, {10, 0, -25}, {1, 3, 1}, true},
+    };
+    struct LocalRay {
+        const char* name;
+        glm::vec3 origin;  // from the box's centre, in its own space
+        glm::vec3 direction;
+        bool hits;
+    };
+    const LocalRay rays[] = {
+        {"down onto the top", {0, 3, 0}, {0, -1, 0}, true},
+        {"slanting onto a side", {2, 0.3f, 0.1f}, {-1, -0.1f, 0.05f}, true},
+        {"onto the back", {0.1f, 0.2f, -2}, {0, 0, 1}, true},
+        {"onto an edge of the top", {0.5f, 3, 0}, {0, -1, 0}, true},
+        {"just past that edge", {0.52f, 3, 0}, {0, -1, 0}, false},
+        {"along just under the top into a side", {-2, 0.999f, 0}, {1, 0, 0}, true},
+        {"through the middle from a corner's side", {-2, -3, -1}, {2.1f, 3.1f, 1.1f}, true},
+        {"from a hair above the top", {0, 1.001f, 0}, {0, -1, 0}, true},
+        {"from inside", {0, 0, 0}, {0.3f, 0.4f, 0.5f}, false},
+        {"from inside straight out", {0, 0.5f, 0}, {0, 1, 0}, false},
+        {"away from the box", {0, 3, 0}, {0, 1, 0}, false},
+        {"beside it, parallel", {0.8f, 0, -2}, {0, 0, 1}, false},
+    };
+    const glm::vec3 centre{0.2f, -0.1f, 0.3f};
+    const glm::vec3 size{1, 2, 0.5f};
+    for (const Placement& placement : placements) {
+        Engine::GameObject& parent = Engine::GameObject::Create("Parent");
+        if (placement.underTurnedParent) {
+            parent.transform().SetPosition({2, 0, -1});
+            parent.transform().SetEulerAngles({0, 60, 15});
+            parent.transform().SetLocalScale({1.5f, 1, 0.8f});
+        }
+        Engine::GameObject& object = Engine::GameObject::Create(
+            "Box", placement.underTurnedParent ? &parent.transform() : nullptr);
+        object.transform().SetLocalPosition(placement.position);
+        object.transform().SetLocalEulerAngles(placement.degrees);
+        object.transform().SetLocalScale(placement.scale);
+        auto& box = object.AddComponent<Engine::BoxCollider>();
+        box.center = centre;
+        box.size = size;
+        // The box reaches 0.5 along x, 1 along y and 0.25 along z from its
+        // centre, so the rays above start where their names say.
+        for (const LocalRay& local : rays) {
+            SCOPED_TRACE(std::string(placement.name) + ": " + local.name);
+            const glm::vec3 origin = object.transform().TransformPoint(centre + local.origin);
+            const glm::vec3 ahead =
+                object.transform().TransformPoint(centre + local.origin + local.direction);
+            const Engine::Ray ray{origin, glm::normalize(ahead - origin)};
+            Engine::RaycastHit faces;
+            Engine::RaycastHit solved;
+            const bool byFaces = box.ObjectCollider::Raycast(ray, 100.0f, faces);
+            const bool bySlabs = box.Raycast(ray, 100.0f, solved);
+            EXPECT_EQ(byFaces, local.hits);
+            ASSERT_EQ(bySlabs, byFaces);
+            if (!byFaces) {
+                continue;
+            }
+            EXPECT_EQ(solved.collider, &box);
+            EXPECT_NEAR(glm::distance(solved.point, faces.point), 0.0f, 1e-4f);
+            EXPECT_NEAR(glm::distance(solved.normal, faces.normal), 0.0f, 1e-4f);
+            EXPECT_NEAR(solved.distance, faces.distance, 1e-4f);
+            // Short of the box, or behind a nearer hit, neither finds it.
+            Engine::RaycastHit shortFaces;
+            Engine::RaycastHit shortSolved;
+            const float shortOf = faces.distance * 0.99f - 1e-3f;
+            EXPECT_FALSE(box.ObjectCollider::Raycast(ray, shortOf, shortFaces));
+            EXPECT_FALSE(box.Raycast(ray, shortOf, shortSolved));
+            Engine::RaycastHit nearer;
+            nearer.distance = shortOf;
+            EXPECT_FALSE(box.Raycast(ray, 100.0f, nearer));
+            EXPECT_EQ(nearer.collider, nullptr);
+        }
+        Engine::DestroyImmediate(parent);
+        if (!placement.underTurnedParent) {
+            Engine::DestroyImmediate(object);
+        }
+    }
+}
+
 TEST_F(RaycastTest, ABoxLeavesTheSceneWhenDisabledOrDestroyed) {
     Engine::RaycastHit hit;
     box->SetEnabled(false);
