@@ -582,6 +582,9 @@ int RunScriptedPlay(const AppOptions& options, const WorldRunOptions& world,
     };
     bool gaveUp = false;
     WorldSettling settling;
+    // A sound recording is mixed in real time: frames that ran at once would
+    // leave the script's sounds to be mixed after the game has quit.
+    const bool recordingSound = !options.soundRecordingPath.empty();
     for (;;) {
         const auto frameStart = std::chrono::steady_clock::now();
         const bool running = loop.RunFrame();
@@ -594,7 +597,7 @@ int RunScriptedPlay(const AppOptions& options, const WorldRunOptions& world,
             gaveUp = true;
             break;
         }
-        if (!settling.Settled() || player.WaitingForWorld()) {
+        if (recordingSound || !settling.Settled() || player.WaitingForWorld()) {
             std::this_thread::sleep_until(
                 frameStart + std::chrono::duration_cast<std::chrono::nanoseconds>(
                                  std::chrono::duration<double>(FrameSeconds / MostTimesRealTime)));

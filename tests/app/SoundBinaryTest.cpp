@@ -82,8 +82,9 @@ TEST(SoundBinaryTest, RecordSoundPlaysIntoAWaveFile) {
 
 // The player's sounds, recorded: standing still is silent; walking and
 // digging are not.
-// The recording runs in real time while a script runs as fast as it can, so
-// each action ends a little before the quit: its last sounds are still heard.
+// The recording runs in real time while a script being recorded runs at most
+// a few times faster, so each action ends a little before the quit: its last
+// sounds are still heard.
 // On seed 42 the walk goes west, over level ground.
 TEST(SoundBinaryTest, FootstepsAndDiggingAreHeard) {
     struct Run {
