@@ -103,7 +103,9 @@ const NaturalChunk* FeatureGenerator::Natural(ChunkPlace place) {
         carvePlans.CarveInto(*natural);
         natural->KeepWrittenRows();
         naturalsMade++;
-        found = naturals.emplace(key, KeptNatural{std::move(natural), 0}).first;
+        const size_t bytes = BytesOf(*natural);
+        naturalBytes += bytes;
+        found = naturals.emplace(key, KeptNatural{std::move(natural), 0, bytes}).first;
     }
     found->second.lastUse = ++uses;
     return found->second.chunk.get();
@@ -139,14 +141,15 @@ FeatureList& FeatureGenerator::FeaturesOf(ChunkPlace place, ChunkPlace forChunk)
     return found->second;
 }
 
+size_t FeatureGenerator::BytesOf(const NaturalChunk& natural) {
+    return sizeof(uint64_t) + sizeof(KeptNatural) + sizeof(NaturalChunk) + 2 * sizeof(void*) +
+           natural.blocks.capacity() + natural.carved.capacity() / 8 +
+           natural.biomes.capacity() * sizeof(void*);
+}
+
 FeatureGenerator::CacheSizes FeatureGenerator::KeptBytes() const {
     CacheSizes sizes;
-    for (const auto& [key, kept] : naturals) {
-        const NaturalChunk& natural = *kept.chunk;
-        sizes.naturals += sizeof(key) + sizeof(kept) + sizeof(NaturalChunk) + 2 * sizeof(void*) +
-                          natural.blocks.capacity() + natural.carved.capacity() / 8 +
-                          natural.biomes.capacity() * sizeof(void*);
-    }
+    sizes.naturals = naturalBytes;
     for (const auto& [key, list] : features) {
         sizes.featureLists += sizeof(key) + sizeof(list) + 2 * sizeof(void*) +
                               list.writes.capacity() * sizeof(FeatureList::Write) +
@@ -188,6 +191,10 @@ void FeatureGenerator::PublishSizes() {
 void FeatureGenerator::ForgetOldest() {
     if (naturals.size() > naturalCapacity) {
         ForgetOlderHalf(naturals, [](const KeptNatural& kept) { return kept.lastUse; });
+        naturalBytes = 0;
+        for (const auto& [key, kept] : naturals) {
+            naturalBytes += kept.bytes;
+        }
     }
     if (features.size() > featureCapacity) {
         ForgetOlderHalf(features, [](const FeatureList& list) { return list.lastUse; });
@@ -251,7 +258,10 @@ void FeatureGenerator::Generate(Chunk& chunk) {
     // asked for), and the terrain pass copied them: only a list worked out
     // again would read them, and it may make them again.
     if (letSpentEntriesGo) {
-        naturals.erase(place.Key());
+        if (const auto spent = naturals.find(place.Key()); spent != naturals.end()) {
+            naturalBytes -= spent->second.bytes;
+            naturals.erase(spent);
+        }
     }
 
     // The plans this chunk needed were made as its natural blocks were, before this pass.

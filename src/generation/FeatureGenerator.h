@@ -101,7 +101,12 @@ private:
     struct KeptNatural {
         std::unique_ptr<NaturalChunk> chunk;
         uint64_t lastUse = 0;
+        size_t bytes = 0;  // what it holds: fixed once it is made
     };
+    static size_t BytesOf(const NaturalChunk& natural);
+    // The kept natural chunks' bytes, kept up to date as they come and go:
+    // counting them by visiting each would touch every one of them.
+    size_t naturalBytes = 0;
     void WorkOutReach();
     void ForgetOldest();
     void PublishSizes();
