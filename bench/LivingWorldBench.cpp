@@ -227,6 +227,17 @@ void BM_LightDrainIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_LightDrainIdle)->Unit(benchmark::kMicrosecond);
 
+// Writes `type` into rows fromY...toY of the first chunk, every cell.
+void FillRows(FlatWorld& world, int32_t fromY, int32_t toY, BlockType type) {
+    for (int32_t y = fromY; y <= toY; y++) {
+        for (int32_t z = 0; z < Width; z++) {
+            for (int32_t x = 0; x < Width; x++) {
+                world.Set(x, y, z, type);
+            }
+        }
+    }
+}
+
 // A lava pool filling a chunk's upper rows (16 x 16 x 4 blocks, six lights
 // each), carried out in one frame, then drained away again the next.
 // Items are commands.
@@ -244,13 +255,7 @@ void BM_LavaChunkDrain(benchmark::State& state) {
         state.PauseTiming();
         loop.RunFrame();  // the end of frame removes the lights taken away
         lava = !lava;
-        for (int32_t y = Ground + 1; y <= Ground + 4; y++) {
-            for (int32_t z = 0; z < Width; z++) {
-                for (int32_t x = 0; x < Width; x++) {
-                    world.Set(x, y, z, lava ? BlockType::Lava : BlockType::Air);
-                }
-            }
-        }
+        FillRows(world, Ground + 1, Ground + 4, lava ? BlockType::Lava : BlockType::Air);
         state.ResumeTiming();
         commands += spawner.Drain(std::nullopt);
     }
@@ -277,13 +282,7 @@ void BM_FullBlocksNearTorchesDrain(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         stone = !stone;
-        for (int32_t y = Ground + 1; y < Width; y++) {
-            for (int32_t z = 0; z < Width; z++) {
-                for (int32_t x = 0; x < Width; x++) {
-                    world.Set(x, y, z, stone ? BlockType::Stone : BlockType::Air);
-                }
-            }
-        }
+        FillRows(world, Ground + 1, Width - 1, stone ? BlockType::Stone : BlockType::Air);
         state.ResumeTiming();
         commands += spawner.Drain(std::nullopt);
     }
