@@ -96,6 +96,35 @@ void BM_RaycastAnimalBoxes(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastAnimalBoxes)->Arg(0)->Arg(1);
 
+// Taking away 5,000 objects at once, each with a component that never
+// started (switched off before its first frame, as a chunk's block lights
+// often are), from under one parent.
+void BM_DestroyManyUnstartedComponents(benchmark::State& state) {
+    Engine::Runtime runtime;
+    Engine::FixedClock clock(0.02);
+    Engine::FrameLoop loop(clock);
+    constexpr int Objects = 5000;
+    Engine::GameObject& parent = Engine::GameObject::Create("Block Lights");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<Engine::GameObject*> made;
+        made.reserve(Objects);
+        for (int i = 0; i < Objects; ++i) {
+            Engine::GameObject& object = Engine::GameObject::Create("Light");
+            object.transform().SetParent(&parent.transform());
+            object.AddComponent<Quiet>().SetEnabled(false);
+            made.push_back(&object);
+        }
+        loop.RunFrame();
+        state.ResumeTiming();
+        for (Engine::GameObject* object : made) {
+            Engine::DestroyImmediate(*object);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Objects);
+}
+BENCHMARK(BM_DestroyManyUnstartedComponents)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

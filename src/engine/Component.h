@@ -140,6 +140,7 @@ private:
     // component made some other way is never left out.
     FrameCallSet frameCalls = EveryFrameCall;
     size_t registryIndex = 0;  // slot in the scene's component list
+    size_t waitingIndex = 0;   // slot in the scene's list of those waiting to start
     // Slots in the scene's per-call lists, for the calls in frameCalls.
     size_t frameCallIndex[FrameCallCount] = {0, 0, 0};
 };

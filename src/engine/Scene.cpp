@@ -124,8 +124,12 @@ void Scene::StartPending() {
         });
     }
     --iterating;
-    std::erase_if(waitingToStart,
-                  [](Component* component) { return !component || component->started; });
+    if (std::erase_if(waitingToStart,
+                      [](Component* component) { return !component || component->started; }) > 0) {
+        for (size_t i = 0; i < waitingToStart.size(); ++i) {
+            waitingToStart[i]->waitingIndex = i;
+        }
+    }
     Compact();
 }
 
@@ -239,6 +243,7 @@ void Scene::Wake(Component& component) {
             frameCallers[call].push_back(&component);
         }
     }
+    component.waitingIndex = waitingToStart.size();
     waitingToStart.push_back(&component);
     Guarded(component, "Awake", [&] { component.Awake(); });
     if (component.enabledFlag && !component.destroyed && component.owner->activeInHierarchy()) {
@@ -267,7 +272,7 @@ void Scene::RetireComponent(Component& component) {
         if (component.registryIndex < components.size() &&
             components[component.registryIndex] == &component) {
             components[component.registryIndex] = nullptr;
-            hasGaps = true;
+            gaps++;
         }
         for (int call = 0; call < FrameCallCount; ++call) {
             std::vector<Component*>& callers = frameCallers[call];
@@ -275,7 +280,7 @@ void Scene::RetireComponent(Component& component) {
             if ((component.frameCalls & FrameCallBit(static_cast<FrameCall>(call))) &&
                 slot < callers.size() && callers[slot] == &component) {
                 callers[slot] = nullptr;
-                hasGaps = true;
+                gaps++;
             }
         }
     }
@@ -283,8 +288,12 @@ void Scene::RetireComponent(Component& component) {
     if (component.ownsRoutines) {
         Runtime::Current().routines.CancelOwnedBy(&component);
     }
-    std::replace(waitingToStart.begin(), waitingToStart.end(), &component,
-                 static_cast<Component*>(nullptr));
+    // A component that never started (one disabled, say) may wait among
+    // thousands; its slot says where.
+    if (component.waitingIndex < waitingToStart.size() &&
+        waitingToStart[component.waitingIndex] == &component) {
+        waitingToStart[component.waitingIndex] = nullptr;
+    }
 }
 
 void Scene::DestroyComponentNow(Component& component) {
@@ -323,7 +332,10 @@ void Scene::DestroyObjectNow(GameObject& object) {
 }
 
 void Scene::Compact() {
-    if (!hasGaps || iterating != 0) {
+    // Every pass skips empty slots, so they may wait until they are a
+    // quarter of the list: that bounds both the wasted visits and the work
+    // of closing them up, per destroyed component.
+    if (gaps == 0 || iterating != 0 || gaps * 4 < components.size()) {
         return;
     }
     std::erase(components, nullptr);
@@ -337,7 +349,7 @@ void Scene::Compact() {
             callers[i]->frameCallIndex[call] = i;
         }
     }
-    hasGaps = false;
+    gaps = 0;
 }
 
 }  // namespace Engine

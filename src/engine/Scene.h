@@ -100,7 +100,11 @@ private:
     std::array<std::vector<Component*>, FrameCallCount> frameCallers;
     std::vector<Component*> waitingToStart;
     std::vector<PendingDestroy> destroyQueue;
-    bool hasGaps = false;
+    // Empty slots left in the lists by destroyed components. The lists are
+    // closed up only once the gaps are a good part of them: closing them
+    // after every destroyed object made taking many objects away at once
+    // (a chunk's lights) cost the square of their number.
+    size_t gaps = 0;
     int iterating = 0;
 };
 
