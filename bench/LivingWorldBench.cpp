@@ -238,6 +238,29 @@ void FillRows(FlatWorld& world, int32_t fromY, int32_t toY, BlockType type) {
     }
 }
 
+// Fills rows fromY...toY with `type` and empties them again, in turn, and
+// times only the drain of the commands each change queued. With a frame
+// loop, a frame runs before each change (its end removes the lights taken
+// away).
+void TimeDrainsOfToggledRows(benchmark::State& state, FlatWorld& world,
+                             ObjectSpawningManager& spawner, int32_t fromY, int32_t toY,
+                             BlockType type, Engine::FrameLoop* loop) {
+    bool filled = false;
+    size_t commands = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (loop != nullptr) {
+            loop->RunFrame();
+        }
+        filled = !filled;
+        FillRows(world, fromY, toY, filled ? type : BlockType::Air);
+        state.ResumeTiming();
+        commands += spawner.Drain(std::nullopt);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(commands));
+    state.counters["lights"] = static_cast<double>(spawner.LightCount());
+}
+
 // A lava pool filling a chunk's upper rows (16 x 16 x 4 blocks, six lights
 // each), carried out in one frame, then drained away again the next.
 // Items are commands.
@@ -249,18 +272,7 @@ void BM_LavaChunkDrain(benchmark::State& state) {
     auto& spawner = object.AddComponent<ObjectSpawningManager>();
     FlatWorld world(&spawner);
     spawner.chunks = world.manager.get();
-    bool lava = false;
-    size_t commands = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        loop.RunFrame();  // the end of frame removes the lights taken away
-        lava = !lava;
-        FillRows(world, Ground + 1, Ground + 4, lava ? BlockType::Lava : BlockType::Air);
-        state.ResumeTiming();
-        commands += spawner.Drain(std::nullopt);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(commands));
-    state.counters["lights"] = static_cast<double>(spawner.LightCount());
+    TimeDrainsOfToggledRows(state, world, spawner, Ground + 1, Ground + 4, BlockType::Lava, &loop);
 }
 BENCHMARK(BM_LavaChunkDrain)->Unit(benchmark::kMillisecond);
 
@@ -277,17 +289,8 @@ void BM_FullBlocksNearTorchesDrain(benchmark::State& state) {
         world.Set(Width + 1 + i, Ground + 1, 8, BlockType::Torch);
     }
     spawner.Drain(std::nullopt);
-    bool stone = false;
-    size_t commands = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        stone = !stone;
-        FillRows(world, Ground + 1, Width - 1, stone ? BlockType::Stone : BlockType::Air);
-        state.ResumeTiming();
-        commands += spawner.Drain(std::nullopt);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(commands));
-    state.counters["lights"] = static_cast<double>(spawner.LightCount());
+    TimeDrainsOfToggledRows(state, world, spawner, Ground + 1, Width - 1, BlockType::Stone,
+                            nullptr);
 }
 BENCHMARK(BM_FullBlocksNearTorchesDrain)->Unit(benchmark::kMicrosecond);
 
