@@ -168,18 +168,28 @@ void BM_AnimalUpdates(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimalUpdates)->Unit(benchmark::kMicrosecond);
 
+// The block lights of a flat world, and a frame loop for the frames whose
+// end removes the lights taken away.
+struct BlockLightsRig {
+    Engine::Runtime runtime;
+    Engine::FixedClock clock{1.0 / 60.0};
+    Engine::FrameLoop loop{clock};
+    ObjectSpawningManager& spawner =
+        Engine::GameObject::Create("Block Lights").AddComponent<ObjectSpawningManager>();
+    FlatWorld world{&spawner};
+
+    BlockLightsRig() { spawner.chunks = world.manager.get(); }
+};
+
 // 500 torches written at once (a loaded area full of them), each with its
 // lights and its flame, then the frames' drains: the first frame's drain
 // with its budget, and all of it at once.
 void BM_LightDrain(benchmark::State& state) {
     const bool capped = state.range(0) != 0;
-    Engine::Runtime runtime;
-    Engine::FixedClock clock(1.0 / 60.0);
-    Engine::FrameLoop loop(clock);
-    Engine::GameObject& object = Engine::GameObject::Create("Block Lights");
-    auto& spawner = object.AddComponent<ObjectSpawningManager>();
-    FlatWorld world(&spawner);
-    spawner.chunks = world.manager.get();
+    BlockLightsRig rig;
+    ObjectSpawningManager& spawner = rig.spawner;
+    FlatWorld& world = rig.world;
+    Engine::FrameLoop& loop = rig.loop;
     AttachedObjects attached(world.database, world.manager.get(),
                              std::vector<std::shared_ptr<Engine::Material>>(1));
     spawner.objectTemplates = [&attached](const std::string& name) {
@@ -211,11 +221,9 @@ BENCHMARK(BM_LightDrain)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // A frame's drain with 500 torches loaded and nothing new: the steady cost.
 void BM_LightDrainIdle(benchmark::State& state) {
-    Engine::Runtime runtime;
-    Engine::GameObject& object = Engine::GameObject::Create("Block Lights");
-    auto& spawner = object.AddComponent<ObjectSpawningManager>();
-    FlatWorld world(&spawner);
-    spawner.chunks = world.manager.get();
+    BlockLightsRig rig;
+    ObjectSpawningManager& spawner = rig.spawner;
+    FlatWorld& world = rig.world;
     for (int32_t i = 0; i < 500; i++) {
         world.Set(1 + i % 30, Ground + 1 + (i / 300) * 2, 1 + (i / 30) % 10 * 3, BlockType::Torch);
     }
@@ -265,13 +273,10 @@ void TimeDrainsOfToggledRows(benchmark::State& state, FlatWorld& world,
 // each), carried out in one frame, then drained away again the next.
 // Items are commands.
 void BM_LavaChunkDrain(benchmark::State& state) {
-    Engine::Runtime runtime;
-    Engine::FixedClock clock(1.0 / 60.0);
-    Engine::FrameLoop loop(clock);
-    Engine::GameObject& object = Engine::GameObject::Create("Block Lights");
-    auto& spawner = object.AddComponent<ObjectSpawningManager>();
-    FlatWorld world(&spawner);
-    spawner.chunks = world.manager.get();
+    BlockLightsRig rig;
+    ObjectSpawningManager& spawner = rig.spawner;
+    FlatWorld& world = rig.world;
+    Engine::FrameLoop& loop = rig.loop;
     TimeDrainsOfToggledRows(state, world, spawner, Ground + 1, Ground + 4, BlockType::Lava, &loop);
 }
 BENCHMARK(BM_LavaChunkDrain)->Unit(benchmark::kMillisecond);
@@ -280,11 +285,9 @@ BENCHMARK(BM_LavaChunkDrain)->Unit(benchmark::kMillisecond);
 // tree, a structure, a loaded chunk) while ten torches burn in the next
 // chunk. Items are commands.
 void BM_FullBlocksNearTorchesDrain(benchmark::State& state) {
-    Engine::Runtime runtime;
-    Engine::GameObject& object = Engine::GameObject::Create("Block Lights");
-    auto& spawner = object.AddComponent<ObjectSpawningManager>();
-    FlatWorld world(&spawner);
-    spawner.chunks = world.manager.get();
+    BlockLightsRig rig;
+    ObjectSpawningManager& spawner = rig.spawner;
+    FlatWorld& world = rig.world;
     for (int32_t i = 0; i < 10; i++) {
         world.Set(Width + 1 + i, Ground + 1, 8, BlockType::Torch);
     }
