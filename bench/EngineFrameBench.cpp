@@ -69,8 +69,10 @@ void BM_RaycastAnimalBoxes(benchmark::State& state) {
     std::vector<Engine::BoxCollider*> boxes;
     for (int i = 0; i < 64; ++i) {
         Engine::GameObject& animal = Engine::GameObject::Create("Animal");
+        const int column = i % 8;
+        const int row = i / 8;
         animal.transform().SetPosition(
-            {static_cast<float>(i % 8) * 3.0f - 12.0f, 1.0f, static_cast<float>(i / 8) * 3.0f});
+            {static_cast<float>(column) * 3.0f - 12.0f, 1.0f, static_cast<float>(row) * 3.0f});
         animal.transform().SetEulerAngles({0.0f, static_cast<float>(i) * 37.0f, 0.0f});
         auto& box = animal.AddComponent<Engine::BoxCollider>();
         box.size = {0.9f, 1.3f, 1.4f};
