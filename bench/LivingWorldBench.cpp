@@ -149,8 +149,9 @@ void BM_AnimalUpdates(benchmark::State& state) {
     for (size_t i = 0; i < animals.size(); i++) {
         Animal& animal = animals[i];
         animal.surroundings = surroundings;
+        const size_t row = i / 28;
         animal.position = glm::vec3(static_cast<float>(2 + i % 28), Ground + 0.5f,
-                                    static_cast<float>(2 + (i / 28) * 4));
+                                    static_cast<float>(2 + row * 4));
         animal.aggressive = i % 3 == 0;
         animal.Initialise();
         animal.position.y = Ground + 0.5f;
@@ -306,9 +307,10 @@ void BM_LookRayAmongAnimals(benchmark::State& state) {
     for (int32_t i = 0; i < 200; i++) {
         Engine::GameObject* animal = AnimalModels::Create(
             AnimalTypes::Zapple, world.database, std::vector<std::shared_ptr<Engine::Material>>(1));
+        const int32_t row = i / 20;
         animal->transform().SetPosition(glm::vec3(static_cast<float>(2 + i % 20) * 1.5f,
                                                   Ground + 0.5f,
-                                                  static_cast<float>(2 + i / 20) * 3.0f));
+                                                  static_cast<float>(2 + row) * 3.0f));
     }
     const glm::vec3 eye(15.0f, Ground + 2.1f, 0.0f);
     const glm::vec3 forward = glm::normalize(glm::vec3(0.0f, -0.05f, 1.0f));

@@ -10,7 +10,7 @@
 namespace Engine {
 class GameObject;
 class Material;
-class Mesh;
+struct Mesh;
 }  // namespace Engine
 
 namespace Delvemark {

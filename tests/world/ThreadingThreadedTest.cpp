@@ -100,6 +100,7 @@ TEST(ThreadingThreadedTest, QueuedLinesLeaveOnePerFrame) {
     Threading threading;
     {
         std::vector<std::jthread> writers;
+        writers.reserve(3);
         for (int i = 0; i < 3; i++) {
             writers.emplace_back(
                 [&threading, i] { threading.QueueLog("line " + std::to_string(i)); });

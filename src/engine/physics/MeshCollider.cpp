@@ -1,8 +1,8 @@
 #include "engine/physics/MeshCollider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 
 #include <glm/geometric.hpp>
 
@@ -195,7 +195,10 @@ bool IsRectangle(const Geometry& geometry, size_t subMesh, size_t first, Rectang
 }
 
 bool SameBits(const glm::vec3& one, const glm::vec3& other) {
-    return std::memcmp(&one, &other, sizeof(glm::vec3)) == 0;
+    // Bit for bit, so that -0 and 0 (and any NaN) count as the floats they are.
+    return std::bit_cast<uint32_t>(one.x) == std::bit_cast<uint32_t>(other.x) &&
+           std::bit_cast<uint32_t>(one.y) == std::bit_cast<uint32_t>(other.y) &&
+           std::bit_cast<uint32_t>(one.z) == std::bit_cast<uint32_t>(other.z);
 }
 
 void SetUpRectangle(const RectangleShape& shape, MeshCollider::Primitive& primitive) {
