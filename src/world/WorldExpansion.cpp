@@ -86,9 +86,10 @@ void WorldStreaming::ExpandWorld(std::stop_token stop) {
         swept = SweepInputs{};
         try {
             asked = ExpandWorldSweep(stop);
-            // Only a sweep that found everything in place lets the scan rest:
-            // a request the main thread drops (out of reach by the time it is
-            // made, or past a full queue) must be asked for again.
+            // Only a sweep that found everything in place lets the scan rest.
+            // A sweep that asked is followed by one more, from where the
+            // player is by then; it finds its requests made or still asked for,
+            // so it costs little and asks only for what the move brought.
             if (!asked) {
                 swept = inputs;
             }
